@@ -1,0 +1,35 @@
+// Command line of softcar. Both runtimes take the same flags.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Screenshot {
+  std::string path;
+  double atSeconds = 0;  // game time
+};
+
+struct Options {
+  bool headless = false;
+  int scene = 0;
+  long frames = -1;      // stop after this many frames (-1: no limit)
+  double seconds = -1;   // stop after this much game time (-1: no limit)
+  double dt = -1;        // fixed frame time; -1: real time
+  std::string dataDir, packageDir, logFile, inputFile, telemetryFile;
+  int telemetryEvery = 1;
+  int width = 1280, height = 720;
+  bool fullscreen = false;
+  std::vector<Screenshot> screenshots;
+  int mapId = -1;  // --map: catalogue map id for the level
+  int carId = -1;  // --car: catalogue car id of the first spawn (testing)
+  bool help = false, version = false;
+};
+
+// Parses argv; on a bad flag or value returns false with the reason in `error`.
+bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& error);
+std::string Usage();
+const char* VersionText();
+
+}  // namespace app

@@ -1,0 +1,113 @@
+#include "app/runtime.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "app/scenes.h"
+#include "engine/core/frame_loop.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/scripted_input.h"
+#include "engine/core/tasks.h"
+#include "engine/core/telemetry.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/platform/paths.h"
+
+namespace app {
+
+int RunGame(const Options& o, const char* argv0) {
+  if (!eng::Paths::Init(argv0, o.dataDir, o.packageDir)) {
+    std::fprintf(stderr, "cannot create the data directory %s\n", eng::Paths::dataDir().c_str());
+    return 1;
+  }
+  const std::string logPath = o.logFile.empty() ? eng::Paths::dataDir() + "/softcar.log" : o.logFile;
+  if (!eng::Log::OpenFile(logPath)) std::fprintf(stderr, "cannot open log file %s\n", logPath.c_str());
+  eng::Log::Info(std::string(VersionText()) + " data " + eng::Paths::dataDir() + " package " + eng::Paths::packageDir());
+
+  eng::ScriptedInput script;
+  if (!o.inputFile.empty()) {
+    std::string err;
+    if (!script.Load(o.inputFile, err)) {
+      std::fprintf(stderr, "%s: %s\n%s", o.inputFile.c_str(), err.c_str(), Usage().c_str());
+      return 2;
+    }
+  }
+  if (!o.telemetryFile.empty() && !eng::Telemetry::Open(o.telemetryFile, o.telemetryEvery)) {
+    std::fprintf(stderr, "cannot write telemetry file %s\n", o.telemetryFile.c_str());
+    return 1;
+  }
+
+  std::string err;
+  std::unique_ptr<eng::Display> display = CreateDisplay(o, err);
+  if (!display) {
+    std::fprintf(stderr, "%s\n", err.c_str());
+    return 1;
+  }
+  eng::Input::SetScreenSize(display->width(), display->height());
+
+  eng::Time::Reset();
+  eng::World world;
+  eng::World::SetCurrent(&world);
+  auto& loop = eng::FrameLoop::Instance();
+  loop.ResetQuit();
+  const eng::HookId scriptHook = loop.AddHook(eng::FrameStage::PollInput, [&] { script.Feed(eng::Time::time); });
+  bool windowOpen = true;
+  const eng::HookId pumpHook = loop.AddHook(eng::FrameStage::PollInput, [&] {
+    if (!display->PumpEvents()) windowOpen = false;
+    eng::Input::SetScreenSize(display->width(), display->height());
+  });
+
+  RegisterScenes(world, o);
+  world.LoadSceneNow(o.scene);
+  if (world.activeSceneIndex() != o.scene) {
+    std::fprintf(stderr, "no scene %d\n%s", o.scene, Usage().c_str());
+    return 2;
+  }
+
+  std::vector<Screenshot> shots = o.screenshots;
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  auto last = start;
+  double fps = 0;
+  int status = 0;
+  while (windowOpen && !loop.quitRequested()) {
+    const auto now = Clock::now();
+    double real = std::chrono::duration<double>(now - last).count();
+    last = now;
+    eng::Time::realtimeSinceStartup = std::chrono::duration<double>(now - start).count();
+    const double dt = o.dt > 0 ? o.dt : (eng::Time::frameCount == 0 ? 0.0 : real);
+    loop.RunFrame(world, dt);
+    display->Present();
+    if (dt > 0) fps = fps == 0 ? 1.0 / dt : fps * 0.9 + 0.1 / dt;
+    eng::Telemetry::EndFrame(eng::Time::time, eng::Time::frameCount, fps);
+
+    for (auto it = shots.begin(); it != shots.end();) {
+      if (eng::Time::time + 1e-9 >= it->atSeconds) {
+        if (!display->SaveScreenshot(it->path)) eng::Log::Warning("screenshot not written: " + it->path);
+        it = shots.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    if (o.frames >= 0 && eng::Time::frameCount >= o.frames) break;
+    if (o.seconds >= 0 && eng::Time::time + 1e-9 >= o.seconds) break;
+    if (!display->headless() && eng::Time::targetFrameRate > 0) {
+      const double budget = 1.0 / eng::Time::targetFrameRate;
+      const double used = std::chrono::duration<double>(Clock::now() - now).count();
+      if (used < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - used));
+    }
+  }
+
+  loop.RemoveHook(scriptHook);
+  loop.RemoveHook(pumpHook);
+  world.Clear();
+  eng::Tasks::JoinAll();
+  eng::Telemetry::Close();
+  eng::Log::Info("exit");
+  eng::Log::CloseFile();
+  return status;
+}
+
+}  // namespace app

@@ -1,0 +1,120 @@
+#include "engine/core/scripted_input.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/input.h"
+#include "engine/core/number_parse.h"
+
+namespace eng {
+
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> w;
+  std::istringstream in(line);
+  std::string s;
+  while (in >> s) w.push_back(s);
+  return w;
+}
+
+bool Num(const std::string& s, double& out) {
+  float f;
+  if (!ParseFloat(s, f)) return false;
+  out = f;
+  return true;
+}
+
+Vec2 CanvasToScreen(const Vec3& v) {
+  return {static_cast<float>(v.x * Input::screenWidth() / 1920.0), static_cast<float>(v.y * Input::screenHeight() / 1080.0)};
+}
+
+}  // namespace
+
+bool ScriptedInput::Parse(const std::string& text, std::string& error) {
+  events_.clear();
+  next_ = 0;
+  std::istringstream in(text);
+  std::string line;
+  int lineNo = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    const size_t hash = line.find('#');
+    if (hash != std::string::npos) line.resize(hash);
+    auto w = Words(line);
+    if (w.empty()) continue;
+    auto fail = [&](const std::string& why) {
+      error = "line " + std::to_string(lineNo) + ": " + why;
+      return false;
+    };
+    if (w.size() < 2) return fail("expected TIME EVENT ARGS");
+    ScriptEvent e;
+    if (!Num(w[0], e.time) || e.time < 0) return fail("bad time '" + w[0] + "'");
+    const std::string& ev = w[1];
+    auto args = [&](size_t n) { return w.size() == n + 2; };
+    auto num = [&](size_t i, float& f) { return ParseFloat(w[i + 2], f); };
+    if (ev == "key_down" || ev == "key_up" || ev == "key_tap") {
+      if (!args(1)) return fail(ev + " takes one key name");
+      const Key k = KeyFromName(w[2]);
+      if (k == Key::None) return fail("unknown key '" + w[2] + "'");
+      e.key = static_cast<int>(k);
+      e.type = ev == "key_down" ? ScriptEvent::Type::KeyDown : ev == "key_up" ? ScriptEvent::Type::KeyUp : ScriptEvent::Type::KeyTap;
+    } else if (ev == "tilt") {
+      if (!args(3) || !num(0, e.v.x) || !num(1, e.v.y) || !num(2, e.v.z)) return fail("tilt takes X Y Z");
+      e.type = ScriptEvent::Type::Tilt;
+    } else if (ev == "touch_down" || ev == "touch_move") {
+      int id;
+      if (!args(3) || !ParseInt(w[2], id) || !num(1, e.v.x) || !num(2, e.v.y)) return fail(ev + " takes ID X Y");
+      e.id = id;
+      e.type = ev == "touch_down" ? ScriptEvent::Type::TouchDown : ScriptEvent::Type::TouchMove;
+    } else if (ev == "touch_up") {
+      int id;
+      if (!args(1) || !ParseInt(w[2], id)) return fail("touch_up takes ID");
+      e.id = id;
+      e.type = ScriptEvent::Type::TouchUp;
+    } else if (ev == "scroll") {
+      if (!args(1) || !num(0, e.v.y)) return fail("scroll takes DY");
+      e.type = ScriptEvent::Type::Scroll;
+    } else {
+      return fail("unknown event '" + ev + "'");
+    }
+    events_.push_back(e);
+  }
+  std::stable_sort(events_.begin(), events_.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
+  return true;
+}
+
+bool ScriptedInput::Load(const std::string& path, std::string& error) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) {
+    error = "cannot open " + path;
+    return false;
+  }
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return Parse(ss.str(), error);
+}
+
+void ScriptedInput::Feed(double now) {
+  for (int k : pendingUps_) Input::FeedKey(static_cast<Key>(k), false);
+  pendingUps_.clear();
+  while (next_ < events_.size() && events_[next_].time <= now + 1e-9) {
+    const ScriptEvent& e = events_[next_++];
+    switch (e.type) {
+      case ScriptEvent::Type::KeyDown: Input::FeedKey(static_cast<Key>(e.key), true); break;
+      case ScriptEvent::Type::KeyUp: Input::FeedKey(static_cast<Key>(e.key), false); break;
+      case ScriptEvent::Type::KeyTap:
+        Input::FeedKey(static_cast<Key>(e.key), true);
+        pendingUps_.push_back(e.key);
+        break;
+      case ScriptEvent::Type::Tilt: Input::FeedAcceleration(e.v); break;
+      case ScriptEvent::Type::TouchDown: Input::FeedTouchDown(e.id, CanvasToScreen(e.v)); break;
+      case ScriptEvent::Type::TouchMove: Input::FeedTouchMove(e.id, CanvasToScreen(e.v)); break;
+      case ScriptEvent::Type::TouchUp: Input::FeedTouchUp(e.id); break;
+      case ScriptEvent::Type::Scroll: Input::FeedScroll(e.v.y); break;
+    }
+  }
+}
+
+}  // namespace eng

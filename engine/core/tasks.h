@@ -1,0 +1,25 @@
+// Background tasks on std::threads and a parallel loop on TBB workers. Tasks are joined at shutdown
+// (Tasks::JoinAll); a task must not touch engine objects except through a MainThreadQueue.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace eng {
+
+class Tasks {
+ public:
+  // Starts `fn` on a new thread. An exception escaping `fn` is logged with `name`.
+  static void Run(const std::string& name, std::function<void()> fn);
+  // Waits for every task started so far.
+  static void JoinAll();
+  // Number of tasks still running.
+  static int Running();
+  static void SleepMs(int ms);
+};
+
+// Calls body(i) for i in [begin, end) across worker threads; returns when all are done.
+void ParallelFor(size_t begin, size_t end, const std::function<void(size_t)>& body);
+
+}  // namespace eng
