@@ -1,0 +1,61 @@
+#include "mods/mod_log.h"
+
+#include <mutex>
+
+#include "engine/core/log.h"
+
+namespace {
+std::mutex g_mutex;
+std::string g_text;
+int g_red = 0;
+uint64_t g_version = 0;
+
+void Append(const std::string& line) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_text += line;
+  ++g_version;
+}
+}  // namespace
+
+void ModLog::Log(const std::string& s, const std::string& color) {
+  const std::string tagged = "<color=" + color + ">" + s + "</color>";
+  eng::Log::Write(color == "red" ? eng::LogLevel::Error : eng::LogLevel::Info, tagged);
+  if (color == "red") {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    ++g_red;
+  }
+  Append("-" + tagged + "\n");
+}
+
+void ModLog::Log(const std::string& s) {
+  eng::Log::Info(s);
+  Append("-" + s + "\n");
+}
+
+std::string ModLog::Text() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_text;
+}
+
+void ModLog::StartView() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_text = "-<color=cyan>Log Start</color>\n";
+  ++g_version;
+}
+
+void ModLog::Clear() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_text.clear();
+  g_red = 0;
+  ++g_version;
+}
+
+int ModLog::RedLines() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_red;
+}
+
+uint64_t ModLog::Version() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_version;
+}

@@ -1,0 +1,25 @@
+// The mod log: how every mod reader reports progress and problems. Each message goes to the engine log
+// and is appended to the on-screen log text (shown by the UIDebugLog panel):
+//   Log(s, color): "-<color=COLOR>s</color>\n"     Log(s): "-s\n"
+// The text starts with "-<color=cyan>Log Start</color>\n" when the log view is created (StartView).
+// Thread-safe: background loaders log while the main thread draws.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class ModLog {
+ public:
+  static void Log(const std::string& s, const std::string& color);
+  static void Log(const std::string& s);
+
+  // The on-screen log text so far.
+  static std::string Text();
+  // Starts a fresh log text with the "Log Start" line.
+  static void StartView();
+  static void Clear();
+  // Lines logged in red since the last Clear (the mod checker's failure test).
+  static int RedLines();
+  // Grows with every append, so a view redraws only when the text changed.
+  static uint64_t Version();
+};
