@@ -1,0 +1,38 @@
+// MeshFilter holds the mesh an object draws; MeshRenderer holds its materials, one per sub-mesh.
+// sharedMaterials are shared with other renderers; materials() makes per-renderer copies on first use,
+// each named after its source with " (Instance)", as mods and the game expect when they repaint one car.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+
+namespace eng {
+
+class MeshFilter : public Component {
+ public:
+  MeshPtr sharedMesh;
+};
+
+class Renderer : public Component {
+ public:
+  std::vector<MaterialPtr> sharedMaterials;
+  bool castShadows = true;
+  bool receiveShadows = true;
+
+  MaterialPtr sharedMaterial() const { return sharedMaterials.empty() ? nullptr : sharedMaterials[0]; }
+  void SetSharedMaterial(MaterialPtr m);
+  // Instance materials (created on first call).
+  std::vector<MaterialPtr>& materials();
+  MaterialPtr material() { auto& m = materials(); return m.empty() ? nullptr : m[0]; }
+  bool hasInstanceMaterials() const { return instanced_; }
+
+ private:
+  bool instanced_ = false;
+};
+
+class MeshRenderer : public Renderer {};
+
+}  // namespace eng
