@@ -19,12 +19,7 @@ std::vector<std::string> Words(const std::string& line) {
   return w;
 }
 
-bool Num(const std::string& s, double& out) {
-  float f;
-  if (!ParseFloat(s, f)) return false;
-  out = f;
-  return true;
-}
+bool Num(const std::string& s, double& out) { return ParseDouble(s, out); }
 
 Vec2 CanvasToScreen(const Vec3& v) {
   return {static_cast<float>(v.x * Input::screenWidth() / 1920.0), static_cast<float>(v.y * Input::screenHeight() / 1080.0)};

@@ -1,0 +1,68 @@
+// The softcar binary's command line and headless runs.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int RunSoftcar(const std::string& args) {
+  const std::string cmd = std::string(SOFTCAR_BIN_DIR) + "/softcar " + args + " >/dev/null 2>&1";
+  const int st = std::system(cmd.c_str());
+  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+struct Cli : ::testing::Test {
+  fs::path dir;
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("softcar-cli-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string DataDir() const { return " --data-dir " + dir.string() + "/data"; }
+};
+
+}  // namespace
+
+TEST_F(Cli, ExitStatuses) {
+  const std::string script = (dir / "bad.txt").string();
+  std::ofstream(script) << "0 key_down W\n1 key_dwn W\n";
+  struct Case {
+    std::string args;
+    int status;
+  } cases[] = {
+      {"--headless --frames 10" + DataDir(), 0},
+      {"--headless --seconds 0.5 --dt 0.02" + DataDir(), 0},
+      {"--help", 0},
+      {"--version", 0},
+      {"--bogus", 2},
+      {"--headless --frames" + DataDir(), 2},
+      {"--headless --frames ten" + DataDir(), 2},
+      {"--headless --dt 0" + DataDir(), 2},
+      {"--headless --screenshot nofile" + DataDir(), 2},
+      {"--headless --frames 3 --input " + script + DataDir(), 2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RunSoftcar(c.args), c.status) << c.args;
+}
+
+TEST_F(Cli, TelemetryLinesEveryNFrames) {
+  const std::string tel = (dir / "tel.jsonl").string();
+  ASSERT_EQ(RunSoftcar("--headless --frames 10 --dt 0.02 --telemetry " + tel + " --telemetry-every 5" + DataDir()), 0);
+  std::ifstream in(tel);
+  std::string line;
+  int lines = 0;
+  while (std::getline(in, line)) {
+    ++lines;
+    EXPECT_NE(line.find("\"t\":"), std::string::npos) << line;
+    EXPECT_NE(line.find("\"frame\":" + std::to_string(lines * 5)), std::string::npos) << line;
+    EXPECT_NE(line.find("\"fps\":50"), std::string::npos) << line;
+  }
+  EXPECT_EQ(lines, 2);
+  EXPECT_TRUE(fs::exists(dir / "data" / "softcar.log"));
+}

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/input.h"
+#include "engine/core/scripted_input.h"
+
+using namespace eng;
+
+TEST(ScriptedInput, MalformedLinesNameTheirLine) {
+  struct Case {
+    const char* text;
+    const char* error;  // empty: parses
+  } cases[] = {
+      {"# only a comment\n\n0 key_down W\n1.5 key_up W # trailing comment\n", ""},
+      {"0 tilt 0.5 0 -1\n0 touch_down 1 100 200\n0.1 touch_move 1 110 200\n0.2 touch_up 1\n0.3 scroll -1\n", ""},
+      {"0 key_down W\nabc key_up W\n", "line 2: bad time 'abc'"},
+      {"0 key_down NoSuchKey\n", "line 1: unknown key 'NoSuchKey'"},
+      {"0 jump\n", "line 1: unknown event 'jump'"},
+      {"\n\n0 tilt 1 2\n", "line 3: tilt takes X Y Z"},
+      {"0 touch_down x 1 2\n", "line 1: touch_down takes ID X Y"},
+      {"-1 key_down W\n", "line 1: bad time '-1'"},
+      {"5\n", "line 1: expected TIME EVENT ARGS"},
+  };
+  for (const Case& c : cases) {
+    ScriptedInput s;
+    std::string err;
+    const bool ok = s.Parse(c.text, err);
+    EXPECT_EQ(ok, std::string(c.error).empty()) << c.text;
+    if (!ok) {
+      EXPECT_EQ(err, c.error);
+    }
+  }
+}
+
+TEST(ScriptedInput, ReplaysKeysTapsAndTouchesOnTime) {
+  Input::Reset();
+  Input::SetScreenSize(960, 540);
+  ScriptedInput s;
+  std::string err;
+  ASSERT_TRUE(s.Parse("0.05 key_down W\n0.05 key_tap Space\n0.1 touch_down 3 1920 1080\n0.2 key_up W\n", err)) << err;
+  auto frame = [&](double t) {
+    s.Feed(t);
+    Input::BeginFrame();
+  };
+  frame(0.0);
+  EXPECT_FALSE(Input::GetKey(Key::W));
+  frame(0.05);
+  EXPECT_TRUE(Input::GetKeyDown(Key::W));
+  EXPECT_TRUE(Input::GetKeyDown(Key::Space));
+  frame(0.1);
+  EXPECT_TRUE(Input::GetKey(Key::W));
+  EXPECT_FALSE(Input::GetKeyDown(Key::W));
+  EXPECT_FALSE(Input::GetKey(Key::Space));  // a tap lasts one frame
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).fingerId, 3);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+  EXPECT_EQ(Input::GetTouch(0).position, Vec2(960, 540));  // canvas pixels scaled to the screen
+  frame(0.2);
+  EXPECT_TRUE(Input::GetKeyUp(Key::W));
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+  EXPECT_TRUE(s.finished());
+  Input::Reset();
+}
