@@ -32,6 +32,16 @@ void ModLog::Log(const std::string& s) {
   Append("-" + s + "\n");
 }
 
+void ModLog::WriteOnScreen(const std::string& s, const std::string& color) {
+  if (color == "red") {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    ++g_red;
+  }
+  Append("-<color=" + color + ">" + s + "</color>\n");
+}
+
+void ModLog::WriteOnScreen(const std::string& s) { Append("-" + s + "\n"); }
+
 std::string ModLog::Text() {
   std::lock_guard<std::mutex> lock(g_mutex);
   return g_text;

@@ -12,6 +12,9 @@ class ModLog {
  public:
   static void Log(const std::string& s, const std::string& color);
   static void Log(const std::string& s);
+  // On-screen log only (no engine log line), same formats: the UIDebugLog writers.
+  static void WriteOnScreen(const std::string& s, const std::string& color);
+  static void WriteOnScreen(const std::string& s);
 
   // The on-screen log text so far.
   static std::string Text();
