@@ -47,9 +47,20 @@ std::string ModLog::Text() {
   return g_text;
 }
 
+namespace {
+const char* const kStartLine = "-<color=cyan>Log Start</color>\n";
+}
+
 void ModLog::StartView() {
   std::lock_guard<std::mutex> lock(g_mutex);
-  g_text = "-<color=cyan>Log Start</color>\n";
+  g_text = kStartLine;
+  ++g_version;
+}
+
+void ModLog::EnsureStarted() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (g_text.rfind(kStartLine, 0) == 0) return;
+  g_text = kStartLine + g_text;
   ++g_version;
 }
 

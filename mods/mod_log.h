@@ -20,6 +20,8 @@ class ModLog {
   static std::string Text();
   // Starts a fresh log text with the "Log Start" line.
   static void StartView();
+  // Puts the "Log Start" line first unless it already is, keeping the lines logged so far.
+  static void EnsureStarted();
   static void Clear();
   // Lines logged in red since the last Clear (the mod checker's failure test).
   static int RedLines();
