@@ -13,6 +13,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,8 @@ class FileLoader : public eng::Component {
   static inline std::shared_ptr<const FolderList> carModeDirectoryList;
   static inline std::shared_ptr<const FolderList> mapModeDirectoryList;
   static inline std::atomic<bool> isModsPersistentFirstUpdated{false};
-  // Built by the scan task (persistent) and by the user-folder scan (SAF) on the main thread.
+  // Built by the scan task (persistent; replaced whole under a lock, read them through the Build
+  // functions while a scan may run) and by the user-folder scan (SAF) on the main thread.
   static inline FolderList carModePersistentDirectoryList;
   static inline FolderList mapModePersistentDirectoryList;
   static inline FolderList carModeSAFDirectoryList;
@@ -94,6 +96,7 @@ class FileLoader : public eng::Component {
   std::string _carsDirectory;
   std::string _mapsDirectory;
   static inline std::atomic<bool> scanRunning_{false};
+  static inline std::mutex listsMutex_;  // guards the persistent lists against the scan task
   std::vector<std::function<void()>> pendingEnds_;   // endFunctions of the running scan
   std::vector<std::function<void()>> queuedEnds_;    // endFunctions of requests made meanwhile
   bool rescanRequested_ = false;

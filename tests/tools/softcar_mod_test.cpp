@@ -102,3 +102,16 @@ TEST(SoftcarModCatalogue, ListsTheScanInCatalogueOrder) {
   EXPECT_EQ(catalogue({"a", "b"}).code, 2);
   eng::Log::SetStderr(true);
 }
+
+TEST(SoftcarModCheck, ExampleModsHaveNoRedLine) {
+  const std::string mods = std::string(SOFTCAR_SOURCE_DIR) + "/assets/Mods";
+  if (!std::filesystem::is_directory(mods)) GTEST_SKIP() << "no example mods in assets/Mods yet";
+  fixture::Root root;
+  fixture::ResetLibrary(root);
+  for (const char* dir : {"Cars/CarModExample", "Cars/CarModExampleLight", "Maps/CityMapModExample",
+                          "Maps/TestMapModExample"}) {
+    const Result r = Check({mods + "/" + dir});
+    EXPECT_EQ(r.code, 0) << dir << "\n" << r.out;
+  }
+  eng::Log::SetStderr(true);
+}
