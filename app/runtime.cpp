@@ -14,6 +14,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/platform/paths.h"
+#include "engine/render/render_pipeline.h"
 
 namespace app {
 
@@ -59,10 +60,15 @@ int RunGame(const Options& o, const char* argv0) {
     eng::Input::SetScreenSize(display->width(), display->height());
   });
 
+  const eng::HookId renderHook = loop.AddHook(eng::FrameStage::Render, [&] {
+    eng::RenderPipeline::RenderFrame(world, display->width(), display->height());
+  });
+
   RegisterScenes(world, o);
   world.LoadSceneNow(o.scene);
   if (world.activeSceneIndex() != o.scene) {
     std::fprintf(stderr, "no scene %d\n%s", o.scene, Usage().c_str());
+    for (eng::HookId h : {scriptHook, pumpHook, renderHook}) loop.RemoveHook(h);
     return 2;
   }
 
@@ -102,6 +108,7 @@ int RunGame(const Options& o, const char* argv0) {
 
   loop.RemoveHook(scriptHook);
   loop.RemoveHook(pumpHook);
+  loop.RemoveHook(renderHook);
   world.Clear();
   eng::Tasks::JoinAll();
   eng::Telemetry::Close();

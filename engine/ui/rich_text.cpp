@@ -97,17 +97,22 @@ std::vector<Token> Tokenize(const std::string& s) {
     literal(s.substr(i, stop - i));
     i = stop;
   }
-  // Pair opening and closing tags; a closing tag pairs only with the innermost open tag of its kind.
+  // Pair opening and closing tags: a closing tag pairs with the innermost open tag of its kind; open
+  // tags of other kinds inside that pair were never closed and stay text.
   std::vector<size_t> open;
   for (size_t k = 0; k < out.size(); ++k) {
     Token& t = out[k];
     if (!t.tag) continue;
     if (!t.closing) {
       open.push_back(k);
-    } else if (!open.empty() && out[open.back()].kind == t.kind) {
-      out[open.back()].matched = true;
+      continue;
+    }
+    for (size_t j = open.size(); j-- > 0;) {
+      if (out[open[j]].kind != t.kind) continue;
+      out[open[j]].matched = true;
       t.matched = true;
-      open.pop_back();
+      open.resize(j);
+      break;
     }
   }
   return out;

@@ -96,7 +96,8 @@ void ScrollRect::SetHorizontalNormalizedPosition(float n) {
 void ScrollRect::OnBeginDrag(const PointerEventData& e) {
   if (!content || !content->parentRect()) return;
   dragStartContent_ = content->anchoredPosition;
-  dragStartLocal_ = content->parentRect()->ScreenToLocal(e.position);
+  // From the press point, so the content stays under the finger across the drag threshold.
+  dragStartLocal_ = content->parentRect()->ScreenToLocal(e.pressPosition);
 }
 
 void ScrollRect::OnDrag(const PointerEventData& e) {

@@ -10,7 +10,7 @@ namespace eng::ui {
 float Slider::Constrain(float v) const {
   const float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
   v = std::clamp(v, lo, hi);
-  if (wholeNumbers) v = std::round(v);
+  if (wholeNumbers) v = RoundHalfEven(v);
   return v;
 }
 
