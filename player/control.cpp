@@ -101,9 +101,9 @@ void control::UpdateButtonsActive() {
 void control::UpdateTimeButtonActive() {
   TimeSpeedController* speed = TimeSpeedController::Instance;
   if (!speed) return;
-  const int last = static_cast<int>(speed->speedSteps().size()) - 1;
-  const bool upAccepts = speed->currentIndex() != last;
-  const bool downAccepts = speed->currentIndex() != 0;
+  const int last = static_cast<int>(speed->TimeSpeedArray().size()) - 1;
+  const bool upAccepts = speed->TimeSpeedNumber() != last;
+  const bool downAccepts = speed->TimeSpeedNumber() != 0;
   if (rawImageTimeUp) {
     rawImageTimeUp->raycastTarget = upAccepts;
     rawImageTimeUp->color = upAccepts ? buttonUp : buttonDown;
