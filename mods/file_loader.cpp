@@ -92,6 +92,10 @@ void FileLoader::ResetForTesting() {
 void FileLoader::Start() {
   // Numbers are parsed locale-independently everywhere ("." always), so there is no format to fix.
   const std::string data = eng::Paths::dataDir();
+  if (data.empty()) {
+    eng::Log::Error("FileLoader: no data directory");
+    return;
+  }
   _carsDirectory = data + "/Mods/Cars";
   _mapsDirectory = data + "/Mods/Maps";
   for (auto* init : {&links.initCarLoader, &links.initMapLoader, &links.initLoadingScreen, &links.initSpawn})

@@ -75,7 +75,7 @@ TEST(SoftcarModCatalogue, ListsTheScanInCatalogueOrder) {
   fixture::Root root;
   fixture::ResetLibrary(root);
   root.WritePackage("package/assets");
-  root.Write("data/Mods/Cars/Mine/parameters.xml", fixture::CarXml("Mine"));
+  root.Write("data/Mods/Cars/Mine/parameters.xml", fixture::CarXml("Mine\tTwo\nLines"));
   root.Write("data/Mods/Cars/Mine/preview.png", fixture::Png());
   auto catalogue = [&](std::vector<std::string> args) {
     args.insert(args.begin(), "catalogue");
@@ -86,7 +86,7 @@ TEST(SoftcarModCatalogue, ListsTheScanInCatalogueOrder) {
   const std::string cars = root / "data/Mods/Cars";
   EXPECT_EQ(r.out.rfind("car 0 CarModExample\t" + cars + "/CarModExample\n"
                         "car 1 CarModExampleLight\t" + cars + "/CarModExampleLight\n"
-                        "car 2 Mine\t" + cars + "/Mine\n",
+                        "car 2 Mine Two Lines\t" + cars + "/Mine\n",
                         0),
             0u)
       << r.out;

@@ -17,10 +17,17 @@ namespace {
 
 void Usage() { std::fprintf(stderr, "usage: softcar-mod catalogue DATA_DIR [--package DIR]\n"); }
 
+// A title from a mod may hold tabs or line ends; they would break the one-line-per-entry format.
+std::string OneLine(std::string s) {
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  return s;
+}
+
 void Print(const char* kind, const std::shared_ptr<const FolderList>& list) {
   if (!list) return;
   for (size_t i = 0; i < list->size(); ++i)
-    std::printf("%s %zu %s\t%s\n", kind, i, (*list)[i]->Title.c_str(), (*list)[i]->Info().c_str());
+    std::printf("%s %zu %s\t%s\n", kind, i, OneLine((*list)[i]->Title).c_str(), OneLine((*list)[i]->Info()).c_str());
 }
 
 }  // namespace
