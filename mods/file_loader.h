@@ -73,6 +73,20 @@ class FileLoader : public eng::Component {
   void UpdateModesMenus();
   static bool IsScanRunning() { return scanRunning_.load(); }
 
+  // The XML child lookups every mod reader shares (engine/io/xml.h): node model first match, element
+  // tree single match (XmlError for two).
+  static eng::XmlNode GetChildByName(eng::XmlNode p, std::string_view n) { return eng::GetChildByName(p, n); }
+  static std::vector<eng::XmlNode> GetChildsByName(eng::XmlNode p, std::string_view n) { return eng::GetChildsByName(p, n); }
+  static eng::XmlNode GetChildByNameAndAttribute(eng::XmlNode p, std::string_view n, std::string_view a, std::string_view v) {
+    return eng::GetChildByNameAndAttribute(p, n, a, v);
+  }
+  static eng::XElement GetChildByName(eng::XElement p, std::string_view n) { return eng::GetChildByName(p, n); }
+  static std::vector<eng::XElement> GetChildsByName(eng::XElement p, std::string_view n) { return eng::GetChildsByName(p, n); }
+  static eng::XElement GetChildByNameAndAttribute(eng::XElement p, std::string_view n, std::string_view a,
+                                                  std::string_view v) {
+    return eng::GetChildByNameAndAttribute(p, n, a, v);
+  }
+
   // Steps of the start sequence, callable on their own (tools and tests).
   // Creates the mod directories; returns false (after a log line) when the data directory is unusable.
   static bool CreateModDirectories(const std::string& dataDir);
