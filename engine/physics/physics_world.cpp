@@ -613,7 +613,12 @@ void PhysicsWorld::DropJointsOf(Rigidbody* rb) {
 
 void PhysicsWorld::UpdateJoints() {
   for (Joint* j : joints_) {
-    if (j->constraint_ || j->broken_) continue;
+    if (j->constraint_) {
+      j->constraint_->setBreakingImpulseThreshold(
+          std::isfinite(j->breakForce) ? std::max(0.0f, j->breakForce) * Time::fixedDeltaTime : SIMD_INFINITY);
+      continue;
+    }
+    if (j->broken_) continue;
     Rigidbody* self = nullptr;
     for (Rigidbody* rb : j->gameObject()->GetComponents<Rigidbody>())
       if (rb->state_) self = rb;

@@ -65,7 +65,9 @@ TEST_F(RaycastTest, LayerMasksDistanceAndDirection) {
     q.layerMask = c.mask;
     const bool got = physics().Raycast(c.origin, c.dir, hit, c.maxDistance, q);
     EXPECT_EQ(got, c.expected != nullptr);
-    if (got && c.expected) EXPECT_EQ(hit.gameObject()->name(), c.expected);
+    if (got && c.expected) {
+      EXPECT_EQ(hit.gameObject()->name(), c.expected);
+    }
   }
 }
 
