@@ -55,11 +55,37 @@ struct Dispatcher : btCollisionDispatcher {
 namespace {
 // Corrects contact normals against internal triangle edges of meshes built with edge information.
 // Bullet's helper wants the mesh as the point's B side; when the mesh is A, the point is mirrored
-// around the call.
+// around the call. A sphere's or capsule's contact is then moved under its core along the corrected
+// normal, or the push would act off-centre and set it spinning.
+void AdjustMeshContactBSide(btManifoldPoint& cp, const btCollisionObjectWrapper* shape,
+                            const btCollisionObjectWrapper* tri, int part, int index) {
+  btAdjustInternalEdgeContacts(cp, tri, shape, part, index);
+  const btTransform& x = shape->getWorldTransform();
+  btVector3 core;  // the point of the shape's core (centre or axis) nearest to the contact
+  btScalar r;
+  const int type = shape->getCollisionShape()->getShapeType();
+  if (type == SPHERE_SHAPE_PROXYTYPE) {
+    r = static_cast<const btSphereShape*>(shape->getCollisionShape())->getRadius();
+    core = x.getOrigin();
+  } else if (type == CAPSULE_SHAPE_PROXYTYPE) {
+    const auto* cap = static_cast<const btCapsuleShape*>(shape->getCollisionShape());
+    r = cap->getRadius();
+    const btVector3 axis = x.getBasis().getColumn(cap->getUpAxis());
+    const btScalar h = cap->getHalfHeight();
+    core = x.getOrigin() + axis * btClamped((cp.m_positionWorldOnA - x.getOrigin()).dot(axis), -h, h);
+  } else {
+    return;
+  }
+  cp.m_positionWorldOnA = core - cp.m_normalWorldOnB * r;
+  cp.m_positionWorldOnB = cp.m_positionWorldOnA - cp.m_normalWorldOnB * cp.m_distance1;
+  cp.m_localPointA = shape->getWorldTransform().invXform(cp.m_positionWorldOnA);
+  cp.m_localPointB = tri->getWorldTransform().invXform(cp.m_positionWorldOnB);
+}
+
 bool AdjustMeshContact(btManifoldPoint& cp, const btCollisionObjectWrapper* o0, int part0, int index0,
                        const btCollisionObjectWrapper* o1, int part1, int index1) {
   if (o1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
-    btAdjustInternalEdgeContacts(cp, o1, o0, part1, index1);
+    AdjustMeshContactBSide(cp, o0, o1, part1, index1);
   } else if (o0->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
     auto mirror = [&cp] {
       std::swap(cp.m_localPointA, cp.m_localPointB);
@@ -67,7 +93,7 @@ bool AdjustMeshContact(btManifoldPoint& cp, const btCollisionObjectWrapper* o0, 
       cp.m_normalWorldOnB = -cp.m_normalWorldOnB;
     };
     mirror();
-    btAdjustInternalEdgeContacts(cp, o0, o1, part0, index0);
+    AdjustMeshContactBSide(cp, o1, o0, part0, index0);
     mirror();
   }
   return false;
@@ -342,7 +368,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
   std::vector<Collider*> riders;
   for (Collider* c : colliders_)
     if (c->state_->body.get() == rb) riders.push_back(c);
-  // Keep the velocity for the colliders' next body? No: they become static or join an outer body.
+  // The colliders become static or join an outer body.
   for (Collider* c : riders) {
     ColliderState& cs = *c->state_;
     if (cs.object) bt_->world->removeCollisionObject(cs.object.get());

@@ -124,3 +124,25 @@ TEST_F(WheelTest, WheelsLeaveTheGroundWhenTheCarIsLifted) {
   EXPECT_TRUE(car.wheels[0]->isGrounded());
   EXPECT_NEAR(car.root->transform()->position().y, 0.5f, 0.03f);
 }
+
+TEST(WheelDeterminism, SameInputsGiveTheSameState) {
+  // Two runs of a car driving and steering over hills end bit for bit in the same place.
+  auto run = [] {
+    Time::Reset();
+    World world;
+    World::SetCurrent(&world);
+    physics_scenes::Ground(world, 20, 4.0f, 0.8f);
+    Car car = physics_scenes::MakeCar(world, {0, 1.5f, 0}, 30);
+    for (int i = 0; i < 300; ++i) {
+      car.Drive(250, i < 150 ? 15.0f : -10.0f, i > 250 ? 800.0f : 0.0f);
+      FrameLoop::Instance().RunFrame(world, Time::fixedDeltaTime);
+    }
+    const Vec3 p = car.root->transform()->position();
+    const Quat q = car.root->transform()->rotation();
+    World::SetCurrent(nullptr);
+    return std::vector<float>{p.x, p.y, p.z, q.w, q.x, q.y, q.z, car.wheels[0]->rpm()};
+  };
+  const std::vector<float> a = run(), b = run();
+  EXPECT_EQ(a, b);
+  EXPECT_GT(std::fabs(a[0]) + std::fabs(a[2]), 5.0f) << "the car did move";
+}
