@@ -34,21 +34,37 @@ struct OverlapFilter : btOverlapFilterCallback {
 };
 
 struct Dispatcher : btCollisionDispatcher {
-  using btCollisionDispatcher::btCollisionDispatcher;
+  explicit Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) { setNearCallback(Near); }
   const PhysicsWorld* owner = nullptr;
-  bool needsCollision(const btCollisionObject* o0, const btCollisionObject* o1) override {
+
+  // The engine's rules: layers, bodies on at least one side, nothing between a body and itself.
+  bool EngineAllows(const btCollisionObject* o0, const btCollisionObject* o1) const {
     const ProxyInfo* a = InfoOf(o0);
     const ProxyInfo* b = InfoOf(o1);
-    if (a && b) {
-      if (a->body && a->body == b->body) return false;
-      if (!owner->LayersCollide(a->layer, b->layer)) return false;
-      if (a->kind == ProxyKind::Trigger || b->kind == ProxyKind::Trigger) {
-        if (!a->body && !b->body) return false;
-      } else if (!(a->kind == ProxyKind::Body && a->dynamic) && !(b->kind == ProxyKind::Body && b->dynamic)) {
-        return false;
+    if (!a || !b) return true;
+    if (a->body && a->body == b->body) return false;
+    if (!owner->LayersCollide(a->layer, b->layer)) return false;
+    if (a->kind == ProxyKind::Trigger || b->kind == ProxyKind::Trigger) return a->body || b->body;
+    return (a->kind == ProxyKind::Body && a->dynamic) || (b->kind == ProxyKind::Body && b->dynamic);
+  }
+  bool needsCollision(const btCollisionObject* o0, const btCollisionObject* o1) override {
+    return EngineAllows(o0, o1) && btCollisionDispatcher::needsCollision(o0, o1);
+  }
+  // A pair the rules now refuse (a layer was ignored, a body turned kinematic) drops its contacts at
+  // once; otherwise its last contacts would stay in the solver and in the trigger overlaps.
+  static void Near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+    auto& self = static_cast<Dispatcher&>(d);
+    const auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!self.EngineAllows(o0, o1)) {
+      if (pair.m_algorithm) {
+        pair.m_algorithm->~btCollisionAlgorithm();
+        d.freeCollisionAlgorithm(pair.m_algorithm);
+        pair.m_algorithm = nullptr;
       }
+      return;
     }
-    return btCollisionDispatcher::needsCollision(o0, o1);
+    btCollisionDispatcher::defaultNearCallback(pair, d, info);
   }
 };
 
@@ -665,11 +681,9 @@ void PhysicsWorld::UpdateJoints() {
 // ---- triggers
 
 void PhysicsWorld::UpdateTriggers() {
-  struct Event {
-    int kind;  // 0 enter, 1 stay, 2 exit
-    Handle<Collider> a, b;
-  };
-  std::vector<Event> events;
+  // Collect first, then call the components: handlers may destroy colliders and bodies.
+  std::vector<TriggerEvent>& events = events_;
+  events.clear();
   auto colliderOf = [](const btCollisionObject* o, int index) -> Collider* {
     const ProxyInfo* info = InfoOf(o);
     if (!info) return nullptr;
@@ -711,11 +725,13 @@ void PhysicsWorld::UpdateTriggers() {
       ++it;
     }
   }
-  for (const Event& e : events) {
+  for (size_t i = 0; i < events.size(); ++i) {
+    const TriggerEvent e = events[i];
     if (!e.a || !e.b) continue;
     Dispatch(e.kind, e.a.get(), e.b.get());
     if (e.a && e.b) Dispatch(e.kind, e.b.get(), e.a.get());
   }
+  events.clear();
 }
 
 void PhysicsWorld::ExitPairsOf(Collider* c) {

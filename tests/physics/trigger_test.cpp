@@ -134,6 +134,10 @@ TEST_F(TriggerTest, StaticCollidersAndIgnoredLayersAreNotReported) {
   Steps(2);
   EXPECT_EQ(zone->Count("enter"), 1);
   EXPECT_EQ(zone->log.front().tag, "Ghost");
+  physics().IgnoreLayerCollision(9, 0);  // ignored again while inside: the pair ends
+  Steps(2);
+  EXPECT_EQ(zone->Count("exit"), 1);
+  EXPECT_EQ(zone->log.back().what, "exit");
 }
 
 TEST_F(TriggerTest, DestroyingAnotherObjectFromAHandlerIsSafe) {
