@@ -95,7 +95,11 @@ class PhysicsWorld : public World::Service {
  private:
   struct TriggerPair {
     Handle<Collider> a, b;
-    long lastStep = 0;
+    long lastStep = 0;  // last step the pair overlapped
+  };
+  struct TriggerEvent {
+    int kind;  // 0 enter, 1 stay, 2 exit
+    Handle<Collider> a, b;
   };
 
   void AttachCollider(Collider* c);
@@ -124,7 +128,7 @@ class PhysicsWorld : public World::Service {
   std::vector<WheelCollider*> wheels_;
   std::vector<Joint*> joints_;
   std::unordered_map<uint64_t, TriggerPair> pairs_;
-  std::vector<uint64_t> scratchKeys_;
+  std::vector<TriggerEvent> events_;  // this step's trigger events, kept for its capacity
 };
 
 // Shorthands on the current world.
