@@ -14,6 +14,8 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/platform/paths.h"
+#include "engine/render/render_pipeline.h"
+#include "engine/ui/canvas.h"
 
 namespace app {
 
@@ -59,10 +61,20 @@ int RunGame(const Options& o, const char* argv0) {
     eng::Input::SetScreenSize(display->width(), display->height());
   });
 
+  const eng::HookId renderHook = loop.AddHook(eng::FrameStage::Render, [&] {
+    eng::RenderPipeline::RenderFrame(world, display->width(), display->height());
+  });
+
+  // The UI is drawn over the cameras' picture.
+  const int uiOverlay =
+      eng::RenderPipeline::AddOverlay([&world](eng::DrawList2D& list, int, int) { eng::ui::Canvas::Populate(world, list); });
+
   RegisterScenes(world, o);
   world.LoadSceneNow(o.scene);
   if (world.activeSceneIndex() != o.scene) {
     std::fprintf(stderr, "no scene %d\n%s", o.scene, Usage().c_str());
+    for (eng::HookId h : {scriptHook, pumpHook, renderHook}) loop.RemoveHook(h);
+    eng::RenderPipeline::RemoveOverlay(uiOverlay);
     return 2;
   }
 
@@ -102,6 +114,8 @@ int RunGame(const Options& o, const char* argv0) {
 
   loop.RemoveHook(scriptHook);
   loop.RemoveHook(pumpHook);
+  loop.RemoveHook(renderHook);
+  eng::RenderPipeline::RemoveOverlay(uiOverlay);
   world.Clear();
   eng::Tasks::JoinAll();
   eng::Telemetry::Close();

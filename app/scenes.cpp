@@ -1,5 +1,6 @@
 #include "app/scenes.h"
 
+#include "app/showcase_scene.h"
 #include "engine/core/component.h"
 
 namespace app {
@@ -16,7 +17,8 @@ class StartUp : public eng::Component {
 
 void RegisterScenes(eng::World& world, const Options&) {
   world.RegisterScene(0, [](eng::World& w) { w.CreateObject("start")->AddComponent<StartUp>(); });
-  world.RegisterScene(1, [](eng::World& w) { w.CreateObject("garage"); });
+  // The garage is not built yet; the showcase scene stands in for it.
+  world.RegisterScene(1, [](eng::World& w) { BuildShowcaseScene(w); });
   world.RegisterScene(2, [](eng::World& w) { w.CreateObject("level"); });
 }
 

@@ -1,0 +1,262 @@
+// The GL ES 3.0 device on Mesa through a surfaceless EGL context: draws into render textures and
+// reads the pixels back.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/device.h"
+#include "engine/render/draw2d.h"
+#include "engine/render/gles3/egl_context.h"
+#include "engine/render/gles3/gl_device.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/primitives.h"
+#include "engine/render/render_settings.h"
+
+namespace eng {
+namespace {
+
+constexpr int kSize = 64;
+
+void RegisterTestShader(const char* name, const char* program) {
+  ShaderDesc d;
+  d.name = name;
+  d.program = program;
+  d.cull = CullMode::Off;
+  Shader::Register(d);
+}
+
+class GlRender : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ctx_ = new EglContext;
+    std::string err;
+    ok_ = ctx_->Create(err);
+    if (!ok_) {
+      error_ = err;
+      return;
+    }
+    device_ = new GlesDevice;
+    device_->AddShaderDirectory(SOFTCAR_SOURCE_DIR "/assets/shaders");
+    device_->AddShaderDirectory(SOFTCAR_SOURCE_DIR "/tests/render/shaders");
+    RenderDevice::Install(device_);
+  }
+  static void TearDownTestSuite() {
+    RenderDevice::Install(nullptr);
+    delete device_;
+    delete ctx_;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(ok_) << "no GL ES 3.0 context: " << error_;
+    RenderSettings::Reset();
+    Material::ClearGlobals();
+    World::SetCurrent(&world);
+    target = std::make_shared<RenderTexture>(kSize, kSize);
+    GameObject* go = world.CreateObject("cam");
+    cam = go->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color::Black();
+    cam->targetTexture = target;
+    cam->SetEnabled(false);  // renders on request
+  }
+
+  Color32 Pixel(int x, int y) const { return target->readback[static_cast<size_t>(y) * kSize + x]; }
+  void RenderAndRead() {
+    cam->Render();
+    ASSERT_TRUE(device_->ReadPixels(*target));
+    ASSERT_EQ(target->readback.size(), static_cast<size_t>(kSize * kSize));
+  }
+
+  GameObject* AddObject(MeshPtr mesh, MaterialPtr mat, Vec3 pos) {
+    GameObject* go = world.CreateObject("obj");
+    go->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
+    go->AddComponent<MeshRenderer>()->SetSharedMaterial(std::move(mat));
+    go->transform()->SetPosition(pos);
+    return go;
+  }
+
+  static inline EglContext* ctx_ = nullptr;
+  static inline GlesDevice* device_ = nullptr;
+  static inline bool ok_ = false;
+  static inline std::string error_;
+  World world;
+  std::shared_ptr<RenderTexture> target;
+  Camera* cam = nullptr;
+};
+
+bool IsColor(Color32 c, int r, int g, int b) {
+  return std::abs(c.r - r) <= 2 && std::abs(c.g - g) <= 2 && std::abs(c.b - b) <= 2;
+}
+
+TEST_F(GlRender, VertexPositionsFromFloatTextureThroughTexelFetch) {
+  RegisterTestShader("Test/VertexTexture", "vertex_texture");
+  // A quad covering the left half of the view at depth 5: x from -10 to 0, y from -10 to 10. The
+  // values lie outside 0..1, so they only survive in a float texture.
+  auto verts = std::make_shared<Texture2D>(2, 2, TextureFormat::RGBAFloat, false);
+  const Vec3 corners[4] = {{-10, -10, 5}, {-10, 10, 5}, {0, 10, 5}, {0, -10, 5}};
+  for (int i = 0; i < 4; ++i) verts->SetPixel(i % 2, i / 2, Color(corners[i].x, corners[i].y, corners[i].z, 1));
+  verts->Apply();
+  Material::SetGlobalTexture("_globalVerticesTexture", verts);
+  Material::SetGlobalFloat("_globalVerticesTextureSize", 2);
+
+  auto mesh = std::make_shared<Mesh>();
+  mesh->SetVertices(std::vector<Vec3>(4, Vec3(0)));  // the mesh itself says nothing about positions
+  mesh->SetTriangles({0, 1, 2, 0, 2, 3}, 0);
+  mesh->SetBounds({Vec3(0), Vec3(1e4f)});
+  auto mat = std::make_shared<Material>("Test/VertexTexture");
+  mat->SetColor(Color(1, 0, 0, 1));
+  AddObject(mesh, mat, Vec3(0));
+
+  RenderAndRead();
+  EXPECT_TRUE(device_->programErrors().empty()) << device_->programErrors().front();
+  EXPECT_TRUE(IsColor(Pixel(8, 32), 255, 0, 0));
+  EXPECT_TRUE(IsColor(Pixel(30, 5), 255, 0, 0));
+  EXPECT_TRUE(IsColor(Pixel(34, 32), 0, 0, 0));
+  EXPECT_TRUE(IsColor(Pixel(60, 60), 0, 0, 0));
+
+  // Moving the frame moves the drawing: the quad now covers the right half.
+  for (int i = 0; i < 4; ++i) verts->SetPixel(i % 2, i / 2, Color(corners[i].x + 10, corners[i].y, corners[i].z, 1));
+  verts->Apply();
+  RenderAndRead();
+  EXPECT_TRUE(IsColor(Pixel(8, 32), 0, 0, 0));
+  EXPECT_TRUE(IsColor(Pixel(48, 32), 255, 0, 0));
+}
+
+TEST_F(GlRender, CullPropertySelectsTheHiddenSide) {
+  // A quad facing the camera (clockwise on screen) and one facing away, side by side.
+  auto facing = std::make_shared<Mesh>(*CreatePrimitiveMesh(PrimitiveType::Quad));
+  auto away = std::make_shared<Mesh>(*facing);
+  away->SetTriangles({0, 2, 1, 0, 3, 2}, 0);
+  auto mat = std::make_shared<Material>("Unlit/Color");
+  mat->SetColor(Color(0, 1, 0, 1));
+  AddObject(facing, mat, Vec3(-0.6f, 0, 3));
+  AddObject(away, mat, Vec3(0.6f, 0, 3));
+  struct Case {
+    float cull;
+    bool facingShown, awayShown;
+  } cases[] = {{2, true, false}, {1, false, true}, {0, true, true}};
+  for (const Case& c : cases) {
+    mat->SetFloat("_Cull", c.cull);
+    RenderAndRead();
+    // Left of the centre: the facing quad; right of it: the other one.
+    EXPECT_EQ(IsColor(Pixel(kSize / 2 - 10, kSize / 2), 0, 255, 0), c.facingShown) << "_Cull " << c.cull;
+    EXPECT_EQ(IsColor(Pixel(kSize / 2 + 10, kSize / 2), 0, 255, 0), c.awayShown) << "_Cull " << c.cull;
+  }
+}
+
+TEST_F(GlRender, TransparentDrawsBlendOverOpaqueAndFogTintsFarSurfaces) {
+  auto quad = CreatePrimitiveMesh(PrimitiveType::Quad);
+  auto red = std::make_shared<Material>("Unlit/Color");
+  red->SetColor(Color(1, 0, 0, 1));
+  auto blue = std::make_shared<Material>("Unlit/Transparent");
+  blue->SetColor(Color(0, 0, 1, 0.5f));
+  // The transparent quad is nearer; it must draw after the opaque one whatever the object order.
+  AddObject(quad, blue, Vec3(0, 0, 2))->transform()->SetLocalScale(Vec3(4));
+  AddObject(quad, red, Vec3(0, 0, 4))->transform()->SetLocalScale(Vec3(8));
+  RenderAndRead();
+  EXPECT_TRUE(IsColor(Pixel(32, 32), 128, 0, 127)) << int(Pixel(32, 32).r) << "," << int(Pixel(32, 32).b);
+
+  RenderSettings::fog = true;
+  RenderSettings::fogColor = Color(0, 1, 0, 1);
+  RenderSettings::fogStartDistance = 0;
+  RenderSettings::fogEndDistance = 8;  // the opaque quad at depth 4 is half fogged
+  blue->SetColor(Color(0, 0, 1, 0));
+  RenderAndRead();
+  EXPECT_TRUE(IsColor(Pixel(32, 32), 128, 128, 0)) << int(Pixel(32, 32).r) << "," << int(Pixel(32, 32).g);
+}
+
+TEST_F(GlRender, IndicesPastTheVerticesDrawNothing) {
+  auto mesh = std::make_shared<Mesh>(*CreatePrimitiveMesh(PrimitiveType::Quad));
+  mesh->SetTriangles({0, 1, 2, 0, 2, 40000}, 0);  // a broken model file
+  auto mat = std::make_shared<Material>("Unlit/Color");
+  AddObject(mesh, mat, Vec3(0, 0, 3));
+  RenderAndRead();
+  EXPECT_TRUE(IsColor(Pixel(kSize / 2, kSize / 2), 0, 0, 0));
+}
+
+TEST_F(GlRender, EveryRegisteredShaderCompiles) {
+  auto quad = CreatePrimitiveMesh(PrimitiveType::Quad);
+  GameObject* go = AddObject(quad, nullptr, Vec3(0, 0, 3));
+  for (const std::string& name : Shader::RegisteredNames()) {
+    if (name.rfind("Test/", 0) == 0) continue;
+    go->GetComponent<MeshRenderer>()->SetSharedMaterial(std::make_shared<Material>(name));
+    RenderAndRead();
+  }
+  for (const std::string& e : device_->programErrors()) ADD_FAILURE() << e;
+}
+
+TEST_F(GlRender, CubeRenderTextureShowsEachDirectionTheRightWayUp) {
+  RegisterTestShader("Test/CubeLookup", "cube_lookup");
+  auto quad = CreatePrimitiveMesh(PrimitiveType::Quad);
+  auto Colored = [&](Color c, Vec3 pos, Vec3 facing, float size) {
+    auto m = std::make_shared<Material>("Unlit/Color");
+    m->SetColor(c);
+    m->SetFloat("_Cull", 0);
+    GameObject* go = AddObject(quad, m, pos);
+    go->transform()->SetRotation(LookRotation(facing, std::abs(facing.y) > 0.5f ? Vec3(0, 0, 1) : Vec3(0, 1, 0)));
+    go->transform()->SetLocalScale(Vec3(size));
+    go->SetLayer(1);
+  };
+  // Along each axis a big quad, with a small marker in one corner of the +Z, +X and +Y views.
+  Colored(Color::Red(), {0, 0, 10}, {0, 0, 1}, 30);
+  Colored(Color::Green(), {5, 5, 9}, {0, 0, 1}, 4);
+  Colored(Color::Blue(), {10, 0, 0}, {1, 0, 0}, 30);
+  Colored(Color(1, 1, 0), {9, 5, 5}, {1, 0, 0}, 4);
+  Colored(Color(1, 0, 1), {0, 10, 0}, {0, 1, 0}, 30);
+  Colored(Color(0, 1, 1), {0, 9, 5}, {0, 1, 0}, 4);
+  Colored(Color(1, 1, 1), {0, -10, 0}, {0, -1, 0}, 30);
+  Colored(Color(0.5f, 0.5f, 0.5f), {-10, 0, 0}, {-1, 0, 0}, 30);
+  Colored(Color(0.5f, 0, 0), {0, 0, -10}, {0, 0, -1}, 30);
+
+  GameObject* probe = world.CreateObject("probe");
+  Camera* pc = probe->AddComponent<Camera>();
+  pc->cullingMask = 1u << 1;
+  pc->clearFlags = CameraClearFlags::SolidColor;
+  pc->nearClipPlane = 0.1f;
+  pc->SetEnabled(false);
+  probe->transform()->SetEulerAngles(Vec3(0, 77, 0));  // the faces ignore the probe's rotation
+  auto cube = std::make_shared<RenderTexture>(32, 32, true);
+  ASSERT_TRUE(pc->RenderToCubemap(*cube));
+
+  auto look = std::make_shared<Material>("Test/CubeLookup");
+  look->SetTexture("_Cube", cube);
+  AddObject(quad, look, Vec3(0, 0, 2))->transform()->SetLocalScale(Vec3(10));
+  cam->cullingMask = 1u;
+  struct Case {
+    Vec3 dir;
+    Color32 seen;
+  } cases[] = {
+      {{0, 0, 1}, {255, 0, 0}},       {{0.5f, 0.5f, 1}, {0, 255, 0}},  {{-0.5f, 0.5f, 1}, {255, 0, 0}},
+      {{0.5f, -0.5f, 1}, {255, 0, 0}}, {{1, 0, 0}, {0, 0, 255}},       {{1, 0.5f, 0.5f}, {255, 255, 0}},
+      {{1, 0.5f, -0.5f}, {0, 0, 255}}, {{0, 1, 0}, {255, 0, 255}},     {{0, 1, 0.5f}, {0, 255, 255}},
+      {{0, 1, -0.5f}, {255, 0, 255}},  {{0, -1, 0}, {255, 255, 255}},  {{-1, 0, 0}, {128, 128, 128}},
+      {{0, 0, -1}, {128, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    look->SetVector("_Dir", Vec4(c.dir, 0));
+    RenderAndRead();
+    const Color32 p = Pixel(kSize / 2, kSize / 2);
+    EXPECT_TRUE(IsColor(p, c.seen.r, c.seen.g, c.seen.b))
+        << c.dir.x << "," << c.dir.y << "," << c.dir.z << " -> " << int(p.r) << "," << int(p.g) << "," << int(p.b);
+  }
+}
+
+TEST_F(GlRender, DrawListClipsToItsScissorRectangle) {
+  DrawList2D list;
+  ClipRect clip{0, 0, 32, 64};  // the left half
+  list.AddRect(0, 0, kSize, kSize, Color32(255, 255, 0, 255), nullptr, Vec4(0, 0, 1, 1), clip);
+  RenderPass p;
+  p.target = target.get();
+  p.width = p.height = kSize;
+  device_->BeginPass(p);
+  device_->Draw2D(list, kSize, kSize);
+  device_->EndPass();
+  ASSERT_TRUE(device_->ReadPixels(*target));
+  EXPECT_TRUE(IsColor(Pixel(10, 10), 255, 255, 0));
+  EXPECT_TRUE(IsColor(Pixel(40, 10), 0, 0, 0));
+}
+
+}  // namespace
+}  // namespace eng
