@@ -140,7 +140,7 @@ eng::Vec3 SoftBodyShaderSpringsController::GetOrientationVectorFromCenterToFront
   return pbd->solver.Position[f] - pbd->solver.Position[c];
 }
 
-void SoftBodyShaderSpringsController::PublishArray(const std::vector<eng::Vec3>& pos, const eng::Vec3& offset) {
+void SoftBodyShaderSpringsController::PublishArray(const std::vector<SoftBodyVec3>& pos, const eng::Vec3& offset) {
   const size_t n = std::min(pos.size(), verticesArray.size());
   for (size_t i = 0; i < n; ++i) {
     const eng::Vec3 w = pos[i] - offset;
@@ -148,7 +148,7 @@ void SoftBodyShaderSpringsController::PublishArray(const std::vector<eng::Vec3>&
   }
 }
 
-void SoftBodyShaderSpringsController::PublishPositions(const std::vector<eng::Vec3>& pos, const eng::Vec3& offset) {
+void SoftBodyShaderSpringsController::PublishPositions(const std::vector<SoftBodyVec3>& pos, const eng::Vec3& offset) {
   PublishArray(pos, offset);
   eng::Texture2D* tex = GlobalVerticesTexture.get();
   if (!tex) return;

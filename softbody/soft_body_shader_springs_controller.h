@@ -17,6 +17,7 @@
 #include "engine/core/transform.h"
 #include "engine/render/texture.h"
 #include "softbody/soft_body_records.h"
+#include "softbody/soft_body_solver.h"
 
 class SoftBodyPBDController;
 
@@ -89,8 +90,8 @@ class SoftBodyShaderSpringsController : public eng::Component {
   eng::Vec3 GetOrientationVectorFromCenterToFront() const;
 
   // Called by the solver: the array, and the texture once per frame.
-  void PublishPositions(const std::vector<eng::Vec3>& solverPositions, const eng::Vec3& offset);
-  void PublishArray(const std::vector<eng::Vec3>& solverPositions, const eng::Vec3& offset);
+  void PublishPositions(const std::vector<SoftBodyVec3>& solverPositions, const eng::Vec3& offset);
+  void PublishArray(const std::vector<SoftBodyVec3>& solverPositions, const eng::Vec3& offset);
 
   // The special ids as the driver uses them: -1 where the stored id is outside the vertex list.
   int UsableID(int id) const { return id >= 0 && id < static_cast<int>(verticesArray.size()) ? id : -1; }

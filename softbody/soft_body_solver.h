@@ -1,12 +1,18 @@
 // The soft-body solver: the running state of one car's frame and its fixed-rate position-based step.
 //
 // Layout: everything the step touches lives in contiguous arrays built once per load (Build) and
-// addressed by index; the step allocates nothing and makes no virtual call. Per spring, the fields that
-// every step reads (ends, rest length, stiffness, inverse masses, damping) sit in a 36-byte hot record;
-// the rare branches (steering, breaking, glass watch, deformation limits) read a parallel cold record.
-// Per vertex, position, velocity and saved position are separate arrays of Vec3. The order of
-// operations is the algorithm's own, loop by loop in list order, so a layout change never changes a
-// result bit.
+// addressed by index; the step allocates nothing and makes no virtual call. Vertices are arrays of
+// 16-byte vectors (position, saved position, velocity), so four vector lanes load and store four whole
+// vertices at once.
+//
+// Order. One Gauss-Seidel pass solves the springs in list order, later springs seeing earlier ones'
+// corrections. Only springs that share a vertex see each other, so Build computes a schedule that keeps
+// the list order of every pair of springs sharing a vertex (or a break-group flag) and nothing else:
+// each spring goes one wave after the last earlier spring it shares anything with. Springs of one wave
+// are independent and run four to a vector, each lane doing the scalar code's IEEE operations in the
+// same order, so the result is bit for bit the one of the plain list-order loop, whatever the file order.
+// The per-spring arrays the passes read are stored in that schedule order (structure of arrays); the
+// rarely read fields stay in list order (springsCold).
 //
 // Hooks into the world (collisions, crash sound) are a function pointer and a context set once; they run
 // once per step, not per spring.
@@ -27,9 +33,22 @@ struct SoftBodySolverSettings {
   eng::Vec3 g{0, -9.8f, 0};
 };
 
+// A Vec3 on 16 bytes, so the vector lanes load and store a whole vertex at once.
+struct alignas(16) SoftBodyVec3 : eng::Vec3 {
+  SoftBodyVec3() : eng::Vec3(0) {}
+  SoftBodyVec3(const eng::Vec3& v) : eng::Vec3(v) {}  // NOLINT: used as a Vec3
+  SoftBodyVec3(float x_, float y_, float z_) : eng::Vec3(x_, y_, z_) {}
+  SoftBodyVec3& operator=(const eng::Vec3& v) {
+    eng::Vec3::operator=(v);
+    return *this;
+  }
+  float pad = 0;
+};
+static_assert(sizeof(SoftBodyVec3) == 16);
+
 class SoftBodySolver {
  public:
-  // Per-spring flags of the hot record.
+  // Per-spring flags.
   enum : uint16_t {
     kDeformable = 1 << 0,
     kSteering = 1 << 1,
@@ -39,19 +58,8 @@ class SoftBodySolver {
     kInert = 1 << 5,  // w == 0 (both ends immovable) or an end outside the vertex list
   };
 
-  struct SpringHot {
-    int32_t v1, v2;
-    float length;             // current rest length
-    float spring;             // stiffness factor 0..1
-    float w1, w2;             // inverse masses of the ends
-    float wPlusAlphaReverse;  // 1 / (w1 + w2 + alpha)
-    float damperK;            // Damper * 0.0001
-    uint16_t flags;
-    uint8_t withDamping;  // the last solve moved the ends
-    uint8_t pad;
-  };
-  static_assert(sizeof(SpringHot) == 36, "hot spring record is 36 bytes");
-
+  // Fields read only on rare branches (steering, breaking, glass watch, deformation limits), in list
+  // order (index = SoftBodySpringsStatic index).
   struct SpringCold {
     float startLength;
     float steeringMultiply;
@@ -88,12 +96,11 @@ class SoftBodySolver {
   // One step of dt = fixedDeltaTime, in the algorithm's order.
   void Step();
   // Positions back to the rest shape at the car root's placement; velocities zero; springs and groups
-  // whole. Returns nothing to publish: the caller republishes.
+  // whole.
   void ResetToDefault(const eng::Mat4& localToWorld);
   // Moves every position by the change of the floating origin since the last call.
   void ApplyOffsetChange();
 
-  // Settings of the running car.
   SoftBodySolverSettings settings;
   float fixedDeltaTime = 0.001f;
 
@@ -105,9 +112,9 @@ class SoftBodySolver {
   int orientationCenterVertexID = -1;  // crash sound position; -1 no sound
 
   // Vertices (solver index order).
-  std::vector<eng::Vec3> Position;       // solver coordinates
-  std::vector<eng::Vec3> SavedPosition;  // at the start of the current step
-  std::vector<eng::Vec3> Velocity;       // m/s
+  std::vector<SoftBodyVec3> Position;       // solver coordinates
+  std::vector<SoftBodyVec3> SavedPosition;  // at the start of the current step
+  std::vector<SoftBodyVec3> Velocity;       // m/s
   std::vector<float> Mass;
   std::vector<eng::Vec3> DefaultPosition;  // car-root local space
   std::vector<float> Friction;             // 0..1
@@ -119,9 +126,20 @@ class SoftBodySolver {
   std::vector<eng::Vec3> NowCollidedSpeedDirectionBySurfaceVector;
   std::vector<int32_t> NowCollidedSurfaceType;
 
-  // Springs (constraint index order == SoftBodySpringsStatic order).
-  std::vector<SpringHot> springs;
+  // Springs by list index.
   std::vector<SpringCold> springsCold;
+  float RestLength(int spring) const { return length_[slot_[spring]]; }
+  void SetRestLength(int spring, float length) { length_[slot_[spring]] = length; }
+  float Stiffness(int spring) const { return spring_[slot_[spring]]; }
+  bool WithDamping(int spring) const { return withDamping_[slot_[spring]] != 0; }
+  int End1(int spring) const { return v1_[slot_[spring]]; }
+  int End2(int spring) const { return v2_[slot_[spring]]; }
+  int springCount() const { return static_cast<int>(springsCold.size()); }
+  int vertexCount() const { return static_cast<int>(Position.size()); }
+  // Schedule figures: waves, and springs that run in vector lanes.
+  int waveCount() const { return static_cast<int>(waves_.size()); }
+  int laneSpringCount() const { return laneSprings_; }
+
   std::vector<WheelState> wheels;
 
   // Break groups: broken flags and, per group Y, the groups that break with it (CSR).
@@ -135,8 +153,6 @@ class SoftBodySolver {
   CrashSoundFn crashSoundFn = nullptr;
   void* crashSoundCtx = nullptr;
 
-  int vertexCount() const { return static_cast<int>(Position.size()); }
-  int springCount() const { return static_cast<int>(springs.size()); }
   // Stiffness factor of a raw Spring value.
   static float StiffnessFactor(float spring);
 
@@ -154,6 +170,29 @@ class SoftBodySolver {
   static constexpr float deformValueReverse = 1.0204082f;
 
  private:
-  void SolveSpring(SpringHot& s);
+  struct Wave {
+    int32_t begin;   // first slot
+    int32_t lanes;   // slots begin .. begin + lanes run four at a time (a multiple of 4)
+    int32_t end;     // slots begin + lanes .. end run one by one
+  };
+  void Schedule(const std::vector<int32_t>& v1, const std::vector<int32_t>& v2, const std::vector<uint16_t>& flags);
+  void SolveOne(int slot);
+  void SolveFour(int slot);
+  void DampOne(int slot);
+  void DampFour(int slot);
   void BreakGroup(int group);
+
+  // Per slot (schedule order).
+  std::vector<int32_t> v1_, v2_;
+  std::vector<float> length_;             // current rest length
+  std::vector<float> spring_;             // stiffness factor 0..1
+  std::vector<float> w1_, w2_;            // inverse masses of the ends
+  std::vector<float> wPlusAlphaReverse_;  // 1 / (w1 + w2 + alpha)
+  std::vector<float> damperK_;            // Damper * 0.0001
+  std::vector<uint16_t> flags_;
+  std::vector<uint8_t> withDamping_;  // the last solve moved the ends
+  std::vector<int32_t> list_;         // slot -> list index
+  std::vector<int32_t> slot_;         // list index -> slot
+  std::vector<Wave> waves_;
+  int laneSprings_ = 0;
 };

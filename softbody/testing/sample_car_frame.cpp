@@ -66,7 +66,7 @@ SampleCar MakeSampleCar(const SampleCarOptions& o) {
   std::vector<std::pair<int, int>> ordered = edges;
   if (o.interleavedOrder) {
     // Eight streams read round-robin: neighbours in the list come from distant parts of the frame.
-    const size_t lanes = 8, n = edges.size(), chunk = (n + lanes - 1) / lanes;
+    const size_t lanes = 32, n = edges.size(), chunk = (n + lanes - 1) / lanes;
     ordered.clear();
     for (size_t i = 0; i < chunk; ++i)
       for (size_t l = 0; l < lanes; ++l)

@@ -207,7 +207,7 @@ TEST_F(FrameDriver, ResetReturnsTheRestShapeAtTheRootsPlacement) {
   driver->Init();
   pbd->IterationAt(0);
   for (int f = 1; f <= 30; ++f) pbd->IterationAt(f * 0.033);
-  pbd->solver.springs[5].length = 0.1f;
+  pbd->solver.SetRestLength(5, 0.1f);
   pbd->solver.breakGroupBroken.assign(1, 1);
 
   root->transform()->SetPosition({10, 0, -3});
@@ -218,6 +218,6 @@ TEST_F(FrameDriver, ResetReturnsTheRestShapeAtTheRootsPlacement) {
     EXPECT_NEAR(glm::length(Published(i) - expected), 0, 1e-4f) << i;
     EXPECT_EQ(pbd->solver.Velocity[i], eng::Vec3(0));
   }
-  EXPECT_EQ(pbd->solver.springs[5].length, pbd->solver.springsCold[5].startLength);
+  EXPECT_EQ(pbd->solver.RestLength(5), pbd->solver.springsCold[5].startLength);
   EXPECT_EQ(pbd->solver.breakGroupBroken[0], 0);
 }

@@ -66,21 +66,21 @@ TEST(SpringSolve, PlasticDeformationFollowsTheShapeWithinLimits) {
   for (const Case& c : cases) {
     Pair p(1.0f, noEdit);
     p.SolveAt(c.found);
-    EXPECT_FLOAT_EQ(p.solver.springs[0].length, c.rest) << "found " << c.found;
+    EXPECT_FLOAT_EQ(p.solver.RestLength(0), c.rest) << "found " << c.found;
   }
   Pair rigid(1.0f, [](SoftBodySpring2& s) { s.IsDeform = false; });
   rigid.SolveAt(1.5f);
-  EXPECT_FLOAT_EQ(rigid.solver.springs[0].length, 1.0f);
+  EXPECT_FLOAT_EQ(rigid.solver.RestLength(0), 1.0f);
 }
 
 TEST(SpringSolve, DefaultsGiveFullStiffnessAndNoBreaking) {
   Pair p(1.0f, noEdit);
-  EXPECT_FLOAT_EQ(p.solver.springs[0].spring, 1.0f);
+  EXPECT_FLOAT_EQ(p.solver.Stiffness(0), 1.0f);
   EXPECT_FLOAT_EQ(SoftBodySolver::StiffnessFactor(200000), 0.8f);
   // Compliance 0, equal masses: one solve closes the gap to the rest length.
   p.SolveAt(1.01f);
   EXPECT_NEAR(p.gap(), 1.0f, 1e-6f);
-  EXPECT_EQ(p.solver.springs[0].withDamping, 1);
+  EXPECT_EQ(p.solver.WithDamping(0), true);
 }
 
 TEST(SpringSolve, SupportEdgesOnlyPush) {
@@ -90,7 +90,7 @@ TEST(SpringSolve, SupportEdgesOnlyPush) {
   });
   p.SolveAt(1.01f);
   EXPECT_FLOAT_EQ(p.gap(), 1.01f);
-  EXPECT_EQ(p.solver.springs[0].withDamping, 0);
+  EXPECT_EQ(p.solver.WithDamping(0), false);
   p.SolveAt(0.99f);
   EXPECT_NEAR(p.gap(), 1.0f, 1e-6f);
 }
@@ -102,19 +102,19 @@ TEST(SpringSolve, SteeringSetsRestLengthFromInput) {
   });
   p.solver.ControlH = 35.0f / 35.0f;
   p.SolveAt(1.0f);
-  EXPECT_FLOAT_EQ(p.solver.springs[0].length, 1.1f);
+  EXPECT_FLOAT_EQ(p.solver.RestLength(0), 1.1f);
   // Steering replaces a deformed rest length too.
   Pair d(1.0f, [](SoftBodySpring2& s) { s.SteeringMultiply = -0.2f; });
   d.solver.ControlH = 0.5f;
   d.SolveAt(1.5f);
-  EXPECT_FLOAT_EQ(d.solver.springs[0].length, 0.9f);
+  EXPECT_FLOAT_EQ(d.solver.RestLength(0), 0.9f);
 }
 
 TEST(SpringSolve, ZeroLengthAndImmovableSpringsAreSkipped) {
   Pair p(1.0f, noEdit);
   p.SolveAt(0.0f);
   EXPECT_EQ(p.gap(), 0.0f);
-  EXPECT_EQ(p.solver.springs[0].withDamping, 0);
+  EXPECT_EQ(p.solver.WithDamping(0), false);
 
   Pair heavy(1.0f, noEdit);
   for (auto& v : heavy.vertices) v->Mass = std::numeric_limits<float>::infinity();
