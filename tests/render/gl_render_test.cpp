@@ -10,6 +10,7 @@
 #include "engine/render/draw2d.h"
 #include "engine/render/gles3/egl_context.h"
 #include "engine/render/gles3/gl_device.h"
+#include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
@@ -165,6 +166,39 @@ TEST_F(GlRender, TransparentDrawsBlendOverOpaqueAndFogTintsFarSurfaces) {
   blue->SetColor(Color(0, 0, 1, 0));
   RenderAndRead();
   EXPECT_TRUE(IsColor(Pixel(32, 32), 128, 128, 0)) << int(Pixel(32, 32).r) << "," << int(Pixel(32, 32).g);
+}
+
+TEST_F(GlRender, SunLightsTheSideItShinesOnMirroredOrSeenFromBehind) {
+  RenderSettings::ambientLight = Color::Black();
+  GameObject* sunObj = world.CreateObject("sun");
+  sunObj->AddComponent<Light>();
+  auto mat = std::make_shared<Material>("Legacy Shaders/Diffuse");
+  GameObject* q = AddObject(CreatePrimitiveMesh(PrimitiveType::Quad), mat, Vec3(0, 0, 3));
+  struct Case {
+    const char* name;
+    Vec3 scale;
+    float yaw;    // 180: the quad faces away from the camera
+    float cull;
+    Vec3 sunTravels;
+    bool lit;
+  } cases[] = {
+      {"facing the camera and the sun", {1, 1, 1}, 0, 2, {0, 0, 1}, true},
+      {"sun behind it", {1, 1, 1}, 0, 2, {0, 0, -1}, false},
+      {"mirrored, front faces culled", {-1, 1, 1}, 0, 1, {0, 0, 1}, true},
+      {"mirrored, sun behind", {-1, 1, 1}, 0, 1, {0, 0, -1}, false},
+      {"back side, two-sided", {1, 1, 1}, 180, 0, {0, 0, 1}, true},
+      {"back side, sun behind", {1, 1, 1}, 180, 0, {0, 0, -1}, false},
+  };
+  for (const Case& c : cases) {
+    q->transform()->SetLocalScale(c.scale * 2.0f);
+    q->transform()->SetEulerAngles(Vec3(0, c.yaw, 0));
+    mat->SetFloat("_Cull", c.cull);
+    sunObj->transform()->SetRotation(LookRotation(c.sunTravels));
+    RenderAndRead();
+    const Color32 p = Pixel(kSize / 2, kSize / 2);
+    EXPECT_EQ(p.r > 200, c.lit) << c.name << ": " << int(p.r);
+    EXPECT_TRUE(p.r > 200 || p.r < 5) << c.name << ": " << int(p.r);
+  }
 }
 
 TEST_F(GlRender, IndicesPastTheVerticesDrawNothing) {
