@@ -201,6 +201,73 @@ TEST_F(GlRender, SunLightsTheSideItShinesOnMirroredOrSeenFromBehind) {
   }
 }
 
+Texture2DPtr Solid(Color c) {
+  auto t = std::make_shared<Texture2D>(4, 4);
+  for (int i = 0; i < 16; ++i) t->SetPixel(i % 4, i / 4, c);
+  t->Apply();
+  return t;
+}
+
+TEST_F(GlRender, SkyboxFacesSitWhereMapsExpectThem) {
+  auto sky = std::make_shared<Material>("Mobile/Skybox");
+  sky->SetColor("_Tint", Color(0.5f, 0.5f, 0.5f, 0.5f));
+  const struct {
+    const char* prop;
+    Color c;
+  } faces[] = {{"_FrontTex", Color::Red()},   {"_BackTex", Color::Green()},    {"_LeftTex", Color::Blue()},
+               {"_RightTex", Color(1, 1, 0)}, {"_UpTex", Color(1, 0, 1)},      {"_DownTex", Color(0, 1, 1)}};
+  for (const auto& f : faces) sky->SetTexture(f.prop, Solid(f.c));
+  RenderSettings::skybox = sky;
+  cam->clearFlags = CameraClearFlags::Skybox;
+  struct Case {
+    Vec3 euler;
+    Color32 seen;
+  } cases[] = {{{0, 0, 0}, {255, 0, 0}},   {{0, 180, 0}, {0, 255, 0}}, {{0, 90, 0}, {0, 0, 255}},
+               {{0, -90, 0}, {255, 255, 0}}, {{-90, 0, 0}, {255, 0, 255}}, {{90, 0, 0}, {0, 255, 255}}};
+  for (const Case& c : cases) {
+    cam->transform()->SetEulerAngles(c.euler);
+    RenderAndRead();
+    const Color32 p = Pixel(kSize / 2, kSize / 2);
+    EXPECT_TRUE(IsColor(p, c.seen.r, c.seen.g, c.seen.b))
+        << c.euler.x << "," << c.euler.y << " -> " << int(p.r) << "," << int(p.g) << "," << int(p.b);
+  }
+}
+
+TEST_F(GlRender, SunFlareHidesBehindGeometryLampFlareDoesNot) {
+  RenderSettings::ambientLight = Color::Black();
+  GameObject* sunObj = world.CreateObject("sun");
+  Light* sun = sunObj->AddComponent<Light>();
+  sun->flare = std::make_shared<Flare>();
+  sun->flare->elements = {{0, 0.1f, Color::White()}};
+  sunObj->transform()->SetRotation(LookRotation(Vec3(0, 0, -1)));  // shines at the camera from ahead
+  auto wallMat = std::make_shared<Material>("Unlit/Color");
+  wallMat->SetColor(Color(0, 0, 0.2f, 1));
+  GameObject* wall = AddObject(CreatePrimitiveMesh(PrimitiveType::Quad), wallMat, Vec3(0, 0, 10));
+  wall->transform()->SetLocalScale(Vec3(30));
+  GameObject* lamp = world.CreateObject("lamp");
+  LensFlare* lf = lamp->AddComponent<LensFlare>();
+  lf->flare = sun->flare;
+  lf->color = Color(1, 0, 0, 1);
+  lamp->transform()->SetPosition(Vec3(0, 0, 20));  // behind the wall as well
+  struct Case {
+    bool wallShown, sunFlare, lampFlare;
+    bool red, blue;  // bright in the centre pixel
+  } cases[] = {
+      {false, true, false, true, true},  // the sun's white spot
+      {true, true, false, false, false},  // the wall hides the sun
+      {true, false, true, true, false},   // the lamp's red spot shows over the wall
+  };
+  for (const Case& c : cases) {
+    wall->SetActive(c.wallShown);
+    sun->SetEnabled(c.sunFlare);
+    lf->SetEnabled(c.lampFlare);
+    RenderAndRead();
+    const Color32 p = Pixel(kSize / 2, kSize / 2);
+    EXPECT_EQ(p.r > 150, c.red) << c.wallShown << c.sunFlare << c.lampFlare << ": " << int(p.r);
+    EXPECT_EQ(p.b > 150, c.blue) << c.wallShown << c.sunFlare << c.lampFlare << ": " << int(p.b);
+  }
+}
+
 TEST_F(GlRender, IndicesPastTheVerticesDrawNothing) {
   auto mesh = std::make_shared<Mesh>(*CreatePrimitiveMesh(PrimitiveType::Quad));
   mesh->SetTriangles({0, 1, 2, 0, 2, 40000}, 0);  // a broken model file

@@ -505,11 +505,12 @@ void GlesDevice::DrawMesh(const Mesh& mesh, int subMesh, const Material& mat, co
     if (IsSampler(u.type)) {
       const GLenum want = u.type == GL_SAMPLER_CUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
       GLuint tex = 0;
+      // Select the unit first: an upload binds the texture to the active unit.
+      glActiveTexture(GL_TEXTURE0 + unit);
       if (TexturePtr t = mat.GetTexture(u.name)) {
         GlTexture* gt = Upload(*t);
         if (gt->target == want && (pass_.target == nullptr || pass_.target->id() != t->id())) tex = gt->tex;
       }
-      glActiveTexture(GL_TEXTURE0 + unit);
       if (!tex && want == GL_TEXTURE_2D) {
         const ShaderProperty* sp = mat.shader()->FindProperty(u.name);
         tex = DefaultTexture(sp ? sp->defaultTexture : "white");
