@@ -34,6 +34,9 @@ class LensFlare : public Component {
   Color color = Color::White();
   // A directional flare sits at infinity against the object's forward axis, like the sun's.
   bool directional = false;
+
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace eng

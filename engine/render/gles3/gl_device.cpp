@@ -78,7 +78,7 @@ struct GlesDevice::GlProgram {
   };
   GLuint id = 0;
   GLint model = -1, view = -1, proj = -1, normal = -1, camPos = -1, ambient = -1, sunDir = -1, sunColor = -1,
-        fogColor = -1, fogParams = -1, screen = -1;
+        fogColor = -1, fogParams = -1, screen = -1, mirror = -1;
   std::vector<Uniform> uniforms;  // material properties
   ~GlProgram() {
     if (id) glDeleteProgram(id);
@@ -383,6 +383,7 @@ GlesDevice::GlProgram* GlesDevice::Build(const std::string& name, const std::str
     else if (n == "u_FogColor") p->fogColor = loc;
     else if (n == "u_FogParams") p->fogParams = loc;
     else if (n == "u_ScreenSize") p->screen = loc;
+    else if (n == "u_Mirror") p->mirror = loc;
     else p->uniforms.push_back({n, loc, type, n.size() > 3 && n.compare(n.size() - 3, 3, "_ST") == 0});
   }
   return p.release();
@@ -496,6 +497,7 @@ void GlesDevice::DrawMesh(const Mesh& mesh, int subMesh, const Material& mat, co
   glUniform3f(p->fogColor, view_.fogColor.r, view_.fogColor.g, view_.fogColor.b);
   glUniform3f(p->fogParams, view_.fogStart, view_.fogEnd, view_.fog ? 1.0f : 0.0f);
   glUniform2f(p->screen, static_cast<float>(pass_.width), static_cast<float>(pass_.height));
+  if (p->mirror >= 0) glUniform1f(p->mirror, glm::determinant(Mat3(model)) < 0 ? -1.0f : 1.0f);
 
   GLint unit = 0;
   const auto& globals = Material::globalVectors();
@@ -503,11 +505,12 @@ void GlesDevice::DrawMesh(const Mesh& mesh, int subMesh, const Material& mat, co
     if (IsSampler(u.type)) {
       const GLenum want = u.type == GL_SAMPLER_CUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
       GLuint tex = 0;
+      // Select the unit first: an upload binds the texture to the active unit.
+      glActiveTexture(GL_TEXTURE0 + unit);
       if (TexturePtr t = mat.GetTexture(u.name)) {
         GlTexture* gt = Upload(*t);
         if (gt->target == want && (pass_.target == nullptr || pass_.target->id() != t->id())) tex = gt->tex;
       }
-      glActiveTexture(GL_TEXTURE0 + unit);
       if (!tex && want == GL_TEXTURE_2D) {
         const ShaderProperty* sp = mat.shader()->FindProperty(u.name);
         tex = DefaultTexture(sp ? sp->defaultTexture : "white");

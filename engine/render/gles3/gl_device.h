@@ -6,8 +6,8 @@
 //
 // Fixed attribute locations: 0 position, 1 normal, 2 tangent, 3 colour, 4 uv. Built-in uniforms:
 // u_Model, u_View, u_Proj, u_NormalMatrix, u_CameraPos, u_Ambient, u_SunDir, u_SunColor, u_FogColor,
-// u_FogParams (start, end, on), u_ScreenSize. Every other active uniform is a material property of
-// the same name (material, then global, then the shader's default); "NAME_ST" defaults to (1, 1, 0, 0).
+// u_FogParams (start, end, on), u_ScreenSize, u_Mirror (-1 when the model matrix mirrors, else 1).
+// Every other active uniform is a material property of the same name (material, then global, then the shader's default); "NAME_ST" defaults to (1, 1, 0, 0).
 #pragma once
 
 #include <GLES3/gl3.h>
