@@ -39,9 +39,25 @@ std::shared_ptr<Font> Font::FromMemory(std::vector<uint8_t> bytes) {
   return font;
 }
 
-std::shared_ptr<Font> Font::Default() {
+namespace {
+std::shared_ptr<Font>& DefaultSlot() {
   static std::shared_ptr<Font> font;
-  static std::string loadedFrom;
+  return font;
+}
+std::string& DefaultPath() {
+  static std::string path;
+  return path;
+}
+}  // namespace
+
+void Font::ReleaseDefault() {
+  DefaultSlot().reset();
+  DefaultPath().clear();
+}
+
+std::shared_ptr<Font> Font::Default() {
+  std::shared_ptr<Font>& font = DefaultSlot();
+  std::string& loadedFrom = DefaultPath();
   const std::string path = Paths::assetsDir() + "/fonts/DejaVuSans.ttf";
   if (font && loadedFrom == path) return font;
   if (loadedFrom == path) return nullptr;  // already failed here

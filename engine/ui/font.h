@@ -32,6 +32,8 @@ class Font {
   static std::shared_ptr<Font> FromMemory(std::vector<uint8_t> bytes);
   // DejaVu Sans from the app package's assets/fonts; null (logged once) when it is missing.
   static std::shared_ptr<Font> Default();
+  // Drops the cached default font and its atlas pages (before the render device goes away).
+  static void ReleaseDefault();
 
   bool HasGlyph(uint32_t codepoint) const;
   // Metrics at `size` (the em size in UI units).

@@ -191,3 +191,17 @@ TEST_F(PointerTest, EventTriggerReportsEachFingersEvents) {
                                            "click 3 760", "end 3 760"}));
   EXPECT_TRUE(gas->isPressed());
 }
+
+TEST_F(PointerTest, HandlersMayDestroyTheirOwnButton) {
+  gas->onPress.AddListener([this] { world.DestroyImmediate(gas->gameObject()); });
+  steer->onRelease.AddListener([this] { world.DestroyImmediate(steer->gameObject()); });
+  Down(0, {200, 200});
+  Down(1, {1700, 200});
+  Frame();
+  Up(0);
+  Up(1);
+  Frame();
+  EXPECT_EQ(rec.Take(), (V{"gas:press", "gas:release", "steer:press", "steer:release"}));
+  EXPECT_EQ(world.Find("gas"), nullptr);
+  EXPECT_EQ(world.Find("steer"), nullptr);
+}
