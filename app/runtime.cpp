@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/scenes.h"
+#include "engine/audio/audio_listener.h"
 #include "engine/core/frame_loop.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
@@ -48,6 +49,7 @@ int RunGame(const Options& o, const char* argv0) {
     return 1;
   }
   eng::Input::SetScreenSize(display->width(), display->height());
+  eng::AudioSystem::Start(display->headless());
 
   eng::Time::Reset();
   eng::World world;
@@ -117,6 +119,7 @@ int RunGame(const Options& o, const char* argv0) {
   loop.RemoveHook(renderHook);
   eng::RenderPipeline::RemoveOverlay(uiOverlay);
   world.Clear();
+  eng::AudioSystem::Shutdown();
   eng::Tasks::JoinAll();
   eng::Telemetry::Close();
   eng::Log::Info("exit");
