@@ -66,9 +66,10 @@ eng::GameObject* DaeLoader2::LoadFile(ModelFolder& folder, const std::string& da
   if (OnMainThread(queue, [&] { read = folder.ReadFile(daeName, bytes); }) != eng::PostResult::Done) read = false;
   pugi::xml_document doc;
   if (read) {
-    // In place: the document points into `bytes`, which outlives it.
+    // In place: the document points into `bytes`, which outlives it. Line ends are left as they are
+    // (numbers take any white space), which saves a pass over the text.
     const pugi::xml_parse_result r =
-        doc.load_buffer_inplace(bytes.data(), bytes.size(), pugi::parse_default & ~pugi::parse_eol);
+        doc.load_buffer_inplace(bytes.data(), bytes.size(), pugi::parse_escapes | pugi::parse_cdata);
     if (!r) {
       eng::Log::Warning("Error in loading file \"" + daeName + "\" in " + folder.Info() + ": " + r.description() +
                         " at offset " + std::to_string(r.offset));

@@ -112,7 +112,6 @@ class DaeLoader2 {
   static void ReadMaterials(const pugi::xml_node& root, bool isMap);
   static void ReadImages(const pugi::xml_node& root);
   static void ReadNode(const pugi::xml_node& node, int parent, int depth);
-  static void ReadGeometry(const std::string& id, MeshInfo& info);
   // Main-thread step.
   static eng::GameObject* Build(ModelFolder& folder, const std::string& daeName, bool isMap);
 
