@@ -7,17 +7,20 @@
 using eng::Vec3;
 namespace geo = SoftBodyFromPointToTriangle;
 
-void SoftBodyVerticesGroupCollider::CalculateAABB(const Vec3* positions) {
+void SoftBodyVerticesGroupCollider::CalculateAABB(const Vec3* positions, const Vec3* savedPositions) {
   MinX = MinY = MinZ = FLT_MAX;
   MaxX = MaxY = MaxZ = -FLT_MAX;
-  for (int32_t i : Vertices) {
-    const Vec3& p = positions[i];
+  auto grow = [this](const Vec3& p) {
     MinX = std::fmin(MinX, p.x);
     MaxX = std::fmax(MaxX, p.x);
     MinY = std::fmin(MinY, p.y);
     MaxY = std::fmax(MaxY, p.y);
     MinZ = std::fmin(MinZ, p.z);
     MaxZ = std::fmax(MaxZ, p.z);
+  };
+  for (int32_t i : Vertices) {
+    grow(positions[i]);
+    if (savedPositions) grow(savedPositions[i]);
   }
 }
 
@@ -155,7 +158,7 @@ int SoftBodyWorldCollisions::MeshColliderConstraintsSolve(const SoftBodyCollisio
   }
   int hard = 0;
   for (auto& g : groups_) {
-    g.CalculateAABB(v.Position);
+    g.CalculateAABB(v.Position, v.SavedPosition);
     const int32_t node = FindNode(g, offset);
     hard += Descend(node, g, v, offset);
   }

@@ -63,15 +63,20 @@ struct SoftBodyCollisionVertices {
   }
 };
 
-// A group of at most 127 car vertices (solver indices) with the box of their current positions and the
+// A group of at most 127 car vertices (solver indices) with the box of their moves in this step and the
 // octree node it was last found in.
+//
+// The box spans the start-of-step positions as well as the current ones. A box of the current positions
+// alone misses every triangle that the whole group has just crossed: a group lying flat (a floor panel,
+// or a single vertex) that sinks through the ground in one step would never be tested against it.
 class SoftBodyVerticesGroupCollider {
  public:
   std::vector<int32_t> Vertices;
   float MinX = FLT_MAX, MaxX = -FLT_MAX, MinY = FLT_MAX, MaxY = -FLT_MAX, MinZ = FLT_MAX, MaxZ = -FLT_MAX;
   int32_t TrianglesGroup = -1;  // octree node index; -1 none yet
 
-  void CalculateAABB(const eng::Vec3* positions);
+  // Box of the current positions and, when given, of the start-of-step positions.
+  void CalculateAABB(const eng::Vec3* positions, const eng::Vec3* savedPositions = nullptr);
   eng::Vec3 min() const { return {MinX, MinY, MinZ}; }
   eng::Vec3 max() const { return {MaxX, MaxY, MaxZ}; }
 
