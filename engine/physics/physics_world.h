@@ -104,7 +104,7 @@ class PhysicsWorld : public World::Service {
 
   void AttachCollider(Collider* c);
   void DetachCollider(Collider* c);
-  void RebuildBody(Rigidbody* rb);
+  void RebuildBody(Rigidbody* rb, bool reshape = true);
   void ReaddBody(Rigidbody* rb);
   Rigidbody* OwnerOf(Collider* c) const;
   void SyncFromTransforms();
