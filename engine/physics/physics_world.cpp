@@ -587,6 +587,7 @@ void PhysicsWorld::SyncFromTransforms() {
     }
     if (t->version() == st.seenVersion) continue;
     st.seenVersion = t->version();
+    if (!IsFinite(t->position())) continue;  // a broken pose from game code is not taken
     const btTransform pose = ToBt(t->position() + t->rotation() * st.com, t->rotation());
     btRigidBody& body = *st.body;
     if (rb->isKinematic()) {
@@ -614,6 +615,7 @@ void PhysicsWorld::SyncFromTransforms() {
     Quat r;
     Mat3 bake;
     WorldFrame(c->transform(), p, r, bake);
+    if (!IsFinite(p)) continue;
     if (!Near(bake, cs.builtBake)) {
       RebuildCollider(c);
       continue;

@@ -119,3 +119,32 @@ TEST_F(PhysicsTest, SceneLoadAndWorldTeardownLeaveNothingBehind) {
   World::SetCurrent(world.get());
   EXPECT_EQ(physics().bodyCount(), 0);
 }
+
+TEST_F(PhysicsTest, MalformedMeshesBuildFromTheirGoodTriangles) {
+  // One good upward triangle over x, z in [0, 1], then triangles that must be left out.
+  auto mesh = std::make_shared<Mesh>();
+  mesh->SetVertices({{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {NAN, 0, 0}, {5, 0, INFINITY}});
+  mesh->SetTriangles({0, 1, 2, 0, 3, 2, 1, 4, 2, 0, 1, 99, 2, 2, 1}, 0);
+  GameObject* g = w().CreateObject("Mesh");
+  auto* mc = g->AddComponent<MeshCollider>();
+  mc->SetSharedMesh(mesh);
+  RaycastHit hit;
+  EXPECT_TRUE(physics().Raycast({0.2f, 5, 0.2f}, {0, -1, 0}, hit));
+  EXPECT_FALSE(physics().Raycast({3, 5, 0.2f}, {0, -1, 0}, hit));
+  mc->SetConvex(true);  // the hull of the finite points
+  EXPECT_TRUE(physics().Raycast({0.2f, 5, 0.2f}, {0, -1, 0}, hit));
+
+  struct Case {
+    const char* name;
+    MeshPtr mesh;
+  } empty[] = {{"no mesh", nullptr}, {"no vertices", std::make_shared<Mesh>()}};
+  for (const Case& c : empty) {
+    SCOPED_TRACE(c.name);
+    mc->SetConvex(false);
+    mc->SetSharedMesh(c.mesh);
+    EXPECT_FALSE(physics().Raycast({0.2f, 5, 0.2f}, {0, -1, 0}, hit));
+    auto* rb = g->AddComponent<Rigidbody>();  // a body with nothing to collide still steps
+    Steps(2);
+    w().DestroyImmediate(rb);
+  }
+}
