@@ -56,6 +56,10 @@ TEST_F(PhysicsTest, ShapeChangesAfterAddingApplyAtOnce) {
   Steps(1);
   EXPECT_FALSE(HitsAt(physics(), -8.5f));
   EXPECT_TRUE(HitsAt(physics(), -1.1f));
+  g->transform()->SetPosition({20, 0, 0});  // a static collider follows its transform at the next step
+  Steps(1);
+  EXPECT_FALSE(HitsAt(physics(), -1.1f));
+  EXPECT_TRUE(HitsAt(physics(), 18.9f));
 }
 
 TEST_F(PhysicsTest, BodyAdoptsCollidersBelowItAndReleasesThemAsStatic) {
