@@ -187,17 +187,13 @@ void PhysicsWorld::UpdateWheels(float dt) {
     const float gripS = w->sidewaysFriction.Evaluate(w->hit_.sidewaysSlip) * load * dt;
     const float bmax = brake * dt;
     const float r = radius;
-    // Brake holds: wheel locked to the body, the body's forward speed at the contact to zero.
-    float P = -vf * mf;
-    float b = P * r - omega * inertia;
-    if (std::fabs(b) <= bmax) {
-      P = std::clamp(P, -gripF, gripF);
-      b = std::clamp(P * r - omega * inertia, -bmax, bmax);
-    } else {
+    // Brake holds: the wheel locked to the body, the contact taking what grip allows.
+    float P = std::clamp(-vf * mf, -gripF, gripF);
+    const float hold = P * r - omega * inertia;  // axle impulse that keeps the wheel locked
+    if (std::fabs(hold) > bmax) {
       // Brake slips: it transmits its full torque; the contact rolls without slip if grip allows.
-      b = SignOf(b) * bmax;
-      P = (omega * r - vf + b * r / inertia) / (1.0f / mf + r * r / inertia);
-      P = std::clamp(P, -gripF, gripF);
+      const float b = SignOf(hold) * bmax;
+      P = std::clamp((omega * r - vf + b * r / inertia) / (1.0f / mf + r * r / inertia), -gripF, gripF);
     }
     float S = std::clamp(-vs * ms, -gripS, gripS);
     // Friction ellipse: forward and sideways grip share the load.
@@ -212,7 +208,10 @@ void PhysicsWorld::UpdateWheels(float dt) {
       P = 0;
       S = 0;
     }
-    omega += (b - P * r) / inertia;
+    // The spin after the ground's push; the brake takes it towards zero and never past.
+    omega -= P * r / inertia;
+    const float brakeStop = bmax / inertia;
+    omega = std::fabs(omega) <= brakeStop ? 0.0f : omega - SignOf(omega) * brakeStop;
     if (!std::isfinite(omega)) omega = 0;
     w->omega_ = omega;
     w->pendingImpulse_ = up * (load * dt) + f * P + s * S;

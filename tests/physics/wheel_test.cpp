@@ -98,6 +98,18 @@ TEST_F(WheelTest, BrakeTorqueStopsTheCarAndHoldsIt) {
   EXPECT_NEAR(car.root->transform()->position().z, z, 0.01f);
 }
 
+TEST_F(WheelTest, LockedWheelsSlidingSidewaysNeverSpinBackwards) {
+  car.Drive(800, 0, 0);
+  Seconds(4);
+  car.Drive(0, 25, 0);
+  Seconds(0.5f);  // turning hard: the tyres carry sideways load
+  car.Drive(0, 25, 5000);
+  for (int i = 0; i < 100 && car.speed() > 0.5f; ++i) {
+    Steps(1);
+    for (WheelCollider* wc : car.wheels) ASSERT_GE(wc->rpm(), -1.0f) << "step " << i;
+  }
+}
+
 TEST_F(WheelTest, AWeakBrakeSlowsByItsTorque) {
   car.body->SetVelocity(car.forward() * 10.0f);
   Seconds(0.5f);  // the wheels spin up to the rolling speed
