@@ -78,6 +78,9 @@ TEST_F(PhysicsTest, BodyAdoptsCollidersBelowItAndReleasesThemAsStatic) {
   ASSERT_TRUE(physics().Raycast({3, 10, 0}, {0, -1, 0}, hit));
   EXPECT_EQ(hit.rigidbody, rb) << "the child's collider moves with the body";
   EXPECT_NEAR(hit.point.y, fallen + 0.5f, 1e-3f);
+  const Bounds b = child->GetComponent<Collider>()->bounds();
+  EXPECT_NEAR(glm::length(b.center - Vec3(3, fallen, 0)), 0.0f, 1e-3f);
+  EXPECT_NEAR(b.extents.x, 0.5f, 0.05f);
   w().DestroyImmediate(rb);
   Seconds(0.5f);
   EXPECT_EQ(root->transform()->position().y, fallen) << "no body: static again";
