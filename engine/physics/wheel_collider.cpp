@@ -92,7 +92,11 @@ void PhysicsWorld::UpdateWheels(float dt) {
     if (!std::isfinite(w->steerAngle)) w->steerAngle = 0;
     const float radius = std::max(1e-3f, w->radius);
     const float travel = std::max(0.0f, w->suspensionDistance);
-    if (w->motorTorque != 0 && !rb->isKinematic()) rb->state_->body->activate(true);
+    // Driving, or any change of the controls, wakes a sleeping car.
+    if (!rb->isKinematic() && (w->motorTorque != 0 || w->brakeTorque != w->lastBrake_ || w->steerAngle != w->lastSteer_))
+      rb->state_->body->activate(true);
+    w->lastBrake_ = w->brakeTorque;
+    w->lastSteer_ = w->steerAngle;
     Transform* t = w->transform();
     RaycastQuery q;
     q.layerMask = layerMatrix_[w->gameObject()->layer() & 31];

@@ -158,3 +158,21 @@ TEST(WheelDeterminism, SameInputsGiveTheSameState) {
   EXPECT_EQ(a, b);
   EXPECT_GT(std::fabs(a[0]) + std::fabs(a[2]), 5.0f) << "the car did move";
 }
+
+TEST_F(PhysicsTest, ABrakedCarHoldsOnASlopeAndRollsDownOnceReleased) {
+  GameObject* ground = physics_scenes::Ground(w(), 20, 5.0f);
+  ground->transform()->SetRotation(Euler(10, 0, 0));  // falls away towards +Z
+  Car car = physics_scenes::MakeCar(w(), {0, 0.6f, 0}, 0);
+  car.root->transform()->SetRotation(Euler(10, 0, 0));
+  car.Drive(0, 0, 2000);
+  Seconds(3);
+  const Vec3 parked = car.root->transform()->position();
+  Seconds(2);
+  EXPECT_LT(glm::length(car.root->transform()->position() - parked), 0.01f);
+  car.Drive(0, 0, 0);
+  Seconds(2);
+  // Down a 10 degree slope: about g sin(10) = 1.7 m/s^2 less the wheels' inertia.
+  EXPECT_GT(car.root->transform()->position().z - parked.z, 2.0f);
+  EXPECT_GT(car.speed(), 2.0f);
+  EXPECT_NEAR(car.root->transform()->position().x, 0.0f, 0.05f);
+}
