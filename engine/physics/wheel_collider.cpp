@@ -131,11 +131,19 @@ void PhysicsWorld::UpdateWheels(float dt) {
     const bool simulate = !rb->isKinematic() && body.isActive();
 
     if (!w->grounded_ || !simulate) {
-      if (simulate) {
+      if (!w->grounded_ && simulate) {
+        // In the air: torques and bearing damping alone.
         float omega = w->omega_ + motor / inertia * dt;
         const float stop = (brake + w->wheelDampingRate * std::fabs(omega)) / inertia * dt;
         omega = std::fabs(omega) <= stop ? 0.0f : omega - SignOf(omega) * stop;
         w->omega_ = omega;
+      } else if (w->grounded_) {
+        // A kinematic or sleeping body's wheels roll with its motion.
+        const Transform* t = w->transform();
+        const Vec3 forward = AngleAxis(w->steerAngle, t->up()) * t->forward();
+        w->omega_ = glm::dot(rb->GetPointVelocity(w->hit_.point), forward) / radius;
+      } else {
+        w->omega_ = 0;
       }
       w->spinDegrees_ = Repeat(w->spinDegrees_ + w->omega_ * dt * kRad2Deg, 360.0f);
       continue;
