@@ -187,7 +187,7 @@ BodyFrame AddBodyLattice(Frame& f, bool light, double mass) {
 }
 
 // Axle vertices and their mounting; returns the wheel (with vertex ids set).
-Wheel AddAxle(Frame& f, const BodyFrame& body, bool light, int side, double axleZ, bool steering, double hubMass) {
+Wheel AddAxle(Frame& f, const BodyFrame& body, int side, double axleZ, bool steering, double hubMass) {
   const Lattice& l = body.lattice;
   const double x = side * kWheelX;
   int hi = f.AddVertex({x - side * kAxleHalf, kWheelY, axleZ}, hubMass, false);
@@ -232,7 +232,6 @@ Wheel AddAxle(Frame& f, const BodyFrame& body, bool light, int side, double axle
   }
   f.AddEdge(ho, ahead, a);
   f.AddEdge(ho, behind, b);
-  (void)light;
   Wheel w;
   // The axle vertex on the car's left (file +x) first.
   w.vertex1 = side > 0 ? ho : hi;
@@ -386,8 +385,8 @@ CarBuild BuildCar(bool light) {
   Frame body;
   BodyFrame bf = AddBodyLattice(body, light, bodyMass);
   for (int side : {1, -1}) {
-    Wheel front = AddAxle(body, bf, light, side, kFrontAxleZ, true, hubMass);
-    Wheel rear = AddAxle(body, bf, light, side, kRearAxleZ, false, hubMass);
+    Wheel front = AddAxle(body, bf, side, kFrontAxleZ, true, hubMass);
+    Wheel rear = AddAxle(body, bf, side, kRearAxleZ, false, hubMass);
     // Rear-wheel drive; brakes biased to the front; the handbrake on the rear wheels.
     front.torqueRatio = 0;
     front.brakeRatio = 0.8;
