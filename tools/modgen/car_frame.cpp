@@ -126,10 +126,15 @@ SpringParams Rigid() {
   return p;
 }
 
-SpringParams Breakable(const std::string& group, double strength) {
+// A connecting edge that breaks (with its whole group) once a single step has to push its ends
+// apart by more than `compression` metres: the solver compares s x stiffness with strength x 4e-7,
+// where s = compression / (w1 + w2 + alpha). alpha (compliance / dt^2) is left out: at the game's
+// compliance it is small beside the inverse masses of these light vertices.
+SpringParams Breakable(const std::string& group, double compression, double massA, double massB) {
+  const double stiffness = 200000.0 / 250000.0;  // the default spring
   SpringParams p;
   p.breakGroup = group;
-  p.strength = strength;
+  p.strength = std::round(compression * stiffness / ((1 / massA + 1 / massB) * 4e-7));
   return p;
 }
 
@@ -418,8 +423,8 @@ CarBuild BuildCar(bool light) {
             return k == 0 ? p : p + InwardU(zs[j], us[i]) * kTopPanel;
           },
           panelMass, {}, true);
-      Attach(f, RowVerts(l, 0), b, bodyVerts, 2, Breakable("hinge", 4000));
-      Attach(f, RowVerts(l, 4), b, bodyVerts, 2, Breakable("lock", 3000));
+      Attach(f, RowVerts(l, 0), b, bodyVerts, 2, Breakable("hinge", 0.007, panelMass, bodyMass));
+      Attach(f, RowVerts(l, 4), b, bodyVerts, 2, Breakable("lock", 0.005, panelMass, bodyMass));
       std::vector<int> middle;
       for (int j = 1; j + 1 < l.nj; ++j)
         for (int i = 0; i < l.ni; ++i) middle.push_back(l.at(i, j, 1));
@@ -442,8 +447,8 @@ CarBuild BuildCar(bool light) {
           panelMass, {}, true);
       std::vector<int> left, right;
       for (int v : Layer(l, 0)) (f.vertices[v].p.x >= 0 ? left : right).push_back(v);
-      Attach(f, left, b, bodyVerts, 2, Breakable("mount_left", 2500));
-      Attach(f, right, b, bodyVerts, 2, Breakable("mount_right", 2500));
+      Attach(f, left, b, bodyVerts, 2, Breakable("mount_left", 0.004, panelMass, bodyMass));
+      Attach(f, right, b, bodyVerts, 2, Breakable("mount_right", 0.004, panelMass, bodyMass));
       std::string name = front ? "bumper_front" : "bumper_back";
       out.parts.push_back(name);
       out.frames[name] = f;
@@ -468,8 +473,8 @@ CarBuild BuildCar(bool light) {
             return V3(us[i] / 0.21 * w, r.y, k == 0 ? -kHalfLength : -kHalfLength + kTopPanel);
           },
           panelMass, {}, true);
-      Attach(f, RowVerts(l, 0), b, bodyVerts, 2, Breakable("hinge", 4000));
-      Attach(f, RowVerts(l, 5), b, bodyVerts, 2, Breakable("lock", 3000));
+      Attach(f, RowVerts(l, 0), b, bodyVerts, 2, Breakable("hinge", 0.007, panelMass, bodyMass));
+      Attach(f, RowVerts(l, 5), b, bodyVerts, 2, Breakable("lock", 0.005, panelMass, bodyMass));
       std::vector<int> middle;
       for (int j = 1; j + 1 < l.nj; ++j)
         for (int i = 0; i < l.ni; ++i) middle.push_back(l.at(i, j, 1));
@@ -512,7 +517,7 @@ CarBuild BuildCar(bool light) {
       for (int j = 0; j < l.nj; ++j)
         for (int i = 0; i < l.ni; ++i)
           if (i == 0 || j == 0 || i == l.ni - 1 || j == l.nj - 1) rim.push_back(l.at(i, j, 1));
-      Attach(f, rim, b, bodyVerts, 2, Breakable("bolts", 6000));
+      Attach(f, rim, b, bodyVerts, 2, Breakable("bolts", 0.009, panelMass, bodyMass));
       std::string name = side > 0 ? "fender_left" : "fender_right";
       out.parts.push_back(name);
       out.frames[name] = f;
@@ -524,8 +529,8 @@ CarBuild BuildCar(bool light) {
         std::vector<double> zs = frontDoor ? std::vector<double>{0.02, 0.30, 0.58, 0.86}
                                            : std::vector<double>{-0.83, -0.55, -0.28, -0.02};
         Lattice l = SkinPanel(f, zs, {0.23, kSBelt, 0.61, 0.79}, side, panelMass);
-        Attach(f, RowVerts(l, l.nj - 1), b, bodyVerts, 2, Breakable("hinge", 6000));
-        Attach(f, RowVerts(l, 0), b, bodyVerts, 2, Breakable("lock", 4000));
+        Attach(f, RowVerts(l, l.nj - 1), b, bodyVerts, 2, Breakable("hinge", 0.009, panelMass, bodyMass));
+        Attach(f, RowVerts(l, 0), b, bodyVerts, 2, Breakable("lock", 0.007, panelMass, bodyMass));
         f.breakByBreak.push_back({"lock", "hinge"});
         TagEdges(f, "window", [](const V3& a, const V3& c) { return std::min(a.y, c.y) >= 0.80; });
         std::string name = std::string(frontDoor ? "door_front_" : "door_back_") + (side > 0 ? "left" : "right");
@@ -544,7 +549,7 @@ CarBuild BuildCar(bool light) {
       std::vector<int> inner;
       for (int v : l.ids)
         if (std::abs(f.vertices[v].p.x) < 0.9) inner.push_back(v);
-      Attach(f, inner, b, bodyVerts, 2, Breakable("mount", 1500));
+      Attach(f, inner, b, bodyVerts, 2, Breakable("mount", 0.006, panelMass, bodyMass));
       std::string name = side > 0 ? "mirror_left" : "mirror_right";
       f.systemPoints.push_back({side > 0 ? "camera_mirror_left_point" : "camera_mirror_right_point",
                                 side > 0 ? "cam_mirror_left" : "cam_mirror_right"});
