@@ -22,9 +22,16 @@
 #include "engine/io/xml.h"
 #include "softbody/soft_body_records.h"
 
+#include <atomic>
+#include <thread>
+
+#include "engine/core/main_thread_queue.h"
+#include "engine/render/material.h"
+
 namespace eng {
 class GameObject;
 }
+class FolderPath;
 
 // Ends the current body part; the part loader logs it.
 class StopLoadingPart : public std::runtime_error {
@@ -69,6 +76,17 @@ struct SoftBodyLightsSettings {
   float migtime2 = 0.3f;  // turn signal off, s
 };
 
+// One body part named in "parameters.xml".
+struct LoadMeshAndFrameStruct {
+  std::string MeshFileName, FrameFileName, PartName;
+};
+
+// A material of the scene that replaces a mod material of the same name (+ " (Instance)").
+struct ReservedMaterial {
+  std::string name;
+  eng::MaterialPtr material;
+};
+
 // One generated wheel as the pipeline needs it for the wheel's model.
 struct SoftBodyLoadedWheel {
   std::shared_ptr<SoftBodyWheelDef> def;
@@ -82,6 +100,28 @@ std::vector<float> BuildGearRatioArray(float reverse, const std::vector<float>& 
 class SoftBodyModelLoader : public eng::Component {
  public:
   static inline SoftBodyModelLoader* Instance = nullptr;
+  // A car is loaded and running; the car's per-frame components do nothing while it is false.
+  static inline std::atomic<bool> IsLoaded{false};
+  // Layer of the car's objects ("Car").
+  static constexpr int kCarLayer = 8;
+
+  std::shared_ptr<FolderPath> folder;      // set by the caller before Load
+  std::shared_ptr<FolderPath> lastFolder;  // the car loaded last; null before and after a failed read
+  std::vector<LoadMeshAndFrameStruct> loadMeshAndFrameStructs;
+  std::vector<eng::MaterialPtr> materials;  // of the part being loaded
+  std::vector<ReservedMaterial> reservedMaterials;
+
+  ~SoftBodyModelLoader() override;
+  // Becomes Instance; remembers its object as the car root; private copies of the reserved materials.
+  void Init();
+  // Starts loading `folder` (main thread); endFunction runs on the main thread when the car is ready.
+  // The folder loaded last only resets the frame and glass and calls endFunction at once.
+  void Load(std::function<void()> endFunction = {});
+  // Background task only: runs the action on the main thread and waits for it.
+  eng::PostResult MainThreadAction(std::function<void()> action) { return queue_->Post(std::move(action)); }
+  void Update() override { queue_->Drain(); }
+  // Whether a load task is running.
+  bool loading() const { return loading_.load(); }
 
   // Runs an engine action on the main thread and returns when it has run; empty: in place.
   std::function<void(const std::function<void()>&)> runOnMain;
@@ -132,7 +172,17 @@ class SoftBodyModelLoader : public eng::Component {
   void Awake() override;
   void OnDestroy() override;
 
+  // Pipeline steps (background task).
+  void LoadCoroutine(std::function<void()> endFunction);
+  bool LoadParameters();
+  void SetBodyParts(const eng::XElement& xRoot);
+  void LoadMeshAndFrame(const std::string& meshFileName, const std::string& frameFileName, const std::string& partName);
+
  private:
+  std::shared_ptr<eng::MainThreadQueue> queue_ = std::make_shared<eng::MainThreadQueue>();
+  std::thread task_;
+  std::atomic<bool> loading_{false};
+
   void OnMain(const std::function<void()>& f) {
     if (runOnMain)
       runOnMain(f);
