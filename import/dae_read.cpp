@@ -22,6 +22,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <tbb/task_arena.h>
+
 #include "engine/core/tasks.h"
 #include "import/dae_loader2.h"
 
@@ -276,7 +278,7 @@ template <class T>
 void ResizeLarge(std::vector<T>& v, size_t n) {
   constexpr size_t kSpan = 1 << 20;
   const size_t bytes = n * sizeof(T);
-  if (n > v.capacity() && bytes >= 4 * kSpan) {
+  if (n > v.capacity() && bytes >= 4 * kSpan && tbb::this_task_arena::max_concurrency() > 1) {
     v.reserve(n);
     char* base = reinterpret_cast<char*>(v.data());
     eng::ParallelFor(0, (bytes + kSpan - 1) / kSpan, [&](size_t k) {
