@@ -134,12 +134,14 @@ void SoftBodySolver::Build(const SoftBodyVertexList& inVertices, const SoftBodyS
   v2_.resize(m);
   flags_.resize(m);
   withDamping_.resize(m);
+  deformable_.resize(m);
   for (size_t k = 0; k < m; ++k) {
     const int i = list_[k];
     v1_[k] = v1[i];
     v2_[k] = v2[i];
     flags_[k] = flags[i];
-    withDamping_[k] = (flags[i] & kInert) ? 0 : 1;
+    withDamping_[k] = (flags[i] & kInert) ? 0 : -1;
+    deformable_[k] = (flags[i] & kDeformable) ? -1 : 0;
   }
 
   const size_t groups = breakGroups.size();
@@ -296,6 +298,7 @@ void SoftBodySolver::Integrate() {
     saved[i] = pos[i];
     pos[i] += Mul(vel[i], dt);
   }
+}
 
 void SoftBodySolver::SolveSprings() {
   for (const Wave& w : waves_) {
@@ -353,7 +356,7 @@ void SoftBodySolver::SolveOne(int k) {
     c.isGlassBreak = true;
   p1 += Mul(result, w1_[k]);
   p2 -= Mul(result, w2_[k]);
-  withDamping_[k] = 1;
+  withDamping_[k] = -1;
 }
 
 #if SOFTBODY_SIMD
@@ -389,13 +392,11 @@ inline Lanes Sub(const Rows& a, const Rows& b) {
 inline __m128 DotLanes(const Lanes& a, const Lanes& b) {
   return _mm_add_ps(_mm_add_ps(_mm_mul_ps(a.x, b.x), _mm_mul_ps(a.y, b.y)), _mm_mul_ps(a.z, b.z));
 }
-inline __m128 MaskOf(const uint8_t* b) {
-  return _mm_castsi128_ps(_mm_setr_epi32(-int(b[0] != 0), -int(b[1] != 0), -int(b[2] != 0), -int(b[3] != 0)));
-}
+inline __m128 MaskOf(const int32_t* m) { return _mm_loadu_ps(reinterpret_cast<const float*>(m)); }
 
 }  // namespace
 
-void SoftBodySolver::DampFour(int k) {
+__attribute__((always_inline)) inline void SoftBodySolver::DampFour(int k) {
   const __m128 on = MaskOf(&withDamping_[k]);
   if (_mm_movemask_ps(on) == 0) return;
   const int32_t* i1 = &v1_[k];
@@ -418,7 +419,7 @@ void SoftBodySolver::DampFour(int k) {
                     Select(on, _mm_sub_ps(v2.z, pz), v2.z), v2.w});
 }
 
-void SoftBodySolver::SolveFour(int k) {
+__attribute__((always_inline)) inline void SoftBodySolver::SolveFour(int k) {
   const int32_t* i1 = &v1_[k];
   const int32_t* i2 = &v2_[k];
   SV* pos = Position.data();
@@ -432,9 +433,7 @@ void SoftBodySolver::SolveFour(int k) {
   const __m128 nz = _mm_and_ps(big, _mm_div_ps(d.z, len));
 
   __m128 length = _mm_loadu_ps(&length_[k]);
-  const uint16_t* fl = &flags_[k];
-  const __m128 deformable = _mm_castsi128_ps(_mm_setr_epi32(-int((fl[0] & kDeformable) != 0), -int((fl[1] & kDeformable) != 0),
-                                                            -int((fl[2] & kDeformable) != 0), -int((fl[3] & kDeformable) != 0)));
+  const __m128 deformable = MaskOf(&deformable_[k]);
   const __m128 coef = _mm_div_ps(len, length);
   const __m128 up = _mm_cmpgt_ps(coef, _mm_set1_ps(deformValueReverse));
   const __m128 down = _mm_cmplt_ps(coef, _mm_set1_ps(deformValue));
@@ -467,9 +466,7 @@ void SoftBodySolver::SolveFour(int k) {
   Scatter(pos, i2, {Select(moving, _mm_sub_ps(p2.x, _mm_mul_ps(rx, w2)), p2.x),
                     Select(moving, _mm_sub_ps(p2.y, _mm_mul_ps(ry, w2)), p2.y),
                     Select(moving, _mm_sub_ps(p2.z, _mm_mul_ps(rz, w2)), p2.z), p2.w});
-  const int mv = _mm_movemask_ps(moving);
-  uint8_t* wd = &withDamping_[k];
-  for (int j = 0; j < 4; ++j) wd[j] = (mv >> j) & 1;
+  _mm_storeu_ps(reinterpret_cast<float*>(&withDamping_[k]), moving);
 }
 #endif
 

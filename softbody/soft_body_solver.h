@@ -190,7 +190,9 @@ class SoftBodySolver {
   std::vector<float> wPlusAlphaReverse_;  // 1 / (w1 + w2 + alpha)
   std::vector<float> damperK_;            // Damper * 0.0001
   std::vector<uint16_t> flags_;
-  std::vector<uint8_t> withDamping_;  // the last solve moved the ends
+  // Lane masks (0 or -1, so a vector loads them as they are): the last solve moved the ends; deformable.
+  std::vector<int32_t> withDamping_;
+  std::vector<int32_t> deformable_;
   std::vector<int32_t> list_;         // slot -> list index
   std::vector<int32_t> slot_;         // list index -> slot
   std::vector<Wave> waves_;

@@ -42,8 +42,8 @@ struct Pair {
   }
   // Puts the second end at distance `len` and solves the one spring.
   void SolveAt(float len) {
-    solver.Position[0] = {0, 0, 0};
-    solver.Position[1] = {len, 0, 0};
+    solver.Position[0] = eng::Vec3(0, 0, 0);
+    solver.Position[1] = eng::Vec3(len, 0, 0);
     solver.SolveSprings();
   }
   float gap() const { return solver.Position[1].x - solver.Position[0].x; }
