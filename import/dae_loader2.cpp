@@ -70,7 +70,9 @@ eng::GameObject* DaeLoader2::LoadFile(ModelFolder& folder, const std::string& da
 
   std::string bytes;
   bool read = false;
-  if (OnMainThread(queue, [&] { read = folder.ReadFile(daeName, bytes); }) != eng::PostResult::Done) read = false;
+  const eng::PostResult posted = OnMainThread(queue, [&] { read = folder.ReadFile(daeName, bytes); });
+  if (posted == eng::PostResult::Cancelled) return nullptr;  // the scene that asked is gone
+  if (posted != eng::PostResult::Done) read = false;
   pugi::xml_document doc;
   if (read) {
     // In place: the document points into `bytes`, which outlives it. Line ends are left as they are
