@@ -22,6 +22,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <tbb/task_arena.h>
+
 #include "engine/core/tasks.h"
 #include "import/dae_loader2.h"
 
@@ -276,7 +278,7 @@ template <class T>
 void ResizeLarge(std::vector<T>& v, size_t n) {
   constexpr size_t kSpan = 1 << 20;
   const size_t bytes = n * sizeof(T);
-  if (n > v.capacity() && bytes >= 4 * kSpan) {
+  if (n > v.capacity() && bytes >= 4 * kSpan && tbb::this_task_arena::max_concurrency() > 1) {
     v.reserve(n);
     char* base = reinterpret_cast<char*>(v.data());
     eng::ParallelFor(0, (bytes + kSpan - 1) / kSpan, [&](size_t k) {
@@ -303,6 +305,14 @@ std::vector<const char*> Pieces(const char* b, const char* e) {
   return cuts;
 }
 
+// Bits set in a 16-bit value, without relying on a popcount instruction being enabled.
+inline size_t BitCount16(unsigned x) {
+  x = x - ((x >> 1) & 0x5555u);
+  x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
+  x = (x + (x >> 4)) & 0x0F0Fu;
+  return (x + (x >> 8)) & 0x1Fu;
+}
+
 // Number of runs of non-space bytes. Bytes up to 0x20 count as space here; the parser accepts only
 // the four white-space characters, so a text on which the two disagree fails to parse anyway.
 size_t CountTokens(const char* b, const char* e) {
@@ -315,7 +325,7 @@ size_t CountTokens(const char* b, const char* e) {
     // Signed compare: bytes from 0x80 up also read as space; they are no part of a number either.
     const unsigned space = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(limit, x)));
     const unsigned starts = ~space & ((space << 1) | (prevSpace ? 1u : 0u)) & 0xFFFFu;
-    n += static_cast<size_t>(__builtin_popcount(starts));
+    n += BitCount16(starts);
     prevSpace = (space >> 15) & 1u;
   }
 #endif
