@@ -1,4 +1,5 @@
 #include "app/runtime.h"
+#include "engine/render/gles3/sdl_display.h"
 
 namespace app {
 
@@ -8,8 +9,9 @@ std::unique_ptr<eng::Display> CreateDisplay(const Options& o, std::string& error
   c.height = o.height;
   c.fullscreen = o.fullscreen;
   if (o.headless) return std::make_unique<eng::NullDisplay>(c);
-  error = "windowed mode is not built yet; run with --headless";
-  return nullptr;
+  std::unique_ptr<eng::Display> d = eng::CreateSdlDisplay(c, error);
+  if (!d) error += " (without a display, run under xvfb-run or with --headless)";
+  return d;
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/scenes.h"
+#include "engine/audio/audio_listener.h"
 #include "engine/core/frame_loop.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
@@ -14,6 +15,8 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/platform/paths.h"
+#include "engine/render/render_pipeline.h"
+#include "engine/ui/canvas.h"
 
 namespace app {
 
@@ -46,6 +49,7 @@ int RunGame(const Options& o, const char* argv0) {
     return 1;
   }
   eng::Input::SetScreenSize(display->width(), display->height());
+  eng::AudioSystem::Start(display->headless());
 
   eng::Time::Reset();
   eng::World world;
@@ -59,10 +63,20 @@ int RunGame(const Options& o, const char* argv0) {
     eng::Input::SetScreenSize(display->width(), display->height());
   });
 
+  const eng::HookId renderHook = loop.AddHook(eng::FrameStage::Render, [&] {
+    eng::RenderPipeline::RenderFrame(world, display->width(), display->height());
+  });
+
+  // The UI is drawn over the cameras' picture.
+  const int uiOverlay =
+      eng::RenderPipeline::AddOverlay([&world](eng::DrawList2D& list, int, int) { eng::ui::Canvas::Populate(world, list); });
+
   RegisterScenes(world, o);
   world.LoadSceneNow(o.scene);
   if (world.activeSceneIndex() != o.scene) {
     std::fprintf(stderr, "no scene %d\n%s", o.scene, Usage().c_str());
+    for (eng::HookId h : {scriptHook, pumpHook, renderHook}) loop.RemoveHook(h);
+    eng::RenderPipeline::RemoveOverlay(uiOverlay);
     return 2;
   }
 
@@ -102,7 +116,10 @@ int RunGame(const Options& o, const char* argv0) {
 
   loop.RemoveHook(scriptHook);
   loop.RemoveHook(pumpHook);
+  loop.RemoveHook(renderHook);
+  eng::RenderPipeline::RemoveOverlay(uiOverlay);
   world.Clear();
+  eng::AudioSystem::Shutdown();
   eng::Tasks::JoinAll();
   eng::Telemetry::Close();
   eng::Log::Info("exit");

@@ -32,14 +32,35 @@ void ModLog::Log(const std::string& s) {
   Append("-" + s + "\n");
 }
 
+void ModLog::WriteOnScreen(const std::string& s, const std::string& color) {
+  if (color == "red") {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    ++g_red;
+  }
+  Append("-<color=" + color + ">" + s + "</color>\n");
+}
+
+void ModLog::WriteOnScreen(const std::string& s) { Append("-" + s + "\n"); }
+
 std::string ModLog::Text() {
   std::lock_guard<std::mutex> lock(g_mutex);
   return g_text;
 }
 
+namespace {
+const char* const kStartLine = "-<color=cyan>Log Start</color>\n";
+}
+
 void ModLog::StartView() {
   std::lock_guard<std::mutex> lock(g_mutex);
-  g_text = "-<color=cyan>Log Start</color>\n";
+  g_text = kStartLine;
+  ++g_version;
+}
+
+void ModLog::EnsureStarted() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (g_text.rfind(kStartLine, 0) == 0) return;
+  g_text = kStartLine + g_text;
   ++g_version;
 }
 

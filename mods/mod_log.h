@@ -12,11 +12,16 @@ class ModLog {
  public:
   static void Log(const std::string& s, const std::string& color);
   static void Log(const std::string& s);
+  // On-screen log only (no engine log line), same formats: the UIDebugLog writers.
+  static void WriteOnScreen(const std::string& s, const std::string& color);
+  static void WriteOnScreen(const std::string& s);
 
   // The on-screen log text so far.
   static std::string Text();
   // Starts a fresh log text with the "Log Start" line.
   static void StartView();
+  // Puts the "Log Start" line first unless it already is, keeping the lines logged so far.
+  static void EnsureStarted();
   static void Clear();
   // Lines logged in red since the last Clear (the mod checker's failure test).
   static int RedLines();

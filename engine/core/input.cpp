@@ -41,7 +41,14 @@ struct State {
   Vec3 accel{0, 0, -1};
   float scrollFed = 0, scroll = 0;
   int screenW = 1920, screenH = 1080;
+  std::string textFed, text;
+  bool textActive = false;
+  bool padConnected = false;
+  std::array<float, static_cast<size_t>(GamepadAxis::Count)> axes{};
+  std::array<bool, static_cast<size_t>(GamepadButton::Count)> buttons{}, fedButtons{}, buttonsDown{}, fedButtonsDown{};
 };
+
+void (*g_textHandler)(bool) = nullptr;
 
 State& S() {
   static State s;
@@ -102,8 +109,59 @@ void Input::FeedTouchUp(int id) { S().fed.push_back({id, {0, 0}, true}); }
 void Input::FeedAcceleration(const Vec3& a) { S().accel = a; }
 void Input::FeedScroll(float dy) { S().scrollFed += dy; }
 
+void Input::FeedText(const std::string& utf8) { S().textFed += utf8; }
+void Input::FeedGamepadConnected(bool c) {
+  S().padConnected = c;
+  if (!c) {
+    S().axes.fill(0);
+    S().fedButtons.fill(false);
+  }
+}
+void Input::FeedGamepadAxis(GamepadAxis a, float v) {
+  if (static_cast<size_t>(a) < S().axes.size()) S().axes[static_cast<size_t>(a)] = std::clamp(v, -1.0f, 1.0f);
+}
+void Input::FeedGamepadButton(GamepadButton b, bool down) {
+  const size_t i = static_cast<size_t>(b);
+  if (i >= S().fedButtons.size()) return;
+  if (down && !S().fedButtons[i]) S().fedButtonsDown[i] = true;
+  S().fedButtons[i] = down;
+}
+
+bool Input::gamepadConnected() { return S().padConnected; }
+float Input::GetGamepadAxis(GamepadAxis a) {
+  const size_t i = static_cast<size_t>(a);
+  return i < S().axes.size() ? S().axes[i] : 0.0f;
+}
+bool Input::GetGamepadButton(GamepadButton b) {
+  const size_t i = static_cast<size_t>(b);
+  return i < S().buttons.size() && S().buttons[i];
+}
+bool Input::GetGamepadButtonDown(GamepadButton b) {
+  const size_t i = static_cast<size_t>(b);
+  return i < S().buttonsDown.size() && S().buttonsDown[i];
+}
+
+const std::string& Input::textInput() { return S().text; }
+void Input::StartTextInput() {
+  S().textActive = true;
+  if (g_textHandler) g_textHandler(true);
+}
+void Input::StopTextInput() {
+  S().textActive = false;
+  if (g_textHandler) g_textHandler(false);
+}
+bool Input::textInputActive() { return S().textActive; }
+void Input::SetTextInputHandler(void (*handler)(bool)) { g_textHandler = handler; }
+
 void Input::BeginFrame() {
   State& s = S();
+  s.text = std::move(s.textFed);
+  s.textFed.clear();
+  for (size_t i = 0; i < s.buttons.size(); ++i) {
+    s.buttonsDown[i] = s.fedButtonsDown[i];
+    s.buttons[i] = s.fedButtons[i] || s.fedButtonsDown[i];
+    s.fedButtonsDown[i] = false;
+  }
   for (size_t i = 0; i < kKeys; ++i) {
     // A tap (down and up between two frames) still reads as pressed for one frame.
     s.down[i] = s.fedPressed[i];

@@ -32,6 +32,13 @@ Key KeyFromName(const std::string& name);  // case-insensitive; Key::None when u
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+// Game controller in the common layout (SDL's names). Axes are -1..1 (triggers 0..1), stick y up.
+enum class GamepadAxis { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight, Count };
+enum class GamepadButton {
+  A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
+  DpadUp, DpadDown, DpadLeft, DpadRight, Count
+};
+
 struct Touch {
   int fingerId = 0;
   Vec2 position{0, 0};
@@ -53,6 +60,20 @@ class Input {
   static Vec3 acceleration();  // in g, device axes
   static Vec2 mouseScrollDelta();
 
+  // The first connected game controller.
+  static bool gamepadConnected();
+  static float GetGamepadAxis(GamepadAxis a);
+  static bool GetGamepadButton(GamepadButton b);
+  static bool GetGamepadButtonDown(GamepadButton b);
+
+  // Text typed this frame (UTF-8), for text fields. Start/Stop tell the platform that a field wants
+  // text (on phones: shows the keyboard); the display backend installs the handler.
+  static const std::string& textInput();
+  static void StartTextInput();
+  static void StopTextInput();
+  static bool textInputActive();
+  static void SetTextInputHandler(void (*handler)(bool on));
+
   // Event feed (main thread, between frames).
   static void FeedKey(Key k, bool down);
   static void FeedTouchDown(int id, Vec2 pos);
@@ -60,6 +81,10 @@ class Input {
   static void FeedTouchUp(int id);
   static void FeedAcceleration(const Vec3& a);
   static void FeedScroll(float dy);
+  static void FeedText(const std::string& utf8);
+  static void FeedGamepadConnected(bool connected);
+  static void FeedGamepadAxis(GamepadAxis a, float v);
+  static void FeedGamepadButton(GamepadButton b, bool down);
   // Applies the fed events as this frame's state. Called once per frame before anything reads input.
   static void BeginFrame();
   static void Reset();

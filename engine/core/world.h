@@ -7,6 +7,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -15,6 +18,13 @@ namespace eng {
 
 class World {
  public:
+  // An engine service bound to one world (the physics world, ...). Created on first use by
+  // GetService, destroyed with the world after all of its objects.
+  class Service {
+   public:
+    virtual ~Service() = default;
+  };
+
   World();
   ~World();
   World(const World&) = delete;
@@ -75,6 +85,18 @@ class World {
   bool HasScene(int index) const { return scenes_.count(index) != 0; }
   bool sceneLoadPending() const { return pendingScene_ >= 0; }
 
+  template <class T>
+  T& GetService() {
+    auto& slot = services_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_unique<T>(*this);
+    return static_cast<T&>(*slot);
+  }
+  template <class T>
+  T* FindService() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+
   // Removes everything (used at shutdown).
   void Clear();
   size_t objectCount() const { return objects_.size(); }
@@ -90,6 +112,8 @@ class World {
   void Compact();
   GameObject* CloneTree(const GameObject* src, Transform* parent, CloneMap& map, std::vector<Component*>& made);
 
+  // First member: destroyed last, after the destructor has cleared the objects.
+  std::unordered_map<std::type_index, std::unique_ptr<Service>> services_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;  // registration order; null once destroyed
   std::vector<std::pair<double, Handle<GameObject>>> timed_;

@@ -79,4 +79,20 @@ class Mesh {
 
 using MeshPtr = std::shared_ptr<Mesh>;
 
+// A mesh that a component rebuilds for drawing (particles, lines). Copying the component gives the
+// copy its own mesh, created on first use.
+class DynamicMesh {
+ public:
+  DynamicMesh() = default;
+  DynamicMesh(const DynamicMesh&) {}
+  DynamicMesh& operator=(const DynamicMesh&) { return *this; }
+  Mesh& get() {
+    if (!mesh_) mesh_ = std::make_unique<Mesh>();
+    return *mesh_;
+  }
+
+ private:
+  std::unique_ptr<Mesh> mesh_;
+};
+
 }  // namespace eng

@@ -4,12 +4,19 @@
 #include <set>
 
 #include "engine/core/log.h"
+#include "engine/render/builtin_shaders.h"
 
 namespace eng {
 
 namespace {
 
 struct Registry {
+  Registry() {
+    for (ShaderDesc& d : BuiltinShaders()) {
+      const std::string n = d.name;
+      shaders[n] = std::make_shared<Shader>(std::move(d));
+    }
+  }
   std::mutex mutex;
   std::map<std::string, std::shared_ptr<Shader>> shaders;
   std::set<std::string> reportedUnknown;
@@ -24,7 +31,7 @@ Registry& R() {
 ShaderDesc FallbackDesc() {
   ShaderDesc d;
   d.name = "Hidden/Fallback";
-  d.program = "diffuse";
+  d.program = "lit";
   d.properties = {{"_Color", ShaderPropertyType::Color, Vec4(1, 1, 1, 1)},
                   {"_MainTex", ShaderPropertyType::Texture, Vec4(0), "white"}};
   return d;

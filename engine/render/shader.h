@@ -1,6 +1,8 @@
 // Shaders by name. Every shader the game requests is registered with its program source names, the
 // properties it reads (with defaults) and its render state. Find() of an unknown name returns the
 // fallback shader (a lit diffuse that honours _Color and _MainTex) and logs the name once.
+// The engine's own shaders are in builtin_shaders.cpp, registered before the first lookup; a game
+// shader is one more Register() call with its program name, defines and properties.
 #pragma once
 
 #include <map>
@@ -32,6 +34,7 @@ struct ShaderDesc {
   int renderQueue = 2000;  // 1000 background, 2000 geometry, 2450 alpha test, 3000 transparent
   BlendMode blend = BlendMode::Opaque;
   bool zWrite = true;
+  bool zTest = true;  // depth test less-or-equal; off draws over everything (lens flares)
   CullMode cull = CullMode::Back;
 };
 

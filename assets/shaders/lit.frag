@@ -1,0 +1,61 @@
+precision highp float;
+
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+#ifdef SPECULAR
+uniform vec4 _SpecColor;
+uniform float _Shininess;
+#endif
+#ifdef BUMP
+uniform sampler2D _BumpMap;
+#endif
+#ifdef SELFILLUM
+uniform float _isSelfIllumination;
+#endif
+
+uniform vec3 u_CameraPos;
+uniform vec3 u_Ambient;
+uniform vec3 u_SunDir;
+uniform vec3 u_SunColor;
+uniform vec3 u_FogColor;
+uniform vec3 u_FogParams;  // start, end, on
+uniform float u_Mirror;    // -1: the model matrix mirrors, so its front faces wind the other way
+
+in vec3 v_WorldPos;
+in vec3 v_Normal;
+in vec2 v_UV;
+in float v_ViewDepth;
+#ifdef BUMP
+in vec3 v_Tangent;
+in vec3 v_Bitangent;
+#endif
+
+out vec4 o_Color;
+
+void main() {
+  vec4 tex = texture(_MainTex, v_UV);
+  vec4 albedo = tex * _Color;
+  vec3 n = normalize(v_Normal);
+#ifdef BUMP
+  vec3 tn = texture(_BumpMap, v_UV).xyz * 2.0 - 1.0;
+  n = normalize(tn.x * normalize(v_Tangent) + tn.y * normalize(v_Bitangent) + tn.z * n);
+#endif
+  // Seen from behind (two-sided drawing), the surface is lit from its other side.
+  if (gl_FrontFacing != (u_Mirror > 0.0)) n = -n;
+  float ndl = max(dot(n, u_SunDir), 0.0);
+  vec3 col = albedo.rgb * (u_Ambient + u_SunColor * ndl);
+#ifdef SPECULAR
+  vec3 v = normalize(u_CameraPos - v_WorldPos);
+  vec3 h = normalize(u_SunDir + v);
+  float spec = pow(max(dot(n, h), 0.0), max(_Shininess, 0.03) * 128.0) * tex.a;
+  col += u_SunColor * _SpecColor.rgb * spec * step(0.0, ndl);
+#endif
+#ifdef SELFILLUM
+  col = mix(col, albedo.rgb, clamp(_isSelfIllumination, 0.0, 1.0));
+#endif
+  if (u_FogParams.z > 0.5) {
+    float f = clamp((u_FogParams.y - v_ViewDepth) / max(u_FogParams.y - u_FogParams.x, 1e-4), 0.0, 1.0);
+    col = mix(u_FogColor, col, f);
+  }
+  o_Color = vec4(col, albedo.a);
+}

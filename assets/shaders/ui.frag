@@ -1,0 +1,10 @@
+precision mediump float;
+
+uniform sampler2D _MainTex;
+
+in vec2 v_UV;
+in vec4 v_Color;
+
+out vec4 o_Color;
+
+void main() { o_Color = texture(_MainTex, v_UV) * v_Color; }

@@ -1,0 +1,172 @@
+#include "soft_body_reference.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "softbody/soft_body_math.h"
+
+namespace reference {
+
+using sbm::Div;
+using sbm::Dot;
+using sbm::Mul;
+
+void SpringConstraint::Init(float compliance, float dt) {
+  alpha = compliance / (dt * dt);
+  w1 = 1.0f / vertex1->Mass;
+  w2 = 1.0f / vertex2->Mass;
+  w = w1 + w2;
+  w_plus_alpha_reverse = 1.0f / (w + alpha);
+  if (IsDeformable) {
+    maxLength = 2.0f * StartLength;
+    minLength = 0.5f * StartLength;
+  }
+}
+
+void SpringConstraint::Solve(float controlH, std::vector<BreakEdgesGroupConstraint*>& groups,
+                             const std::map<int, int>& breakBy) {
+  isWithDamping = false;
+  if (w == 0) return;
+  grads = vertex1->Position - vertex2->Position;
+  len = sbm::Magnitude(grads);
+  if (len == 0) return;
+  grads = len > 0.00001f ? Div(grads, len) : Vec3(0);
+  if (IsDeformable) {
+    coef = len / Length;
+    bool changed = false;
+    if (coef > SoftBodySolver::deformValueReverse) {
+      Length = len * SoftBodySolver::deformValue;
+      changed = true;
+    } else if (coef < SoftBodySolver::deformValue) {
+      Length = len * SoftBodySolver::deformValueReverse;
+      changed = true;
+    }
+    if (changed) {
+      if (Length > maxLength)
+        Length = maxLength;
+      else if (Length < minLength)
+        Length = minLength;
+    }
+  }
+  if (SteeringMultiply != 0) Length = StartLength * (SteeringMultiply * controlH + 1);
+  if (Type == 1 && len > Length) return;
+  c = len - Length;
+  s = -c * w_plus_alpha_reverse;
+  result = Mul(grads, s * Spring);
+  if (BreakGroup != -1) {
+    if (groups[BreakGroup]->IsBroke) return;
+    if (s * Spring > Strength * 0.0000004f) {
+      groups[BreakGroup]->IsBroke = true;
+      for (const auto& [x, y] : breakBy)
+        if (y == BreakGroup) groups[x]->IsBroke = true;
+      return;
+    }
+  }
+  if (IsCheckGlassBreak && (Length > StartLength * 1.03f || Length < StartLength * 0.97f)) IsGlassBreak = true;
+  vertex1->Position += Mul(result, w1);
+  vertex2->Position -= Mul(result, w2);
+  isWithDamping = true;
+}
+
+void SpringConstraint::Damping() {
+  if (!isWithDamping) return;
+  deltaVelocity = vertex2->Velocity - vertex1->Velocity;
+  const Vec3 d = vertex2->Position - vertex1->Position;
+  const float sq = Dot(d, d);
+  if (sq < std::numeric_limits<float>::min())
+    project = Vec3(0);
+  else
+    project = Div(Mul(d, Dot(deltaVelocity, d)), sq);
+  const float k = Damper * 0.0001f;
+  vertex1->Velocity += Mul(project, k);
+  vertex2->Velocity -= Mul(project, k);
+}
+
+void Wheel::Execute(std::vector<Vertex*>& vertices, float controlV, float controlBreak, float controlHandbreak,
+                    float dt) {
+  Vertex* v = vertices[vertexID];
+  Vertex* a = vertices[vertexBetweenAID];
+  Vertex* b = vertices[vertexBetweenBID];
+  const Vec3 deltaSpeed = v->Velocity - a->Velocity;
+  float speed = Dot(deltaSpeed, sbm::Normalized(crossVector));
+  crossVector = sbm::Cross(a->Position - v->Position, b->Position - v->Position);
+  speed = std::clamp(speed, -1.0f, 1.0f);
+  const float brake = brakeForce * controlBreak + handbrakeForce * controlHandbreak;
+  const Vec3 forceVector = Mul(crossVector, motorForce * controlV) - Mul(crossVector, speed * brake);
+  v->Velocity += Div(Mul(forceVector, dt), v->Mass);
+}
+
+Solver::~Solver() {
+  for (auto* v : vertices) delete v;
+  for (auto* s : springConstraints) delete s;
+  for (auto* g : breakEdgesGroupConstraints) delete g;
+  for (auto* w : wheels) delete w;
+}
+
+void Solver::Build(const SoftBodyVertexList& inVertices, const SoftBodySpringList& inSprings, int breakGroupCount,
+                   const std::vector<const SoftBodyWheelDef*>& inWheels) {
+  fixedDeltaTime = 1.0f / PhysicIterationsPerSecondCount;
+  auto indexOf = [&](const SoftBodyVertex2* v) {
+    for (size_t i = 0; i < inVertices.size(); ++i)
+      if (inVertices[i].get() == v) return static_cast<int>(i);
+    return -1;
+  };
+  for (const auto& in : inVertices) {
+    auto* v = new Vertex;
+    v->Mass = in->Mass;
+    v->DefaultPosition = in->Position;
+    v->Position = in->Position;
+    v->Friction = std::min(in->Friction / 2500.0f, 1.0f);
+    v->IsWithCollision = in->isCollision;
+    v->MaterialType = static_cast<int>(in->MaterialType);
+    vertices.push_back(v);
+  }
+  for (const auto& in : inSprings) {
+    auto* s = new SpringConstraint;
+    s->Vertex1ID = indexOf(in->VertexA);
+    s->Vertex2ID = indexOf(in->VertexB);
+    s->vertex1 = vertices[s->Vertex1ID];
+    s->vertex2 = vertices[s->Vertex2ID];
+    s->Length = s->StartLength = sbm::Magnitude(in->VertexA->Position - in->VertexB->Position) * in->StartScale;
+    s->IsDeformable = in->IsDeform;
+    s->SteeringMultiply = in->SteeringMultiply;
+    s->Type = in->Type;
+    s->Spring = SoftBodySolver::StiffnessFactor(in->Spring);
+    s->Damper = in->Damper;
+    s->Strength = in->Strength;
+    s->BreakGroup = in->BreakGroupID;
+    s->IsCheckGlassBreak = in->IsCheckGlassBreak;
+    s->Init(Compliance, fixedDeltaTime);
+    springConstraints.push_back(s);
+  }
+  for (int i = 0; i < breakGroupCount; ++i) breakEdgesGroupConstraints.push_back(new BreakEdgesGroupConstraint);
+  for (const SoftBodyWheelDef* wd : inWheels)
+    for (const SoftBodyVertex2* v : wd->Vertices) {
+      auto* w = new Wheel;
+      w->vertexID = indexOf(v);
+      w->vertexBetweenAID = indexOf(wd->Point1);
+      w->vertexBetweenBID = indexOf(wd->Point2);
+      w->motorForce = wd->MotorForce;
+      w->brakeForce = wd->BrakeForce;
+      w->handbrakeForce = wd->HandbrakeForce;
+      wheels.push_back(w);
+    }
+}
+
+void Solver::Step() {
+  const float dt = fixedDeltaTime;
+  for (Vertex* v : vertices) {
+    v->Velocity += Mul(g, dt);
+    v->IsNowCollided = false;
+  }
+  for (Wheel* w : wheels) w->Execute(vertices, ControlV, ControlBreak, ControlHandbreak, dt);
+  for (SpringConstraint* s : springConstraints) s->Damping();
+  for (Vertex* v : vertices) {
+    v->SavedPosition = v->Position;
+    v->Position += Mul(v->Velocity, dt);
+  }
+  for (SpringConstraint* s : springConstraints) s->Solve(ControlH, breakEdgesGroupConstraints, breakGroupByBreakGroupsConstraint);
+  for (Vertex* v : vertices) v->Velocity = Mul(v->Position - v->SavedPosition, static_cast<float>(PhysicIterationsPerSecondCount));
+}
+
+}  // namespace reference

@@ -1,0 +1,90 @@
+// The straightforward transcription of the soft-body step, kept as the benchmark's baseline: a list of
+// heap objects per vertex and per spring, springs holding pointers to their ends, scratch values as
+// members, break cascades found by walking the break-by map. Same float operations in the same order as
+// the game's solver (both use softbody/soft_body_math.h), so from the same start both must give
+// bit-identical positions.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "softbody/soft_body_records.h"
+#include "softbody/soft_body_solver.h"
+
+namespace reference {
+
+using eng::Vec3;
+
+class Vertex {
+ public:
+  float Mass = 1;
+  Vec3 DefaultPosition{0}, Position{0}, SavedPosition{0}, Velocity{0};
+  float Friction = 0;
+  bool IsWithCollision = true;
+  bool IsNowCollided = false;
+  Vec3 NowCollidedSurfaceNormal{0}, NowCollidedSpeedDirectionBySurfaceVector{0};
+  int NowCollidedSurfaceType = 3;
+  int MaterialType = 0;
+};
+
+class BreakEdgesGroupConstraint {
+ public:
+  bool IsBroke = false;
+};
+
+class SpringConstraint {
+ public:
+  int Vertex1ID = -1, Vertex2ID = -1;
+  float Length = 0, StartLength = 0;
+  bool IsDeformable = true;
+  float SteeringMultiply = 0;
+  int Type = 0;
+  float Spring = 1, Damper = 500, Strength = 0;
+  int BreakGroup = -1;
+  bool IsCheckGlassBreak = false, IsGlassBreak = false;
+  float alpha = 0, w1 = 0, w2 = 0, w = 0, w_plus_alpha_reverse = 0;
+  bool isWithDamping = true;
+  float maxLength = 0, minLength = 0;
+  // Scratch.
+  Vec3 grads{0};
+  float len = 0, coef = 0, c = 0, s = 0;
+  Vec3 result{0};
+  Vertex* vertex1 = nullptr;
+  Vertex* vertex2 = nullptr;
+  Vec3 deltaVelocity{0}, project{0};
+
+  void Init(float compliance, float dt);
+  void Solve(float controlH, std::vector<BreakEdgesGroupConstraint*>& groups, const std::map<int, int>& breakBy);
+  void Damping();
+};
+
+class Wheel {
+ public:
+  int vertexID = -1, vertexBetweenAID = -1, vertexBetweenBID = -1;
+  float motorForce = 0, brakeForce = 0, handbrakeForce = 0;
+  Vec3 crossVector{0};
+  void Execute(std::vector<Vertex*>& vertices, float controlV, float controlBreak, float controlHandbreak, float dt);
+};
+
+class Solver {
+ public:
+  ~Solver();
+  float Compliance = 10;
+  int PhysicIterationsPerSecondCount = 1000;
+  float fixedDeltaTime = 0.001f;
+  Vec3 g{0, -9.8f, 0};
+  float ControlV = 0, ControlBreak = 0, ControlHandbreak = 0, ControlH = 0;
+  std::vector<Vertex*> vertices;
+  std::vector<SpringConstraint*> springConstraints;
+  std::vector<BreakEdgesGroupConstraint*> breakEdgesGroupConstraints;
+  std::map<int, int> breakGroupByBreakGroupsConstraint;
+  std::vector<Wheel*> wheels;
+
+  void Build(const SoftBodyVertexList& vertices, const SoftBodySpringList& springs, int breakGroupCount,
+             const std::vector<const SoftBodyWheelDef*>& wheels);
+  void Step();
+};
+
+}  // namespace reference

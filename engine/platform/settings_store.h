@@ -1,0 +1,52 @@
+// Stored key-value settings (strings, ints, floats), kept in a text file in the data directory and
+// saved atomically, so a crash during Save leaves the previous file readable. Reading a key as a
+// different type than it was stored with yields the default. Thread-safe.
+//
+// File: a header line "softcar-settings 1", then one "TYPE<TAB>KEY<TAB>VALUE" line per key, TYPE being
+// s, i or f; tab, line feed, carriage return and backslash are escaped in keys and values.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace eng {
+
+class SettingsStore {
+ public:
+  explicit SettingsStore(std::string path) : path_(std::move(path)) {}
+
+  // Replaces the contents with the file's; a missing file gives an empty store (true). False when the
+  // file exists but is not a settings file (the store is then empty).
+  bool Load();
+  // Writes the file atomically. False (with the reason logged) when it cannot be written.
+  bool Save() const;
+
+  bool HasKey(const std::string& key) const;
+  void DeleteKey(const std::string& key);
+  void DeleteAll();
+
+  void SetString(const std::string& key, const std::string& value);
+  void SetInt(const std::string& key, int value);
+  void SetFloat(const std::string& key, float value);
+  std::string GetString(const std::string& key, const std::string& def = "") const;
+  int GetInt(const std::string& key, int def = 0) const;
+  float GetFloat(const std::string& key, float def = 0.0f) const;
+
+  const std::string& path() const { return path_; }
+
+  // The game's store: Paths::dataDir() + "/settings.txt", loaded on first use (and again when the data
+  // directory has changed since).
+  static SettingsStore& Default();
+
+ private:
+  struct Value {
+    char type;  // 's', 'i', 'f'
+    std::string text;
+  };
+  std::string path_;
+  mutable std::mutex mutex_;
+  std::map<std::string, Value> values_;
+};
+
+}  // namespace eng

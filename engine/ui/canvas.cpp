@@ -1,0 +1,128 @@
+#include "engine/ui/canvas.h"
+
+#include <algorithm>
+
+#include "engine/core/input.h"
+#include "engine/core/world.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/font.h"
+#include "engine/ui/rect_transform.h"
+
+namespace eng::ui {
+
+namespace {
+
+void Walk(Transform* t, const Mat3& parentM, const Rect& parentRect, bool clipped, const Rect& clip, bool isRoot,
+          std::vector<Canvas::Node>& out) {
+  GameObject* go = t->gameObject();
+  if (!go->activeSelf()) return;
+  RectTransform* rt = go->GetComponent<RectTransform>();
+  if (!rt) return;
+  Canvas::Node n;
+  n.rect = rt;
+  if (isRoot) {
+    n.ctx.toScreen = Mat3(1.0f);
+    n.ctx.rect = parentRect;
+  } else {
+    n.ctx.toScreen = parentM * rt->localMatrix(parentRect);
+    n.ctx.rect = rt->RectIn(parentRect);
+  }
+  n.ctx.clipped = clipped;
+  n.ctx.clip = clip;
+  for (Graphic* g : go->GetComponents<Graphic>())
+    if (g->enabled()) {
+      n.graphic = g;
+      break;
+    }
+  out.push_back(n);
+
+  bool childClipped = clipped;
+  Rect childClip = clip;
+  if (RectMask2D* m = go->GetComponent<RectMask2D>(); m && m->enabled()) {
+    const Rect own = Bounds(n.ctx.toScreen, n.ctx.rect);
+    childClip = clipped ? Rect::Intersect(clip, own) : own;
+    childClipped = true;
+  }
+  // Copy: nothing here should change the tree, but a graphic's owner may be reparented by game code later.
+  const std::vector<Transform*> kids = t->children();
+  for (Transform* c : kids) Walk(c, n.ctx.toScreen, n.ctx.rect, childClipped, childClip, false, out);
+}
+
+}  // namespace
+
+void Canvas::Awake() {
+  if (!gameObject()->GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
+  EventSystem::InstallHooks();
+}
+
+Vec2 Canvas::screenSize() const {
+  return {static_cast<float>(Input::screenWidth()), static_cast<float>(Input::screenHeight())};
+}
+
+std::vector<Canvas::Node> Canvas::BuildNodes() const {
+  std::vector<Node> out;
+  if (!gameObject()->activeInHierarchy()) return out;
+  const Vec2 s = screenSize();
+  Walk(transform(), Mat3(1.0f), Rect{0, 0, s.x, s.y}, false, Rect{}, true, out);
+  return out;
+}
+
+void Canvas::Populate(DrawList2D& out) const {
+  for (Node& n : BuildNodes()) {
+    if (!n.graphic) continue;
+    n.ctx.out = &out;
+    n.graphic->Populate(n.ctx);
+  }
+}
+
+GameObject* Canvas::Raycast(Vec2 screen) const {
+  const std::vector<Node> nodes = BuildNodes();
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+    const Node& n = *it;
+    if (!n.graphic || !n.graphic->raycastTarget) continue;
+    if (n.ctx.clipped && !n.ctx.clip.Contains(screen)) continue;
+    const Mat3 inv = glm::inverse(n.ctx.toScreen);
+    if (n.ctx.rect.Contains(Apply(inv, screen))) return n.rect->gameObject();
+  }
+  return nullptr;
+}
+
+std::vector<Canvas*> Canvas::RootCanvases(World& world) {
+  std::vector<Canvas*> out;
+  for (Canvas* c : world.FindObjectsOfType<Canvas>())
+    if (c->enabled() && !c->transform()->parent()) out.push_back(c);
+  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return out;
+}
+
+GameObject* Canvas::RaycastAll(World& world, Vec2 screen) {
+  const std::vector<Canvas*> cs = RootCanvases(world);
+  for (auto it = cs.rbegin(); it != cs.rend(); ++it)
+    if (GameObject* g = (*it)->Raycast(screen)) return g;
+  return nullptr;
+}
+
+void Canvas::Populate(World& world, DrawList2D& out) {
+  for (Canvas* c : RootCanvases(world)) c->Populate(out);
+}
+
+namespace {
+DrawList2D& FrameList() {
+  static DrawList2D list;
+  return list;
+}
+}  // namespace
+
+const DrawList2D& Canvas::CollectDrawList() {
+  DrawList2D& list = FrameList();
+  list.Clear();
+  if (World* w = World::Current()) Populate(*w, list);
+  return list;
+}
+
+void Canvas::ReleaseResources() {
+  FrameList().Clear();
+  Font::ReleaseDefault();
+}
+
+}  // namespace eng::ui

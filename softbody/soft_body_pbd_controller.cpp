@@ -1,0 +1,104 @@
+#include "softbody/soft_body_pbd_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "softbody/soft_body_shader_springs_controller.h"
+
+void SoftBodyPBDController::Awake() {
+  if (Instance && Instance != this) {
+    if (auto* w = gameObject() ? gameObject()->world() : nullptr) w->Destroy(this);
+    return;
+  }
+  Instance = this;
+  fixedDeltaTime = 1.0f / static_cast<float>(std::max(1, PhysicIterationsPerSecondCount));
+  if (!springsController) springsController = SoftBodyShaderSpringsController::Instance;
+}
+
+void SoftBodyPBDController::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void SoftBodyPBDController::Build(const SoftBodyVertexList& vertices, const SoftBodySpringList& springs,
+                                  const std::vector<std::shared_ptr<BreakEdgesGroup>>& breakGroups,
+                                  const std::vector<std::pair<BreakEdgesGroup*, BreakEdgesGroup*>>& breakByPairs,
+                                  const std::vector<const SoftBodyWheelDef*>& wheels, const eng::Mat4& worldToLocal) {
+  SoftBodySolverSettings s;
+  s.PhysicIterationsPerSecondCount = std::max(1, PhysicIterationsPerSecondCount);
+  s.Compliance = Compliance;
+  s.g = g;
+  solver.Build(vertices, springs, breakGroups, breakByPairs, wheels, worldToLocal, s);
+  fixedDeltaTime = solver.fixedDeltaTime;
+}
+
+void SoftBodyPBDController::IterationCPU() { IterationAt(eng::Time::time); }
+
+void SoftBodyPBDController::IterationAt(double t) {
+  thisFrameSteps_ = 0;
+  if (lastTime == -1) {
+    lastTime = t;
+    return;
+  }
+  const int rate = std::max(1, PhysicIterationsPerSecondCount);
+  const double due = std::floor((t - lastTime) * rate);
+  const long n = due > 0 ? static_cast<long>(std::min(due, 1e9)) : 0;
+  lastTime += static_cast<double>(n) / rate;
+  const int steps = static_cast<int>(std::min<long>(n, rate / 30));
+  thisFrameSteps_ = steps;
+  stepsAfterStart_ += steps;
+
+  solver.ControlV = ControlV;
+  solver.ControlBreak = ControlBreak;
+  solver.ControlHandbreak = ControlHandbreak;
+  solver.ControlH = ControlH;
+  solver.OffsetVector = OffsetVector;
+  solver.LastOffsetVector = LastOffsetVector;
+  solver.ApplyOffsetChange();
+  LastOffsetVector = solver.LastOffsetVector;
+
+  // Glass: groups break on any watched edge that left its band; panes of broken groups go.
+  const auto& springs = solver.springsCold;
+  for (auto& group : SoftBodyShaderSpringsController::GlassBreakGroupsList) {
+    if (!group || group->IsBroke) continue;
+    for (const SoftBodySpring2* e : group->EdgesList) {
+      const int id = e ? e->IDInGlobalList : -1;
+      if (id >= 0 && id < static_cast<int>(springs.size()) && springs[id].isGlassBreak) {
+        group->IsBroke = true;
+        break;
+      }
+    }
+  }
+  for (SoftBodyGlassPane* pane : SoftBodyShaderSpringsController::DeformGlassList) {
+    if (!pane || pane->IsBroke()) continue;
+    const GlassBreakGroup* group = pane->glassBreakGroup();
+    if (group && group->IsBroke) pane->DestroyGlass();
+  }
+
+  for (int i = 0; i < steps; ++i) solver.Step();
+  Publish();
+}
+
+void SoftBodyPBDController::Publish() {
+  if (!springsController) springsController = SoftBodyShaderSpringsController::Instance;
+  if (springsController) springsController->PublishPositions(solver.Position, solver.OffsetVector);
+}
+
+void SoftBodyPBDController::ResetVerticesAndSpringsToDefault() {
+  eng::Mat4 localToWorld(1.0f);
+  if (auto* root = SoftBodyShaderSpringsController::carRoot) localToWorld = root->localToWorldMatrix();
+  solver.OffsetVector = OffsetVector;
+  solver.ResetToDefault(localToWorld);
+  if (!springsController) springsController = SoftBodyShaderSpringsController::Instance;
+  if (springsController) springsController->PublishArray(solver.Position, solver.OffsetVector);
+  for (auto& group : SoftBodyShaderSpringsController::GlassBreakGroupsList)
+    if (group) group->IsBroke = false;
+  if (onReset) onReset(onResetCtx);
+}
+
+void SoftBodyPBDController::RestoreGlasses() {
+  for (SoftBodyGlassPane* pane : SoftBodyShaderSpringsController::DeformGlassList)
+    if (pane) pane->RestoreGlass();
+}

@@ -1,0 +1,76 @@
+// SoftBodyPBDController: the scene's solver component. It owns the running solver and the frame driver
+// (IterationCPU): 1000 steps per second of scaled game time, at most PhysicIterationsPerSecondCount / 30
+// steps a frame, surplus time dropped so a slow device runs the car slower instead of spiralling.
+//
+// Compliance. The step solves each spring once with correction s = -C / (w + alpha), alpha =
+// Compliance / dt^2. At the historical value 10 (alpha 1e7) a spring corrects about 1e-7 of its error per
+// step and a frame sags flat under gravity within seconds. kDefaultCompliance keeps the formula but puts
+// alpha (0.05) well below the w = 1/m1 + 1/m2 of frame springs (4 for 0.5 kg vertices), so a spring takes
+// about 99% of its error every step: at rest the frame holds its shape, while an impact that compresses a
+// spring by more than 2% in one step still moves its rest length (a dent), because plastic deformation
+// acts on the measured length before the correction. The value is a component field so a scene can
+// soften the car.
+#pragma once
+
+#include <limits>
+
+#include "engine/core/component.h"
+#include "softbody/soft_body_solver.h"
+
+class SoftBodyShaderSpringsController;
+
+class SoftBodyPBDController : public eng::Component {
+ public:
+  static constexpr float kDefaultCompliance = 5e-8f;
+  static inline SoftBodyPBDController* Instance = nullptr;
+
+  int PhysicIterationsPerSecondCount = 1000;
+  float Compliance = kDefaultCompliance;
+  float fixedDeltaTime = 0.001f;
+  eng::Vec3 g{0, -9.8f, 0};
+  // Game time up to which steps are accounted; -1 until the first frame. Double: a float game time
+  // loses millisecond resolution after a few hours of play.
+  double lastTime = -1;
+
+  // Inputs for the steps (written by the driver every frame).
+  float ControlV = 0, ControlBreak = 0, ControlHandbreak = 0, ControlH = 0;
+  // Floating origin (solver = world + OffsetVector); the driver moves it with the car's centre vertex.
+  eng::Vec3 OffsetVector{0, 0, 0};
+  eng::Vec3 LastOffsetVector{0, 0, 0};
+
+  SoftBodySolver solver;
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  // Builds the solver from the input records (see SoftBodySolver::Build).
+  void Build(const SoftBodyVertexList& vertices, const SoftBodySpringList& springs,
+             const std::vector<std::shared_ptr<BreakEdgesGroup>>& breakGroups,
+             const std::vector<std::pair<BreakEdgesGroup*, BreakEdgesGroup*>>& breakByPairs,
+             const std::vector<const SoftBodyWheelDef*>& wheels, const eng::Mat4& worldToLocal);
+
+  // Runs the steps due at the current game time and publishes the positions.
+  void IterationCPU();
+  void Iteration() { IterationCPU(); }
+  // The same at an explicit game time (IterationCPU passes Time::time).
+  void IterationAt(double gameTime);
+
+  void ResetVerticesAndSpringsToDefault();
+  void RestoreGlasses();
+
+  int ThisFramePhysicIterationsCount() const { return thisFrameSteps_; }
+  long PhysicIterationsAfterStartCount() const { return stepsAfterStart_; }
+  static constexpr float kSurfaceFrictions[4] = {0.6f, 0.7f, 0.8f, 1.0f};
+  const float* SurfaceFrictionsBySurfaceType() const { return kSurfaceFrictions; }
+
+  // Driver whose array and texture receive the published positions; Awake takes the scene's.
+  SoftBodyShaderSpringsController* springsController = nullptr;
+  // Called by the reset (the engine's ResetValuesAfterRespawn).
+  void (*onReset)(void* ctx) = nullptr;
+  void* onResetCtx = nullptr;
+
+ private:
+  void Publish();
+  int thisFrameSteps_ = 0;
+  long stepsAfterStart_ = 0;
+};

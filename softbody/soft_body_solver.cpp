@@ -1,0 +1,510 @@
+#include "softbody/soft_body_solver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "softbody/soft_body_math.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define SOFTBODY_SIMD 1
+#endif
+
+using eng::Vec3;
+using SV = SoftBodyVec3;
+using sbm::Div;
+using sbm::Dot;
+using sbm::Mul;
+
+float SoftBodySolver::StiffnessFactor(float spring) { return std::min(spring, 250000.0f) / 250000.0f; }
+
+void SoftBodySolver::Clear() {
+  *this = SoftBodySolver{};
+}
+
+void SoftBodySolver::Build(const SoftBodyVertexList& inVertices, const SoftBodySpringList& inSprings,
+                           const std::vector<std::shared_ptr<BreakEdgesGroup>>& breakGroups,
+                           const std::vector<std::pair<BreakEdgesGroup*, BreakEdgesGroup*>>& breakByPairs,
+                           const std::vector<const SoftBodyWheelDef*>& inWheels, const eng::Mat4& worldToLocal,
+                           const SoftBodySolverSettings& s) {
+  settings = s;
+  const int rate = std::max(1, settings.PhysicIterationsPerSecondCount);
+  settings.PhysicIterationsPerSecondCount = rate;
+  fixedDeltaTime = 1.0f / static_cast<float>(rate);
+  const float dt = fixedDeltaTime;
+  const float alpha = settings.Compliance / (dt * dt);
+
+  const size_t n = inVertices.size();
+  Position.assign(n, SV());
+  SavedPosition.assign(n, SV());
+  Velocity.assign(n, SV());
+  Mass.assign(n, 1.0f);
+  DefaultPosition.assign(n, Vec3(0));
+  Friction.assign(n, 0.0f);
+  IsWithCollision.assign(n, 1);
+  MaterialType.assign(n, 0);
+  IsNowCollided.assign(n, 0);
+  NowCollidedSurfaceNormal.assign(n, Vec3(0));
+  NowCollidedSpeedDirectionBySurfaceVector.assign(n, Vec3(0));
+  NowCollidedSurfaceType.assign(n, 3);
+
+  // The first occurrence of a record is its index, as a search of the snapshot would find it.
+  std::unordered_map<const SoftBodyVertex2*, int> indexOf;
+  indexOf.reserve(n * 2);
+  for (size_t i = 0; i < n; ++i) {
+    const SoftBodyVertex2& v = *inVertices[i];
+    indexOf.emplace(&v, static_cast<int>(i));
+    Mass[i] = v.Mass;
+    DefaultPosition[i] = eng::TransformPoint(worldToLocal, v.Position);
+    Position[i] = v.Position;
+    Friction[i] = std::min(v.Friction / 2500.0f, 1.0f);
+    IsWithCollision[i] = v.isCollision ? 1 : 0;
+    MaterialType[i] = static_cast<uint8_t>(v.MaterialType);
+  }
+  auto find = [&](const SoftBodyVertex2* v) {
+    auto it = v ? indexOf.find(v) : indexOf.end();
+    return it == indexOf.end() ? -1 : it->second;
+  };
+
+  // Spring data in list order first; Schedule then lays the per-slot arrays out.
+  const size_t m = inSprings.size();
+  std::vector<int32_t> v1(m), v2(m);
+  std::vector<uint16_t> flags(m);
+  std::vector<float> length(m), spring(m), w1(m), w2(m), wpar(m), damperK(m);
+  springsCold.assign(m, SpringCold{});
+  for (size_t i = 0; i < m; ++i) {
+    const SoftBodySpring2& in = *inSprings[i];
+    SpringCold& c = springsCold[i];
+    int a = find(in.VertexA), b = find(in.VertexB);
+    uint16_t f = 0;
+    float measured = 0;
+    if (a < 0 || b < 0) {
+      f |= kInert;
+      a = b = 0;
+    } else {
+      measured = sbm::Magnitude(in.VertexA->Position - in.VertexB->Position);
+    }
+    v1[i] = a;
+    v2[i] = b;
+    c.startLength = measured * in.StartScale;
+    length[i] = c.startLength;
+    c.isDeformable = in.IsDeform;
+    c.steeringMultiply = in.SteeringMultiply;
+    c.type = in.Type;
+    spring[i] = StiffnessFactor(in.Spring);
+    c.damper = in.Damper;
+    damperK[i] = in.Damper * 0.0001f;
+    c.strength = in.Strength;
+    c.breakGroup = in.BreakGroupID;
+    if (c.breakGroup >= static_cast<int>(breakGroups.size())) c.breakGroup = -1;
+    c.isCheckGlassBreak = in.IsCheckGlassBreak;
+    c.isGlassBreak = false;
+    // Constraint initialisation.
+    w1[i] = 1.0f / Mass[a];
+    w2[i] = 1.0f / Mass[b];
+    const float w = w1[i] + w2[i];
+    wpar[i] = 1.0f / (w + alpha);
+    if (c.isDeformable) {
+      c.maxLength = 2.0f * c.startLength;
+      c.minLength = 0.5f * c.startLength;
+    } else {
+      c.maxLength = c.minLength = 0;
+    }
+    if (w == 0) f |= kInert;
+    if (c.isDeformable) f |= kDeformable;
+    if (c.steeringMultiply != 0) f |= kSteering;
+    if (c.type == 1) f |= kSupport;
+    if (c.breakGroup != -1) f |= kBreakGroup;
+    if (c.isCheckGlassBreak) f |= kGlassWatch;
+    flags[i] = f;
+  }
+  Schedule(v1, v2, flags);
+  auto place = [&](std::vector<float>& dst, const std::vector<float>& src) {
+    dst.resize(m);
+    for (size_t k = 0; k < m; ++k) dst[k] = src[list_[k]];
+  };
+  place(length_, length);
+  place(spring_, spring);
+  place(w1_, w1);
+  place(w2_, w2);
+  place(wPlusAlphaReverse_, wpar);
+  place(damperK_, damperK);
+  v1_.resize(m);
+  v2_.resize(m);
+  flags_.resize(m);
+  withDamping_.resize(m);
+  deformable_.resize(m);
+  for (size_t k = 0; k < m; ++k) {
+    const int i = list_[k];
+    v1_[k] = v1[i];
+    v2_[k] = v2[i];
+    flags_[k] = flags[i];
+    withDamping_[k] = (flags[i] & kInert) ? 0 : -1;
+    deformable_[k] = (flags[i] & kDeformable) ? -1 : 0;
+  }
+
+  const size_t groups = breakGroups.size();
+  breakGroupBroken.assign(groups, 0);
+  std::vector<std::vector<int32_t>> dependents(groups);
+  for (const auto& [x, y] : breakByPairs) {
+    if (!x || !y) continue;
+    if (x->IDInList < 0 || y->IDInList < 0 || x->IDInList >= static_cast<int>(groups) ||
+        y->IDInList >= static_cast<int>(groups))
+      continue;
+    dependents[y->IDInList].push_back(x->IDInList);
+  }
+  breakDependentsStart.assign(groups + 1, 0);
+  breakDependents.clear();
+  for (size_t gi = 0; gi < groups; ++gi) {
+    breakDependentsStart[gi] = static_cast<int32_t>(breakDependents.size());
+    breakDependents.insert(breakDependents.end(), dependents[gi].begin(), dependents[gi].end());
+  }
+  breakDependentsStart[groups] = static_cast<int32_t>(breakDependents.size());
+
+  wheels.clear();
+  for (const SoftBodyWheelDef* wd : inWheels) {
+    if (!wd) continue;
+    const int pa = find(wd->Point1), pb = find(wd->Point2);
+    if (pa < 0 || pb < 0) continue;
+    for (const SoftBodyVertex2* v : wd->Vertices) {
+      const int vi = find(v);
+      if (vi < 0) continue;
+      wheels.push_back({vi, pa, pb, wd->MotorForce, wd->BrakeForce, wd->HandbrakeForce, Vec3(0)});
+    }
+  }
+  bigCollisionVerticesCount = 0;
+}
+
+void SoftBodySolver::Schedule(const std::vector<int32_t>& v1, const std::vector<int32_t>& v2,
+                              const std::vector<uint16_t>& flags) {
+  const size_t m = v1.size();
+  // Wave of each spring: one after the latest earlier spring sharing a vertex; every break-group spring
+  // also shares the broken flags (one extra resource after the vertices).
+  const size_t breaks = Position.size();
+  std::vector<int32_t> lastWave(Position.size() + 1, -1);
+  std::vector<int32_t> wave(m);
+  int32_t waves = 0;
+  for (size_t i = 0; i < m; ++i) {
+    int32_t w = std::max(lastWave[v1[i]], lastWave[v2[i]]);
+    if (flags[i] & kBreakGroup) w = std::max(w, lastWave[breaks]);
+    ++w;
+    wave[i] = w;
+    lastWave[v1[i]] = lastWave[v2[i]] = w;
+    if (flags[i] & kBreakGroup) lastWave[breaks] = w;
+    waves = std::max(waves, w + 1);
+  }
+  // Slots: wave by wave; in a wave, the springs that can share a vector (no rare branch, two distinct
+  // ends) four at a time, then the rest, each group in list order.
+  std::vector<std::vector<int32_t>> lane(waves), single(waves);
+  for (size_t i = 0; i < m; ++i) {
+    const bool laneable = (flags[i] & ~kDeformable) == 0 && v1[i] != v2[i];
+    (laneable ? lane : single)[wave[i]].push_back(static_cast<int32_t>(i));
+  }
+  list_.clear();
+  list_.reserve(m);
+  waves_.clear();
+  laneSprings_ = 0;
+  for (int32_t w = 0; w < waves; ++w) {
+    Wave wv;
+    wv.begin = static_cast<int32_t>(list_.size());
+    const size_t four = lane[w].size() / 4 * 4;
+#if SOFTBODY_SIMD
+    const size_t vectorised = four;
+#else
+    const size_t vectorised = 0;
+#endif
+    for (size_t k = 0; k < vectorised; ++k) list_.push_back(lane[w][k]);
+    wv.lanes = static_cast<int32_t>(vectorised);
+    for (size_t k = vectorised; k < lane[w].size(); ++k) list_.push_back(lane[w][k]);
+    for (int32_t i : single[w]) list_.push_back(i);
+    wv.end = static_cast<int32_t>(list_.size());
+    laneSprings_ += wv.lanes;
+    waves_.push_back(wv);
+  }
+  slot_.assign(m, 0);
+  for (size_t k = 0; k < m; ++k) slot_[list_[k]] = static_cast<int32_t>(k);
+}
+
+void SoftBodySolver::Step() {
+  ApplyGravity();
+  DriveWheels();
+  DampSprings();
+  Integrate();
+  SolveSprings();
+  Collide();
+  PlayCrashSound();
+  UpdateVelocities();
+}
+
+void SoftBodySolver::ApplyGravity() {
+  const Vec3 gdt = Mul(settings.g, fixedDeltaTime);
+  const size_t n = Position.size();
+  SV* vel = Velocity.data();
+  for (size_t i = 0; i < n; ++i) vel[i] += gdt;
+  std::fill(IsNowCollided.begin(), IsNowCollided.end(), 0);
+}
+
+void SoftBodySolver::DriveWheels() {
+  const float dt = fixedDeltaTime;
+  const float brake0 = ControlBreak, hand = ControlHandbreak, drive = ControlV;
+  SV* vel = Velocity.data();
+  const SV* pos = Position.data();
+  for (WheelState& w : wheels) {
+    const Vec3 deltaSpeed = vel[w.vertexID] - vel[w.vertexBetweenAID];
+    const Vec3 u = sbm::Normalized(w.crossVector);
+    float speed = Dot(deltaSpeed, u);
+    const Vec3 pi = pos[w.vertexID];
+    w.crossVector = sbm::Cross(pos[w.vertexBetweenAID] - pi, pos[w.vertexBetweenBID] - pi);
+    speed = std::clamp(speed, -1.0f, 1.0f);
+    const float brake = w.brakeForce * brake0 + w.handbrakeForce * hand;
+    const Vec3 force = Mul(w.crossVector, w.motorForce * drive) - Mul(w.crossVector, speed * brake);
+    vel[w.vertexID] += Div(Mul(force, dt), Mass[w.vertexID]);
+  }
+}
+
+inline void SoftBodySolver::DampOne(int k) {
+  if (!withDamping_[k]) return;
+  SV* vel = Velocity.data();
+  const SV* pos = Position.data();
+  const int a = v1_[k], b = v2_[k];
+  const Vec3 dv = vel[b] - vel[a];
+  const Vec3 d = pos[b] - pos[a];
+  const float sq = Dot(d, d);
+  Vec3 p(0);
+  if (sq >= std::numeric_limits<float>::min()) p = Div(Mul(d, Dot(dv, d)), sq);
+  const Vec3 pk = Mul(p, damperK_[k]);
+  vel[a] += pk;
+  vel[b] -= pk;
+}
+
+void SoftBodySolver::DampSprings() {
+  for (const Wave& w : waves_) {
+    int k = w.begin;
+#if SOFTBODY_SIMD
+    for (const int lanesEnd = w.begin + w.lanes; k < lanesEnd; k += 4) DampFour(k);
+#endif
+    for (; k < w.end; ++k) DampOne(k);
+  }
+}
+
+void SoftBodySolver::Integrate() {
+  const float dt = fixedDeltaTime;
+  const size_t n = Position.size();
+  SV* pos = Position.data();
+  SV* saved = SavedPosition.data();
+  const SV* vel = Velocity.data();
+  for (size_t i = 0; i < n; ++i) {
+    saved[i] = pos[i];
+    pos[i] += Mul(vel[i], dt);
+  }
+}
+
+void SoftBodySolver::SolveSprings() {
+  for (const Wave& w : waves_) {
+    int k = w.begin;
+#if SOFTBODY_SIMD
+    for (const int lanesEnd = w.begin + w.lanes; k < lanesEnd; k += 4) SolveFour(k);
+#endif
+    for (; k < w.end; ++k) SolveOne(k);
+  }
+}
+
+void SoftBodySolver::BreakGroup(int group) {
+  breakGroupBroken[group] = 1;
+  for (int32_t k = breakDependentsStart[group]; k < breakDependentsStart[group + 1]; ++k)
+    breakGroupBroken[breakDependents[k]] = 1;
+}
+
+void SoftBodySolver::SolveOne(int k) {
+  withDamping_[k] = 0;
+  const uint16_t flags = flags_[k];
+  if (flags & kInert) return;
+  SV* pos = Position.data();
+  Vec3& p1 = pos[v1_[k]];
+  Vec3& p2 = pos[v2_[k]];
+  const Vec3 d = p1 - p2;
+  const float len = sbm::Magnitude(d);
+  if (len == 0) return;
+  const Vec3 n = len > 0.00001f ? Div(d, len) : Vec3(0);
+  float& length = length_[k];
+  SpringCold& c = springsCold[list_[k]];
+  if (flags & kDeformable) {
+    const float coef = len / length;
+    if (coef > deformValueReverse || coef < deformValue) {
+      length = coef > deformValueReverse ? len * deformValue : len * deformValueReverse;
+      if (length > c.maxLength)
+        length = c.maxLength;
+      else if (length < c.minLength)
+        length = c.minLength;
+    }
+  }
+  if (flags & kSteering) length = c.startLength * (c.steeringMultiply * ControlH + 1);
+  if ((flags & kSupport) && len > length) return;
+  const float C = len - length;
+  const float sv = -C * wPlusAlphaReverse_[k];
+  const float f = sv * spring_[k];
+  const Vec3 result = Mul(n, f);
+  if (flags & kBreakGroup) {
+    if (breakGroupBroken[c.breakGroup]) return;
+    if (f > c.strength * 0.0000004f) {
+      BreakGroup(c.breakGroup);
+      return;
+    }
+  }
+  if ((flags & kGlassWatch) && (length > c.startLength * 1.03f || length < c.startLength * 0.97f))
+    c.isGlassBreak = true;
+  p1 += Mul(result, w1_[k]);
+  p2 -= Mul(result, w2_[k]);
+  withDamping_[k] = -1;
+}
+
+#if SOFTBODY_SIMD
+namespace {
+
+inline __m128 Select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+
+// The four vertices at the given indices as x, y and z lanes (w: their padding, kept for the store).
+struct Rows {
+  __m128 x, y, z, w;
+};
+inline Rows Gather(const SV* v, const int32_t* idx) {
+  Rows r{_mm_load_ps(&v[idx[0]].x), _mm_load_ps(&v[idx[1]].x), _mm_load_ps(&v[idx[2]].x), _mm_load_ps(&v[idx[3]].x)};
+  _MM_TRANSPOSE4_PS(r.x, r.y, r.z, r.w);
+  return r;
+}
+
+inline void Scatter(SV* v, const int32_t* idx, Rows r) {
+  _MM_TRANSPOSE4_PS(r.x, r.y, r.z, r.w);
+  _mm_store_ps(&v[idx[0]].x, r.x);
+  _mm_store_ps(&v[idx[1]].x, r.y);
+  _mm_store_ps(&v[idx[2]].x, r.z);
+  _mm_store_ps(&v[idx[3]].x, r.w);
+}
+
+struct Lanes {
+  __m128 x, y, z;
+};
+inline Lanes Sub(const Rows& a, const Rows& b) {
+  return {_mm_sub_ps(a.x, b.x), _mm_sub_ps(a.y, b.y), _mm_sub_ps(a.z, b.z)};
+}
+// (x*x' + y*y') + z*z', the scalar Dot's order.
+inline __m128 DotLanes(const Lanes& a, const Lanes& b) {
+  return _mm_add_ps(_mm_add_ps(_mm_mul_ps(a.x, b.x), _mm_mul_ps(a.y, b.y)), _mm_mul_ps(a.z, b.z));
+}
+inline __m128 MaskOf(const int32_t* m) { return _mm_loadu_ps(reinterpret_cast<const float*>(m)); }
+
+}  // namespace
+
+__attribute__((always_inline)) inline void SoftBodySolver::DampFour(int k) {
+  const __m128 on = MaskOf(&withDamping_[k]);
+  if (_mm_movemask_ps(on) == 0) return;
+  const int32_t* i1 = &v1_[k];
+  const int32_t* i2 = &v2_[k];
+  SV* vel = Velocity.data();
+  const SV* pos = Position.data();
+  const Rows v1 = Gather(vel, i1), v2 = Gather(vel, i2);
+  const Lanes d = Sub(Gather(pos, i2), Gather(pos, i1));
+  const Lanes dv = Sub(v2, v1);
+  const __m128 sq = DotLanes(d, d);
+  const __m128 dot = DotLanes(dv, d);
+  const __m128 ok = _mm_cmpge_ps(sq, _mm_set1_ps(std::numeric_limits<float>::min()));
+  const __m128 kk = _mm_loadu_ps(&damperK_[k]);
+  const __m128 px = _mm_mul_ps(_mm_and_ps(ok, _mm_div_ps(_mm_mul_ps(d.x, dot), sq)), kk);
+  const __m128 py = _mm_mul_ps(_mm_and_ps(ok, _mm_div_ps(_mm_mul_ps(d.y, dot), sq)), kk);
+  const __m128 pz = _mm_mul_ps(_mm_and_ps(ok, _mm_div_ps(_mm_mul_ps(d.z, dot), sq)), kk);
+  Scatter(vel, i1, {Select(on, _mm_add_ps(v1.x, px), v1.x), Select(on, _mm_add_ps(v1.y, py), v1.y),
+                    Select(on, _mm_add_ps(v1.z, pz), v1.z), v1.w});
+  Scatter(vel, i2, {Select(on, _mm_sub_ps(v2.x, px), v2.x), Select(on, _mm_sub_ps(v2.y, py), v2.y),
+                    Select(on, _mm_sub_ps(v2.z, pz), v2.z), v2.w});
+}
+
+__attribute__((always_inline)) inline void SoftBodySolver::SolveFour(int k) {
+  const int32_t* i1 = &v1_[k];
+  const int32_t* i2 = &v2_[k];
+  SV* pos = Position.data();
+  const Rows p1 = Gather(pos, i1), p2 = Gather(pos, i2);
+  const Lanes d = Sub(p1, p2);
+  const __m128 len = _mm_sqrt_ps(DotLanes(d, d));
+  const __m128 moving = _mm_cmpneq_ps(len, _mm_setzero_ps());
+  const __m128 big = _mm_cmpgt_ps(len, _mm_set1_ps(0.00001f));
+  const __m128 nx = _mm_and_ps(big, _mm_div_ps(d.x, len));
+  const __m128 ny = _mm_and_ps(big, _mm_div_ps(d.y, len));
+  const __m128 nz = _mm_and_ps(big, _mm_div_ps(d.z, len));
+
+  __m128 length = _mm_loadu_ps(&length_[k]);
+  const __m128 deformable = MaskOf(&deformable_[k]);
+  const __m128 coef = _mm_div_ps(len, length);
+  const __m128 up = _mm_cmpgt_ps(coef, _mm_set1_ps(deformValueReverse));
+  const __m128 down = _mm_cmplt_ps(coef, _mm_set1_ps(deformValue));
+  const __m128 changed = _mm_and_ps(_mm_and_ps(deformable, moving), _mm_or_ps(up, down));
+  if (const int mask = _mm_movemask_ps(changed)) {
+    const __m128 moved =
+        Select(up, _mm_mul_ps(len, _mm_set1_ps(deformValue)), _mm_mul_ps(len, _mm_set1_ps(deformValueReverse)));
+    alignas(16) float l[4];
+    _mm_store_ps(l, Select(changed, moved, length));
+    for (int j = 0; j < 4; ++j) {
+      if (!(mask & (1 << j))) continue;
+      const SpringCold& c = springsCold[list_[k + j]];
+      if (l[j] > c.maxLength)
+        l[j] = c.maxLength;
+      else if (l[j] < c.minLength)
+        l[j] = c.minLength;
+    }
+    length = _mm_load_ps(l);
+    _mm_storeu_ps(&length_[k], length);
+  }
+  const __m128 C = _mm_sub_ps(len, length);
+  const __m128 sv = _mm_mul_ps(_mm_xor_ps(C, _mm_set1_ps(-0.0f)), _mm_loadu_ps(&wPlusAlphaReverse_[k]));
+  const __m128 f = _mm_mul_ps(sv, _mm_loadu_ps(&spring_[k]));
+  const __m128 rx = _mm_mul_ps(nx, f), ry = _mm_mul_ps(ny, f), rz = _mm_mul_ps(nz, f);
+  const __m128 w1 = _mm_loadu_ps(&w1_[k]);
+  const __m128 w2 = _mm_loadu_ps(&w2_[k]);
+  Scatter(pos, i1, {Select(moving, _mm_add_ps(p1.x, _mm_mul_ps(rx, w1)), p1.x),
+                    Select(moving, _mm_add_ps(p1.y, _mm_mul_ps(ry, w1)), p1.y),
+                    Select(moving, _mm_add_ps(p1.z, _mm_mul_ps(rz, w1)), p1.z), p1.w});
+  Scatter(pos, i2, {Select(moving, _mm_sub_ps(p2.x, _mm_mul_ps(rx, w2)), p2.x),
+                    Select(moving, _mm_sub_ps(p2.y, _mm_mul_ps(ry, w2)), p2.y),
+                    Select(moving, _mm_sub_ps(p2.z, _mm_mul_ps(rz, w2)), p2.z), p2.w});
+  _mm_storeu_ps(reinterpret_cast<float*>(&withDamping_[k]), moving);
+}
+#endif
+
+void SoftBodySolver::Collide() {
+  bigCollisionVerticesCount = 0;
+  if (collisionFn) collisionFn(collisionCtx, *this, fixedDeltaTime);
+}
+
+void SoftBodySolver::PlayCrashSound() {
+  if (bigCollisionVerticesCount <= 0 || !crashSoundFn) return;
+  if (orientationCenterVertexID < 0 || orientationCenterVertexID >= vertexCount()) return;
+  const float volume = std::min(0.1f * static_cast<float>(bigCollisionVerticesCount), 1.0f);
+  crashSoundFn(crashSoundCtx, Position[orientationCenterVertexID] - OffsetVector, volume);
+}
+
+void SoftBodySolver::UpdateVelocities() {
+  const float rate = static_cast<float>(settings.PhysicIterationsPerSecondCount);
+  const size_t n = Position.size();
+  const SV* pos = Position.data();
+  const SV* saved = SavedPosition.data();
+  SV* vel = Velocity.data();
+  for (size_t i = 0; i < n; ++i) vel[i] = Mul(pos[i] - saved[i], rate);
+}
+
+void SoftBodySolver::ApplyOffsetChange() {
+  const Vec3 delta = OffsetVector - LastOffsetVector;
+  for (SV& p : Position) p += delta;
+  LastOffsetVector = OffsetVector;
+}
+
+void SoftBodySolver::ResetToDefault(const eng::Mat4& localToWorld) {
+  for (size_t i = 0; i < Position.size(); ++i) {
+    Position[i] = eng::TransformPoint(localToWorld, DefaultPosition[i]) + OffsetVector;
+    Velocity[i] = Vec3(0);
+  }
+  for (size_t i = 0; i < springsCold.size(); ++i) {
+    length_[slot_[i]] = springsCold[i].startLength;
+    springsCold[i].isGlassBreak = false;
+  }
+  std::fill(breakGroupBroken.begin(), breakGroupBroken.end(), 0);
+}

@@ -1,0 +1,200 @@
+// The soft-body solver: the running state of one car's frame and its fixed-rate position-based step.
+//
+// Layout: everything the step touches lives in contiguous arrays built once per load (Build) and
+// addressed by index; the step allocates nothing and makes no virtual call. Vertices are arrays of
+// 16-byte vectors (position, saved position, velocity), so four vector lanes load and store four whole
+// vertices at once.
+//
+// Order. One Gauss-Seidel pass solves the springs in list order, later springs seeing earlier ones'
+// corrections. Only springs that share a vertex see each other, so Build computes a schedule that keeps
+// the list order of every pair of springs sharing a vertex (or a break-group flag) and nothing else:
+// each spring goes one wave after the last earlier spring it shares anything with. Springs of one wave
+// are independent and run four to a vector, each lane doing the scalar code's IEEE operations in the
+// same order, so the result is bit for bit the one of the plain list-order loop, whatever the file order.
+// The per-spring arrays the passes read are stored in that schedule order (structure of arrays); the
+// rarely read fields stay in list order (springsCold).
+//
+// Hooks into the world (collisions, crash sound) are a function pointer and a context set once; they run
+// once per step, not per spring.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "softbody/soft_body_records.h"
+
+struct SoftBodySolverSettings {
+  int PhysicIterationsPerSecondCount = 1000;
+  // Spring compliance (inverse stiffness): alpha = Compliance / dt^2. See soft_body_pbd_controller.h for
+  // why the game's value is far below the historical 10.
+  float Compliance = 10;
+  eng::Vec3 g{0, -9.8f, 0};
+};
+
+// A Vec3 on 16 bytes, so the vector lanes load and store a whole vertex at once.
+struct alignas(16) SoftBodyVec3 : eng::Vec3 {
+  SoftBodyVec3() : eng::Vec3(0) {}
+  SoftBodyVec3(const eng::Vec3& v) : eng::Vec3(v) {}  // NOLINT: used as a Vec3
+  SoftBodyVec3(float x_, float y_, float z_) : eng::Vec3(x_, y_, z_) {}
+  SoftBodyVec3& operator=(const eng::Vec3& v) {
+    eng::Vec3::operator=(v);
+    return *this;
+  }
+  float pad = 0;
+};
+static_assert(sizeof(SoftBodyVec3) == 16);
+
+class SoftBodySolver {
+ public:
+  // Per-spring flags.
+  enum : uint16_t {
+    kDeformable = 1 << 0,
+    kSteering = 1 << 1,
+    kSupport = 1 << 2,
+    kBreakGroup = 1 << 3,
+    kGlassWatch = 1 << 4,
+    kInert = 1 << 5,  // w == 0 (both ends immovable) or an end outside the vertex list
+  };
+
+  // Fields read only on rare branches (steering, breaking, glass watch, deformation limits), in list
+  // order (index = SoftBodySpringsStatic index).
+  struct SpringCold {
+    float startLength;
+    float steeringMultiply;
+    float strength;
+    float maxLength, minLength;  // 2x and 0.5x startLength (deformable only)
+    float damper;
+    int32_t breakGroup;  // -1 none
+    int32_t type;        // 0 ordinary, 1 support
+    bool isDeformable;
+    bool isCheckGlassBreak;
+    bool isGlassBreak;  // rest length left the 0.97..1.03 band; stays until reset
+  };
+
+  struct WheelState {
+    int32_t vertexID, vertexBetweenAID, vertexBetweenBID;
+    float motorForce, brakeForce, handbrakeForce;
+    eng::Vec3 crossVector{0, 0, 0};  // kept from one step to the next
+  };
+
+  // Collision pass of one step: (context, solver, dt). Counts hard hits in bigCollisionVerticesCount.
+  using CollisionFn = void (*)(void* ctx, SoftBodySolver& solver, float dt);
+  // Crash sound: (context, world position, volume).
+  using CrashSoundFn = void (*)(void* ctx, const eng::Vec3& worldPosition, float volume);
+
+  // Builds every array from the input records. worldToLocal is the car root's world-to-local matrix
+  // (rest positions for the reset). Break-by pairs are (X, Y): X breaks when Y breaks.
+  void Build(const SoftBodyVertexList& vertices, const SoftBodySpringList& springs,
+             const std::vector<std::shared_ptr<BreakEdgesGroup>>& breakGroups,
+             const std::vector<std::pair<BreakEdgesGroup*, BreakEdgesGroup*>>& breakByPairs,
+             const std::vector<const SoftBodyWheelDef*>& wheels, const eng::Mat4& worldToLocal,
+             const SoftBodySolverSettings& settings);
+  void Clear();
+
+  // One step of dt = fixedDeltaTime, in the algorithm's order.
+  void Step();
+  // Positions back to the rest shape at the car root's placement; velocities zero; springs and groups
+  // whole.
+  void ResetToDefault(const eng::Mat4& localToWorld);
+  // Moves every position by the change of the floating origin since the last call.
+  void ApplyOffsetChange();
+
+  SoftBodySolverSettings settings;
+  float fixedDeltaTime = 0.001f;
+
+  // Inputs for the step.
+  float ControlV = 0, ControlBreak = 0, ControlHandbreak = 0, ControlH = 0;
+  // Floating origin: solver coordinates = world + OffsetVector.
+  eng::Vec3 OffsetVector{0, 0, 0};
+  eng::Vec3 LastOffsetVector{0, 0, 0};
+  int orientationCenterVertexID = -1;  // crash sound position; -1 no sound
+
+  // Vertices (solver index order).
+  std::vector<SoftBodyVec3> Position;       // solver coordinates
+  std::vector<SoftBodyVec3> SavedPosition;  // at the start of the current step
+  std::vector<SoftBodyVec3> Velocity;       // m/s
+  std::vector<float> Mass;
+  std::vector<eng::Vec3> DefaultPosition;  // car-root local space
+  std::vector<float> Friction;             // 0..1
+  std::vector<uint8_t> IsWithCollision;
+  std::vector<uint8_t> MaterialType;  // 0 Metal, 1 Rubber
+  // Contact state left by the collision pass (tyre vertices).
+  std::vector<uint8_t> IsNowCollided;
+  std::vector<eng::Vec3> NowCollidedSurfaceNormal;
+  std::vector<eng::Vec3> NowCollidedSpeedDirectionBySurfaceVector;
+  std::vector<int32_t> NowCollidedSurfaceType;
+
+  // Springs by list index.
+  std::vector<SpringCold> springsCold;
+  float RestLength(int spring) const { return length_[slot_[spring]]; }
+  void SetRestLength(int spring, float length) { length_[slot_[spring]] = length; }
+  float Stiffness(int spring) const { return spring_[slot_[spring]]; }
+  bool WithDamping(int spring) const { return withDamping_[slot_[spring]] != 0; }
+  int End1(int spring) const { return v1_[slot_[spring]]; }
+  int End2(int spring) const { return v2_[slot_[spring]]; }
+  int springCount() const { return static_cast<int>(springsCold.size()); }
+  int vertexCount() const { return static_cast<int>(Position.size()); }
+  // Schedule figures: waves, and springs that run in vector lanes.
+  int waveCount() const { return static_cast<int>(waves_.size()); }
+  int laneSpringCount() const { return laneSprings_; }
+
+  std::vector<WheelState> wheels;
+
+  // Break groups: broken flags and, per group Y, the groups that break with it (CSR).
+  std::vector<uint8_t> breakGroupBroken;
+  std::vector<int32_t> breakDependentsStart;  // size groups + 1
+  std::vector<int32_t> breakDependents;
+
+  int bigCollisionVerticesCount = 0;
+  CollisionFn collisionFn = nullptr;
+  void* collisionCtx = nullptr;
+  CrashSoundFn crashSoundFn = nullptr;
+  void* crashSoundCtx = nullptr;
+
+  // Stiffness factor of a raw Spring value.
+  static float StiffnessFactor(float spring);
+
+  // The passes of one step, exposed for the benchmark's per-pass figures.
+  void ApplyGravity();
+  void DriveWheels();
+  void DampSprings();
+  void Integrate();
+  void SolveSprings();
+  void Collide();
+  void PlayCrashSound();
+  void UpdateVelocities();
+
+  static constexpr float deformValue = 0.98f;
+  static constexpr float deformValueReverse = 1.0204082f;
+
+ private:
+  struct Wave {
+    int32_t begin;   // first slot
+    int32_t lanes;   // slots begin .. begin + lanes run four at a time (a multiple of 4)
+    int32_t end;     // slots begin + lanes .. end run one by one
+  };
+  void Schedule(const std::vector<int32_t>& v1, const std::vector<int32_t>& v2, const std::vector<uint16_t>& flags);
+  void SolveOne(int slot);
+  void SolveFour(int slot);
+  void DampOne(int slot);
+  void DampFour(int slot);
+  void BreakGroup(int group);
+
+  // Per slot (schedule order).
+  std::vector<int32_t> v1_, v2_;
+  std::vector<float> length_;             // current rest length
+  std::vector<float> spring_;             // stiffness factor 0..1
+  std::vector<float> w1_, w2_;            // inverse masses of the ends
+  std::vector<float> wPlusAlphaReverse_;  // 1 / (w1 + w2 + alpha)
+  std::vector<float> damperK_;            // Damper * 0.0001
+  std::vector<uint16_t> flags_;
+  // Lane masks (0 or -1, so a vector loads them as they are): the last solve moved the ends; deformable.
+  std::vector<int32_t> withDamping_;
+  std::vector<int32_t> deformable_;
+  std::vector<int32_t> list_;         // slot -> list index
+  std::vector<int32_t> slot_;         // list index -> slot
+  std::vector<Wave> waves_;
+  int laneSprings_ = 0;
+};

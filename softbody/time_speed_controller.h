@@ -1,0 +1,36 @@
+// TimeSpeedController: the game speed, 1/16 to 4 times, applied through the engine's time scale so the
+// solver (which steps by scaled game time) slows, speeds up and stops with it. While the pause menu is
+// open the time scale is 0.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "engine/core/component.h"
+
+class TimeSpeedController : public eng::Component {
+ public:
+  static inline TimeSpeedController* Instance = nullptr;
+  static constexpr std::array<float, 7> kSpeeds = {0.0625f, 0.125f, 0.25f, 0.5f, 1.0f, 2.0f, 4.0f};
+
+  // Whether the pause menu is open (the pause menu's flag); null: never paused.
+  static inline bool (*isPauseMenuOpen)() = nullptr;
+  // Shows the speed text ("0.00"); empty when no label is assigned.
+  std::function<void(const std::string&)> speedLabel;
+
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  void OnTimeUpClick();
+  void OnTimeDownClick();
+  int TimeSpeedNumber() const { return index_; }
+  const std::array<float, 7>& TimeSpeedArray() const { return kSpeeds; }
+  // The speed text as the label shows it.
+  static std::string FormatSpeed(float speed);
+
+ private:
+  void Apply();
+  int index_ = 4;
+};

@@ -1,0 +1,187 @@
+// Malformed files: each yields its message and no object, never a crash.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "import/dae_loader2.h"
+#include "mods/mod_log.h"
+#include "tests/import/dae_fixture.h"
+
+using namespace fixture;
+
+namespace {
+
+struct Case {
+  const char* name;
+  std::function<std::string()> text;
+  std::string error;  // expected in the thrown error; empty: no error
+  std::string note;   // expected among the reader's notes; empty: none checked
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+Dae With(const std::function<void(Dae&)>& edit) {
+  Dae d;
+  edit(d);
+  return d;
+}
+
+std::string Nested(int depth) {
+  std::string s;
+  for (int i = 0; i < depth; ++i) s += "<node name=\"n\"><matrix sid=\"transform\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix>";
+  for (int i = 0; i < depth; ++i) s += "</node>";
+  return s;
+}
+
+const Case kCases[] = {
+    {"not COLLADA", [] { return std::string("<?xml version=\"1.0\"?><scene/>"); }, "Top-level element is not <COLLADA>", ""},
+    {"no visual scenes",
+     [] {
+       std::string t = Dae{}.Text();
+       const size_t a = t.find("<library_visual_scenes>"), b = t.find("</library_visual_scenes>");
+       return t.erase(a, b - a + std::string("</library_visual_scenes>").size());
+     },
+     "No <library_visual_scenes> in COLLADA file", ""},
+    {"geometry not in library", [] { return With([](Dae& d) { d.geometries = ""; }).Text(); }, "Geometry not found: Tri-mesh", ""},
+    {"no geometries library",
+     [] {
+       std::string t = Dae{}.Text();
+       const size_t a = t.find("<library_geometries>"), b = t.find("</library_geometries>");
+       return t.erase(a, b - a + std::string("</library_geometries>").size());
+     },
+     "No <library_geometries> for geometry 'Tri-mesh'", ""},
+    {"empty positions",
+     [] { return With([](Dae& d) { d.geometries = Geometry("Tri-mesh", "", "0 0 1", "", Triangles("0 0 0 0 0 0 0 0 0")); }).Text(); },
+     "Index 0 out of range (0 positions) in <triangles> of geometry 'Tri-mesh'", ""},
+    {"positions source under another id",
+     [] {
+       std::string t = Dae{}.Text();
+       const std::string from = "id=\"Tri-mesh-positions\"";
+       return t.replace(t.find(from), from.size(), "id=\"Other-positions\"");
+     },
+     "No source 'Tri-mesh-positions' in geometry 'Tri-mesh'", ""},
+    {"normals source missing",
+     [] {
+       std::string t = Dae{}.Text();
+       const std::string from = "id=\"Tri-mesh-normals-array\"";
+       return t.replace(t.find(from), from.size(), "id=\"x\"");
+     },
+     "No source 'Tri-mesh-normals' in geometry 'Tri-mesh'", ""},
+    {"index past the positions",
+     [] { return With([](Dae& d) { d.geometries = Geometry("G", "1 2 3", "0 0 1", "", Triangles("0 0 0 3 0 0 0 0 0")); d.nodes = Node("N", "G"); }).Text(); },
+     "Index 3 out of range (1 positions) in <triangles> of geometry 'G'", ""},
+    {"uv index past the map",
+     [] { return With([](Dae& d) { d.geometries = Geometry("G", "1 2 3", "0 0 1", "0 0", Triangles("0 0 0 0 0 1 0 0 0")); d.nodes = Node("N", "G"); }).Text(); },
+     "Index 1 out of range (1 texture coordinates)", ""},
+    {"matrix of fifteen numbers", [] { return With([](Dae& d) { d.nodes = Node("N", "", "", "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0"); }).Text(); },
+     "Expected 16 numbers in <matrix> of node 'N', found 15", ""},
+    {"colour of three numbers", [] { return With([](Dae& d) { d.effects = Effect("Mat-effect", Lambert("1 1 1")); }).Text(); },
+     "Expected 4 numbers in <color> of effect 'Mat-effect', found 3", ""},
+    {"word among positions",
+     [] { return With([](Dae& d) { d.geometries = Geometry("Tri-mesh", "1 2 abc", "0 0 1", "", Triangles("0 0 0")); }).Text(); },
+     "Not a number in <float_array id=\"Tri-mesh-positions-array\">: 'abc'", ""},
+    {"nan among normals",
+     [] { return With([](Dae& d) { d.geometries = Geometry("Tri-mesh", "1 2 3", "0 nan 1", "", Triangles("0 0 0")); }).Text(); },
+     "Not a number in <float_array id=\"Tri-mesh-normals-array\">: 'nan'", ""},
+    {"comma decimal in a matrix", [] { return With([](Dae& d) { d.nodes = Node("N", "", "", "1,5 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1"); }).Text(); },
+     "Not a number in <matrix> of node 'N': '1,5'", ""},
+    {"negative index",
+     [] { return With([](Dae& d) { d.geometries = Geometry("Tri-mesh", "1 2 3", "0 0 1", "", Triangles("0 0 0 -1 0 0 0 0 0")); }).Text(); },
+     "Not a number in <p> of geometry 'Tri-mesh': '-1'", ""},
+    {"node without name",
+     [] { return With([](Dae& d) { d.nodes = "<node id=\"x\"><matrix sid=\"transform\">" + std::string(kIdentity) + "</matrix></node>"; }).Text(); },
+     "Node without name", ""},
+    {"node without matrix", [] { return With([](Dae& d) { d.nodes = "<node name=\"Bare\"><translate>1 2 3</translate></node>"; }).Text(); },
+     "No transform matrix in node 'Bare'", ""},
+    {"effect without profile", [] { return With([](Dae& d) { d.effects = "<effect id=\"Mat-effect\"/>"; }).Text(); },
+     "No <profile_COMMON> in effect 'Mat-effect'", ""},
+    {"effect without common technique",
+     [] { return With([](Dae& d) { d.effects = "<effect id=\"E\"><profile_COMMON><technique sid=\"other\"/></profile_COMMON></effect>"; }).Text(); },
+     "No <technique sid=\"common\"> in effect 'E'", ""},
+    {"duplicate effect id", [] { return With([](Dae& d) { d.effects += d.effects; }).Text(); }, "Duplicate effect id 'Mat-effect'", ""},
+    {"duplicate material id", [] { return With([](Dae& d) { d.materials += d.materials; }).Text(); }, "Duplicate material id 'Mat-material'", ""},
+    {"duplicate image id",
+     [] { return With([](Dae& d) { d.images = "<image id=\"i\"><init_from>a.png</init_from></image><image id=\"i\"><init_from>b.png</init_from></image>"; }).Text(); },
+     "Duplicate image id 'i'", ""},
+    {"duplicate geometry id", [] { return With([](Dae& d) { d.geometries += d.geometries; }).Text(); }, "Duplicate geometry id 'Tri-mesh'", ""},
+    {"two meshes in a geometry",
+     [] { return With([](Dae& d) { d.geometries = "<geometry id=\"Tri-mesh\"><mesh/><mesh/></geometry>"; }).Text(); },
+     "Several <mesh> in <geometry>", ""},
+    {"nodes nested too deep", [] { return With([](Dae& d) { d.nodes = Nested(300); }).Text(); }, "Nodes nested deeper than 256", ""},
+    // Not failures: logged and read on.
+    {"polylist only",
+     [] {
+       return With([](Dae& d) {
+         d.geometries = Geometry("Tri-mesh", "1 2 3 4 5 6 7 8 9", "0 0 1", "",
+                                 "<polylist count=\"1\"><input semantic=\"VERTEX\" offset=\"0\"/><vcount>3</vcount><p>0 1 2</p></polylist>");
+       }).Text();
+     },
+     "", "no have triangles in: Tri-mesh"},
+    {"geometry without mesh", [] { return With([](Dae& d) { d.geometries = "<geometry id=\"Tri-mesh\"/>"; }).Text(); }, "",
+     "no have triangles in: Tri-mesh"},
+    {"short index list", [] { return With([](Dae& d) { d.geometries = TriangleGeometry(); d.geometries.replace(d.geometries.find("0 0 0 1 1 1 2 1 2"), 17, "0 0 0 1 1 1 2 1"); }).Text(); },
+     "", ""},
+};
+
+class DaeMalformedTest : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    eng::Log::SetStderr(false);
+    ModLog::Clear();
+  }
+  void TearDown() override { eng::Log::SetStderr(true); }
+};
+
+TEST_P(DaeMalformedTest, ReportsAndDoesNotCrash) {
+  const Case& c = GetParam();
+  eng::World world;
+  MemoryModelFolder folder("Cars/Bad");
+  folder.Add("bad.dae", c.text());
+  std::vector<eng::MaterialPtr> mats;
+  std::string error;
+  eng::GameObject* root = nullptr;
+  try {
+    root = DaeLoader2::LoadFile(folder, "bad.dae", mats, false);
+  } catch (const DaeLoader2::Error& e) {
+    error = e.what();
+  }
+  if (c.error.empty()) {
+    EXPECT_EQ(error, "");
+    EXPECT_NE(root, nullptr);
+  } else {
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    EXPECT_EQ(root, nullptr);
+    EXPECT_EQ(world.objectCount(), 0u);  // nothing half-built
+  }
+  if (!c.note.empty()) {
+    const auto& n = DaeLoader2::Notes();
+    EXPECT_NE(std::find(n.begin(), n.end(), c.note), n.end());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DaeMalformedTest, ::testing::ValuesIn(kCases), [](const auto& info) {
+  std::string n = info.param.name;
+  for (char& ch : n)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return n;
+});
+
+TEST(DaeMalformed, UnreadableXmlIsAMissingDocument) {
+  eng::Log::SetStderr(false);
+  const std::string whole = Dae{}.Text();
+  for (const size_t cut : {size_t(0), size_t(40), whole.size() / 2, whole.size() - 12}) {
+    SCOPED_TRACE(cut);
+    ModLog::Clear();
+    eng::World world;
+    MemoryModelFolder folder("Cars/Bad");
+    folder.Add("cut.dae", whole.substr(0, cut));
+    std::vector<eng::MaterialPtr> mats;
+    EXPECT_EQ(DaeLoader2::LoadFile(folder, "cut.dae", mats, false), nullptr);
+    EXPECT_EQ(ModLog::Text(), "-<color=red>File not found: Cars/Bad/cut.dae</color>\n");
+  }
+  eng::Log::SetStderr(true);
+}
+
+}  // namespace

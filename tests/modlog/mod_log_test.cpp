@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "mods/mod_log.h"
+
+TEST(ModLog, LinesAreAppendedInTheOnScreenFormat) {
+  eng::Log::SetStderr(false);
+  ModLog::Clear();
+  ModLog::StartView();
+  ModLog::Log("Load map mod from Maps/City", "yellow");
+  ModLog::Log("Load xml error: bad");
+  ModLog::Log("File not found: a.png", "red");
+  eng::Log::SetStderr(true);
+  EXPECT_EQ(ModLog::Text(),
+            "-<color=cyan>Log Start</color>\n"
+            "-<color=yellow>Load map mod from Maps/City</color>\n"
+            "-Load xml error: bad\n"
+            "-<color=red>File not found: a.png</color>\n");
+  EXPECT_EQ(ModLog::RedLines(), 1);
+}
+
+TEST(ModLog, ConcurrentWritersKeepWholeLines) {
+  eng::Log::SetStderr(false);
+  ModLog::Clear();
+  std::vector<std::thread> ts;
+  for (int t = 0; t < 4; ++t)
+    ts.emplace_back([t] {
+      for (int i = 0; i < 200; ++i) ModLog::Log("t" + std::to_string(t), "red");
+    });
+  for (auto& t : ts) t.join();
+  eng::Log::SetStderr(true);
+  const std::string text = ModLog::Text();
+  size_t lines = 0, pos = 0;
+  while ((pos = text.find("-<color=red>t", pos)) != std::string::npos) {
+    ++lines;
+    const size_t end = text.find('\n', pos);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(text.substr(end - 8, 8), "</color>");
+    pos = end;
+  }
+  EXPECT_EQ(lines, 800u);
+  EXPECT_EQ(ModLog::RedLines(), 800);
+}

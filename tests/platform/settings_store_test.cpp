@@ -1,0 +1,94 @@
+#include "engine/platform/settings_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/core/log.h"
+#include "engine/platform/atomic_file.h"
+#include "temp_dir.h"
+
+TEST(SettingsStore, ValuesSurviveSaveAndLoadWithTheirTypes) {
+  TempDir d;
+  eng::SettingsStore s(d / "settings.txt");
+  ASSERT_TRUE(s.Load());  // no file yet: empty
+  EXPECT_FALSE(s.HasKey("saved_player_folder_uri"));
+  s.SetString("saved_player_folder_uri", "content://x/tree/a%2Fb");
+  s.SetString("odd key\twith\ttabs\\", "line1\nline2\r\\end\t");
+  s.SetInt("count", -42);
+  s.SetFloat("volume", 0.3f);
+  s.SetString("empty", "");
+  ASSERT_TRUE(s.Save());
+
+  eng::SettingsStore r(d / "settings.txt");
+  ASSERT_TRUE(r.Load());
+  EXPECT_EQ(r.GetString("saved_player_folder_uri"), "content://x/tree/a%2Fb");
+  EXPECT_EQ(r.GetString("odd key\twith\ttabs\\"), "line1\nline2\r\\end\t");
+  EXPECT_EQ(r.GetInt("count"), -42);
+  EXPECT_FLOAT_EQ(r.GetFloat("volume"), 0.3f);
+  EXPECT_TRUE(r.HasKey("empty"));
+  // A key read as another type than stored, or absent, yields the default.
+  EXPECT_EQ(r.GetInt("volume", 7), 7);
+  EXPECT_EQ(r.GetString("count", "d"), "d");
+  EXPECT_FLOAT_EQ(r.GetFloat("nothing", 1.5f), 1.5f);
+
+  r.DeleteKey("count");
+  ASSERT_TRUE(r.Save());
+  eng::SettingsStore t(d / "settings.txt");
+  t.Load();
+  EXPECT_FALSE(t.HasKey("count"));
+  EXPECT_TRUE(t.HasKey("volume"));
+}
+
+TEST(SettingsStore, ForeignOrDamagedLinesAreSkipped) {
+  TempDir d;
+  eng::Log::SetStderr(false);
+  d.Write("a.txt", "not a settings file\ns\tk\tv\n");
+  eng::SettingsStore a(d / "a.txt");
+  EXPECT_FALSE(a.Load());
+  EXPECT_FALSE(a.HasKey("k"));
+  d.Write("b.txt", "softcar-settings 1\ns\tgood\tyes\nx\tbad\ttype\ni\tnotab\ns\tesc\tbad\\q\ni\tnum\t12\n");
+  eng::SettingsStore b(d / "b.txt");
+  EXPECT_TRUE(b.Load());
+  eng::Log::SetStderr(true);
+  EXPECT_EQ(b.GetString("good"), "yes");
+  EXPECT_EQ(b.GetInt("num"), 12);
+  EXPECT_FALSE(b.HasKey("bad"));
+  EXPECT_FALSE(b.HasKey("esc"));
+}
+
+TEST(SettingsStore, CrashDuringSaveKeepsThePreviousFile) {
+  TempDir d;
+  {
+    eng::SettingsStore s(d / "settings.txt");
+    s.SetString("saved_player_folder_uri", "content://old");
+    s.SetInt("n", 1);
+    ASSERT_TRUE(s.Save());
+  }
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    eng::SettingsStore s(d / "settings.txt");
+    s.Load();
+    s.SetString("saved_player_folder_uri", std::string(10000, 'n'));
+    s.SetInt("n", 2);
+    eng::SetAtomicWriteFaultForTesting([](const std::string&) { _exit(3); });
+    s.Save();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 3);
+
+  eng::SettingsStore r(d / "settings.txt");
+  ASSERT_TRUE(r.Load());
+  EXPECT_EQ(r.GetString("saved_player_folder_uri"), "content://old");
+  EXPECT_EQ(r.GetInt("n"), 1);
+  // The half-written temporary file does not stop the next save.
+  r.SetInt("n", 3);
+  ASSERT_TRUE(r.Save());
+  eng::SettingsStore t(d / "settings.txt");
+  t.Load();
+  EXPECT_EQ(t.GetInt("n"), 3);
+}

@@ -1,0 +1,56 @@
+// The game's solver against the benchmark's straightforward transcription: same arithmetic, so after
+// 1000 steps from the same start every position must match bit for bit, with every kind of spring in use.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "bench/soft_body_reference.h"
+#include "softbody/soft_body_solver.h"
+#include "softbody/testing/sample_car_frame.h"
+
+TEST(ReferenceMatch, PositionsBitIdenticalAfter1000Steps) {
+  SampleCar car = MakeSampleCar({.spacing = 0.5f});
+  std::vector<std::shared_ptr<BreakEdgesGroup>> groups;
+  for (int g = 0; g < 3; ++g) groups.push_back(std::make_shared<BreakEdgesGroup>(BreakEdgesGroup{"g", g}));
+  for (int i = 0; i < car.frameSpringCount; ++i) {
+    SoftBodySpring2& s = *car.springs[i];
+    if (i % 7 == 0) s.Type = 1;
+    if (i % 11 == 0) s.SteeringMultiply = 0.05f;
+    if (i % 13 == 0) {
+      s.BreakGroupID = i % 3;
+      s.Strength = 2000;
+    }
+    if (i % 5 == 0) s.IsCheckGlassBreak = true;
+  }
+  std::vector<const SoftBodyWheelDef*> wheels;
+  for (auto& w : car.wheels) wheels.push_back(w.get());
+
+  SoftBodySolver fast;
+  SoftBodySolverSettings st;
+  st.Compliance = 1e-7f;
+  fast.Build(car.vertices, car.springs, groups, {{groups[1].get(), groups[0].get()}}, wheels, eng::Mat4(1), st);
+  reference::Solver ref;
+  ref.Compliance = st.Compliance;
+  ref.Build(car.vertices, car.springs, 3, wheels);
+  ref.breakGroupByBreakGroupsConstraint[1] = 0;
+
+  for (int step = 0; step < 1000; ++step) {
+    const float h = (step / 100) % 3 - 1.0f;
+    fast.ControlV = ref.ControlV = 1;
+    fast.ControlH = ref.ControlH = h;
+    fast.ControlBreak = ref.ControlBreak = step > 800 ? 1.0f : 0.0f;
+    fast.Step();
+    ref.Step();
+  }
+  int mismatches = 0;
+  for (int i = 0; i < fast.vertexCount(); ++i)
+    if (std::memcmp(&fast.Position[i], &ref.vertices[i]->Position, sizeof(eng::Vec3)) != 0) ++mismatches;
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_NE(fast.Position[0], car.vertices[0]->Position);  // it did move
+  int broken = 0;
+  for (int g = 0; g < 3; ++g) {
+    EXPECT_EQ(fast.breakGroupBroken[g] != 0, ref.breakEdgesGroupConstraints[g]->IsBroke) << g;
+    broken += fast.breakGroupBroken[g];
+  }
+  EXPECT_GT(broken, 0);  // the break path ran
+}

@@ -1,0 +1,26 @@
+// The map level's pause menu. The statics are shared with the rest of the level: whether the menu is
+// open, and the per-car-id default body colours and chase-camera distances that the mod library fills
+// from the car catalogue.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/color.h"
+#include "engine/core/component.h"
+
+class menupause : public eng::Component {
+ public:
+  struct BodyColors {
+    eng::Color color1 = eng::Color::White();
+    eng::Color color2 = eng::Color::White();
+  };
+
+  static inline int onoff = 0;  // 0 closed, otherwise the open menu state
+  static inline std::vector<BodyColors> bodyColors;           // per car id
+  static inline std::vector<float> defaultCameraDistantions;  // per car id, metres
+
+  // Opens the menu: game time stops and the driving buttons are released.
+  void OpenPause();
+  // Closes the menu and resumes game time.
+  void ClosePause();
+};
