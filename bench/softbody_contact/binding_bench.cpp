@@ -1,6 +1,7 @@
-// Binding of the generated car's meshes: the game's binding against the plain transcription
-// (binding_reference.h) in the same run, from the same input. The game's run checks that both give the
-// same bytes in every binding record and every channel, and reports its speed-up over the baseline.
+// Binding of a car's meshes: the game's binding against the plain transcription (binding_reference.h)
+// in the same run, from the same input. The game's run checks that both give the same bytes in every
+// binding record and every channel, and reports its speed-up over the baseline. Argument 0 is the
+// example car mod (its body parts and generated wheels), 1 the larger generated car of car_fixture.h.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -8,16 +9,27 @@
 
 #include "binding_reference.h"
 #include "car_fixture.h"
+#include "example_fixture.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using Bindings = std::vector<std::vector<VerticesAdditionalParameters>>;
 
-const BenchCar& Car() {
-  static const BenchCar car = MakeBenchCar();
-  return car;
+// Null (with the reason in `error`) when the example mod cannot be read.
+const BenchCar* CarFor(int which, std::string* error = nullptr) {
+  static const BenchCar generated = MakeBenchCar();
+  static std::string exampleError;
+  static const BenchCar example = [] {
+    BenchCar c;
+    if (!LoadExampleCar(ExampleCarFolder(), c, exampleError)) c.parts.clear();
+    return c;
+  }();
+  if (which == 1) return &generated;
+  if (error) *error = exampleError;
+  return example.parts.empty() ? nullptr : &example;
 }
+const BenchCar& Car() { return *CarFor(1); }
 
 Bindings BindReference(const BenchCar& car) {
   Bindings out(car.parts.size());
@@ -47,15 +59,16 @@ struct Baseline {
   Bindings bindings;
   double seconds = 0;
 };
-const Baseline& Reference() {
-  static const Baseline b = [] {
-    Baseline r;
+const Baseline& Reference(int which) {
+  static Baseline b[2];
+  static bool done[2] = {false, false};
+  if (!done[which]) {
     const auto t0 = Clock::now();
-    r.bindings = BindReference(Car());
-    r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    return r;
-  }();
-  return b;
+    b[which].bindings = BindReference(*CarFor(which));
+    b[which].seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    done[which] = true;
+  }
+  return b[which];
 }
 
 template <class T>
@@ -76,22 +89,36 @@ bool Identical(const BenchCar& car, const Bindings& a, const Bindings& b) {
   return true;
 }
 
-void SetSizes(benchmark::State& state) {
-  const auto& car = Car();
+void SetSizes(benchmark::State& state, const BenchCar& car) {
+  state.SetLabel(state.range(0) == 0 ? "example car" : "generated car");
   state.counters["frame_vertices"] = static_cast<double>(car.positions.size());
   state.counters["mesh_vertices"] = static_cast<double>(car.meshVertices);
+  size_t triangles = 0;
+  for (const auto& p : car.parts) triangles += p.frame->Triangles().size();
+  state.counters["frame_triangles"] = static_cast<double>(triangles);
 }
 
-void BM_BindCar_Baseline(benchmark::State& state) {
-  const auto& car = Car();
-  for (auto _ : state) benchmark::DoNotOptimize(BindReference(car));
-  SetSizes(state);
+const BenchCar* CarOrSkip(benchmark::State& state) {
+  std::string error;
+  const BenchCar* car = CarFor(static_cast<int>(state.range(0)), &error);
+  if (!car) state.SkipWithError(("example car not readable: " + error).c_str());
+  return car;
 }
-BENCHMARK(BM_BindCar_Baseline)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Runs once: its result is the reference the game's run compares with.
+void BM_BindCar_Baseline(benchmark::State& state) {
+  const BenchCar* car = CarOrSkip(state);
+  if (!car) return;
+  for (auto _ : state) benchmark::DoNotOptimize(Reference(static_cast<int>(state.range(0))));
+  SetSizes(state, *car);
+}
+BENCHMARK(BM_BindCar_Baseline)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_BindCar_Game(benchmark::State& state) {
-  const auto& car = Car();
-  const Baseline& ref = Reference();
+  const BenchCar* carp = CarOrSkip(state);
+  if (!carp) return;
+  const BenchCar& car = *carp;
+  const Baseline& ref = Reference(static_cast<int>(state.range(0)));
   Bindings last;
   double seconds = 0;
   for (auto _ : state) {
@@ -101,12 +128,12 @@ void BM_BindCar_Game(benchmark::State& state) {
   }
   const bool same = Identical(car, last, ref.bindings);
   if (!same) state.SkipWithError("bindings differ from the baseline");
-  SetSizes(state);
+  SetSizes(state, car);
   state.counters["identical"] = same ? 1 : 0;
   state.counters["baseline_ms"] = ref.seconds * 1e3;
   state.counters["speedup"] = ref.seconds / (seconds / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_BindCar_Game)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BindCar_Game)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The two stages on the body shell alone.
 void BM_BodyTriangles_Baseline(benchmark::State& state) {
