@@ -105,7 +105,9 @@ void MapModLoader::Init() {
 }
 
 void MapModLoader::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  // A second loader that destroyed itself leaves the live one's textures alone.
+  if (Instance != this) return;
+  Instance = nullptr;
   DaeLoader2::DestroyLoadedMapImages();
 }
 
