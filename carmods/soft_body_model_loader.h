@@ -119,6 +119,9 @@ class SoftBodyModelLoader : public eng::Component {
   void Load(std::function<void()> endFunction = {});
   // Background task only: runs the action on the main thread and waits for it.
   eng::PostResult MainThreadAction(std::function<void()> action) { return queue_->Post(std::move(action)); }
+  // The queue itself, for the other loaders that post to it (the map loader); shared, so a task that
+  // outlives the car loader finds it closed rather than gone.
+  const std::shared_ptr<eng::MainThreadQueue>& queue() const { return queue_; }
   void Update() override { queue_->Drain(); }
   // Whether a load task is running.
   bool loading() const { return loading_.load(); }

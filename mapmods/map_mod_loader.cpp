@@ -165,8 +165,10 @@ void MapModLoader::LoadMapModFunction(eng::Handle<MapModLoader> self, int defaul
   auto main = [&](const std::function<void()>& f) {
     if (!onMain(f)) throw std::runtime_error("Map load cancelled: the level was closed");
   };
-  if (currentMapID == -1) currentMapID = defaultMapID;
-  const int index = currentMapID - KolvoMap;
+  int expected = -1;
+  currentMapID.compare_exchange_strong(expected, defaultMapID);
+  const int mapID = currentMapID;
+  const int index = mapID - KolvoMap;
   if (index < 0) return;
 
   std::shared_ptr<FolderPath> folder;
@@ -185,20 +187,20 @@ void MapModLoader::LoadMapModFunction(eng::Handle<MapModLoader> self, int defaul
     if (index < count) folder = (*list)[index];
   });
   if (!folder)
-    throw std::runtime_error("Map id " + std::to_string(currentMapID) + " is not in the map catalogue (" +
+    throw std::runtime_error("Map id " + std::to_string(mapID) + " is not in the map catalogue (" +
                              std::to_string(catalogueSize) + " maps)");
 
   ModLog::Log("Load map mod from " + folder->Info(), "yellow");
   FolderPathModelFolder modelFolder(*folder);
   std::vector<eng::MaterialPtr> mats;
   eng::GameObject* root = DaeLoader2::LoadFile(modelFolder, "map.dae", mats, true, daeQueue);
-  eng::Handle<eng::GameObject> rootHandle(root);  // made here, read on the main thread only
   main([&] {
+    // The model was built in this level; with the loader gone the level (and the model) is gone too.
     MapModLoader* loader = self.get();
     if (!loader) return;
     loader->materials = mats;
-    loader->mapRoot = rootHandle;
-    loader->ApplyParameters(*folder, rootHandle.get());
+    loader->mapRoot = root;
+    loader->ApplyParameters(*folder, root);
   });
 }
 

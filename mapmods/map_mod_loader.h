@@ -41,8 +41,9 @@ class MapModLoader : public eng::Component {
   // Skybox faces in the order front, back, left, right, up, down.
   using SkyFaces = std::array<eng::Texture2DPtr, 6>;
 
-  // Map chosen for the level; -1: the level's default map. Outlives the level.
-  static inline int currentMapID = -1;
+  // Map chosen for the level; -1: the level's default map. Outlives the level. Atomic: the load task
+  // resolves -1 while menus may read it.
+  static inline std::atomic<int> currentMapID{-1};
   // Built-in maps before the catalogue's ids (none).
   static constexpr int KolvoMap = 0;
   static inline MapModLoader* Instance = nullptr;

@@ -110,10 +110,10 @@ TEST_F(PlanarWaterViews, EachModeRendersItsViewsWithoutTheWaterLayer) {
   EXPECT_FLOAT_EQ(material->GetFloat("_WaterMode"), 1);
 
   // A camera that does not draw the water's layer gets no views; a disabled water frees its own.
-  water->OnDisable();
+  water->SetEnabled(false);
   EXPECT_EQ(water->reflectionTexture(), nullptr);
   cam->cullingMask = 1u;
-  water->OnEnable();
+  water->SetEnabled(true);
   water->RenderFor(*cam);
   EXPECT_EQ(water->reflectionTexture(), nullptr);
 }
