@@ -107,4 +107,17 @@ TEST_F(PlanarWaterGl, SimpleModeMirrorsTheSkyRefractiveModeShowsTheFloorBelow) {
   EXPECT_LT(skyOnly.g, 40) << int(skyOnly.r) << "," << int(skyOnly.g) << "," << int(skyOnly.b);
 }
 
+TEST_F(PlanarWaterGl, LowWaterDrawsItsOwnColourWithoutViews) {
+  water->gameObject()->GetComponent<eng::MeshRenderer>()->SetSharedMaterial(PlanarWater::CreateLowMaterial());
+  water->SetEnabled(false);
+  cam->Render();
+  ASSERT_TRUE(device_->ReadPixels(*target));
+  EXPECT_TRUE(device_->programErrors().empty()) << device_->programErrors().front();
+  const eng::Color32 c = target->readback[(kSize / 2) * kSize + kSize / 2];
+  // Blue-green water, neither the red sky nor the green floor.
+  EXPECT_GT(c.b, c.r) << int(c.r) << "," << int(c.g) << "," << int(c.b);
+  EXPECT_LT(c.g, 200);
+  EXPECT_EQ(water->reflectionCamera(), nullptr);
+}
+
 }  // namespace
