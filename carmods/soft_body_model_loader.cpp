@@ -7,6 +7,7 @@
 #include "carmods/read_attribute.h"
 #include "carmods/soft_body_model_loader.h"
 #include "engine/core/game_object.h"
+#include "engine/core/tasks.h"
 #include "engine/core/world.h"
 #include "engine/render/mesh_renderer.h"
 #include "import/dae_loader2.h"
@@ -89,13 +90,16 @@ void SoftBodyModelLoader::Load(std::function<void()> endFunction) {
   }
   if (task_.joinable()) task_.join();
   loading_ = true;
-  task_ = std::thread([this, endFunction = std::move(endFunction)] {
+  // Counted as running from here, before the thread starts, so a frame never sees the load as idle.
+  auto running = std::make_shared<eng::TaskScope>();
+  task_ = std::thread([this, running, endFunction = std::move(endFunction)]() mutable {
     try {
       LoadCoroutine(endFunction);
     } catch (const std::exception& e) {
       Red(std::string("Error: ") + e.what());
     }
     loading_ = false;
+    running.reset();
   });
 }
 
