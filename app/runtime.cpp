@@ -119,6 +119,7 @@ int RunGame(const Options& o, const char* argv0) {
   loop.RemoveHook(renderHook);
   eng::RenderPipeline::RemoveOverlay(uiOverlay);
   world.Clear();
+  eng::ui::Canvas::ReleaseResources();  // font pages go before the GL context
   eng::AudioSystem::Shutdown();
   eng::Tasks::JoinAll();
   eng::Telemetry::Close();

@@ -89,19 +89,17 @@ void SoftBodyNearestTriangle::Build(std::span<const Vec3> positions, std::span<c
   }
   if (tris_.empty()) return;
   nodes_.reserve(2 * tris_.size() / kLeafSize + 2);
-  nodes_.push_back({});
-  const int32_t root = BuildNode(0, static_cast<int32_t>(tris_.size()), mn, mx, centre);
-  (void)root;
+  BuildTree(mn, mx, centre);
 }
 
 // Median split on the widest axis of the centres; leaves of at most kLeafSize triangles. Node 0 is the
 // root; children of a node are stored side by side.
-int32_t SoftBodyNearestTriangle::BuildNode(int32_t begin, int32_t end, std::vector<Vec3>& mn, std::vector<Vec3>& mx,
-                                           std::vector<Vec3>& centre) {
+void SoftBodyNearestTriangle::BuildTree(std::vector<Vec3>& mn, std::vector<Vec3>& mx, std::vector<Vec3>& centre) {
   struct Item {
     int32_t node, begin, end, depth;
   };
-  std::vector<Item> work{{0, begin, end, 0}};
+  nodes_.push_back({});
+  std::vector<Item> work{{0, 0, static_cast<int32_t>(tris_.size()), 0}};
   while (!work.empty()) {
     const Item it = work.back();
     work.pop_back();
@@ -148,7 +146,6 @@ int32_t SoftBodyNearestTriangle::BuildNode(int32_t begin, int32_t end, std::vect
     work.push_back({left, it.begin, mid, it.depth + 1});
     work.push_back({left + 1, mid, it.end, it.depth + 1});
   }
-  return 0;
 }
 
 int SoftBodyNearestTriangle::Nearest(const Vec3& x) const {

@@ -43,8 +43,7 @@ class SoftBodyNearestTriangle {
     eng::Vec3 p1, p2, p3;
     int32_t index;  // in the caller's triangle list
   };
-  int32_t BuildNode(int32_t begin, int32_t end, std::vector<eng::Vec3>& mn, std::vector<eng::Vec3>& mx,
-                    std::vector<eng::Vec3>& centre);
+  void BuildTree(std::vector<eng::Vec3>& mn, std::vector<eng::Vec3>& mx, std::vector<eng::Vec3>& centre);
 
   std::vector<Node> nodes_;
   std::vector<Tri> tris_;  // candidates in tree order
