@@ -68,6 +68,7 @@ void SoftBodyModelLoader::Init() {
     return;
   }
   Instance = this;
+  C::carLoaded = &IsLoaded;
   if (gameObject()) C::carRoot = transform();
   for (ReservedMaterial& r : reservedMaterials) {
     if (!r.material) continue;
@@ -164,6 +165,7 @@ void SoftBodyModelLoader::LoadCoroutine(std::function<void()> endFunction) {
 
     C* driver = C::Instance;
     if (!driver) throw std::runtime_error("No soft-body driver in the scene");
+    driver->verticesGroupColliders = softBodyVerticesGroupColliders;
     driver->Init(onMain);
     DictionaryOfVertexForEveryObject.clear();
     loadMeshAndFrameStructs.clear();

@@ -21,6 +21,7 @@
 #include "engine/core/math.h"
 #include "engine/io/xml.h"
 #include "softbody/soft_body_records.h"
+#include "softbody/world_collisions.h"
 
 #include <atomic>
 #include <thread>
@@ -148,9 +149,8 @@ class SoftBodyModelLoader : public eng::Component {
   void GenerateBreakEdgesGroup(const SoftBodySpringList& springs, const std::string& partName);
   void GenerateBreakGroupByBreakGroups(const eng::XElement& xRoot, const std::string& partName,
                                        const std::string& frameFileName);
+  // Appends the world-collision groups of these vertices (split into octants above 127 vertices).
   void AddNewSoftBodyVerticesGroupCollider(const std::vector<SoftBodyVertex2*>& vertices);
-  void AddNewSoftBodyVerticesGroupColliderFromVerticesAndAABB(const std::vector<SoftBodyVertex2*>& vertices, float minX,
-                                                              float maxX, float minY, float maxY, float minZ, float maxZ);
   void SetWheels(const eng::XElement& xRoot, SoftBodyVertexList& vertices, const std::string& frameFileName);
   void SetSystemVertices(const eng::XElement& xRoot, const std::string& frameFileName);
 
