@@ -1,6 +1,7 @@
 #include "app/map_level_scene.h"
 
 #include "app/level_telemetry.h"
+#include "engine/core/log.h"
 
 #include "carmods/soft_body_model_loader.h"
 #include "engine/audio/audio_listener.h"
@@ -83,8 +84,23 @@ void BuildMapLevel(eng::World& w, const Options& o) {
     const auto list = FileLoader::carModeDirectoryList;
     if (hl && list && id >= 0 && id < static_cast<int>(list->size())) hl->folder = (*list)[id];
   };
-  port.load = [hl](std::function<void()> end) {
-    if (hl) hl->Load(std::move(end));
+  // The chase camera follows the loaded car's camera-target object.
+  port.load = [hl, hc](std::function<void()> end) {
+    if (!hl) return;
+    hl->Load([hc, end = std::move(end)] {
+      if (hc && SoftBodyShaderSpringsController::cameraTarget)
+        hc->SetCar(SoftBodyShaderSpringsController::cameraTarget->gameObject());
+      if (end) end();
+      // DEBUG bounds
+      eng::Vec3 fmn(1e9f), fmx(-1e9f), mmn(1e9f), mmx(-1e9f);
+      for (auto& v : SoftBodyShaderSpringsController::SoftBodyVerticesStatic) { fmn = glm::min(fmn, v->Position); fmx = glm::max(fmx, v->Position); }
+      for (auto* r : eng::World::Current()->FindObjectsOfType<eng::MeshFilter>()) {
+        if (!r->sharedMesh) continue;
+        for (auto& p : r->sharedMesh->vertices()) { auto q = r->transform()->TransformPoint(p); mmn = glm::min(mmn, q); mmx = glm::max(mmx, q); }
+      }
+      eng::Log::Info("DEBUG frame " + std::to_string(fmn.x) + "," + std::to_string(fmn.y) + "," + std::to_string(fmn.z) + " .. " + std::to_string(fmx.x) + "," + std::to_string(fmx.y) + "," + std::to_string(fmx.z));
+      eng::Log::Info("DEBUG mesh " + std::to_string(mmn.x) + "," + std::to_string(mmn.y) + "," + std::to_string(mmn.z) + " .. " + std::to_string(mmx.x) + "," + std::to_string(mmx.y) + "," + std::to_string(mmx.z));
+    });
   };
   port.defaultSpawnPosition = [pose] { return pose->p; };
   port.defaultSpawnRotation = [pose] { return pose->q; };
@@ -119,7 +135,7 @@ void BuildMapLevel(eng::World& w, const Options& o) {
     pose->p = hl->transform()->position();
     pose->q = hl->transform()->rotation();
   };
-  lib->links.firstSpawn = [hs, hc] {
+  lib->links.firstSpawn = [hs] {
     if (hs) hs->FirstSpawn();
   };
   lib->links.updateCarModesMenu = [](const std::shared_ptr<const FolderList>& list) { menupause::UpdateCarModesMenu(list); };
