@@ -56,6 +56,7 @@ void SoftBodyNearestTriangle::Build(std::span<const Vec3> positions, std::span<c
   triangles_ = triangles;
   nodes_.clear();
   tris_.clear();
+  slot_.assign(triangles.size(), -1);
 
   Vec3 fmin(FLT_MAX), fmax(-FLT_MAX);
   for (const auto& t : triangles)
@@ -85,11 +86,12 @@ void SoftBodyNearestTriangle::Build(std::span<const Vec3> positions, std::span<c
     mn.push_back(a - Vec3(pad));
     mx.push_back(b + Vec3(pad));
     centre.push_back((a + b) * 0.5f);
-    tris_.push_back({p1, p2, p3, static_cast<int32_t>(i)});
+    tris_.push_back({p1, p2, p3, geo::TriangleUnitNormal(p1, p2, p3), pad, static_cast<int32_t>(i)});
   }
   if (tris_.empty()) return;
   nodes_.reserve(2 * tris_.size() / kLeafSize + 2);
   BuildTree(mn, mx, centre);
+  for (size_t k = 0; k < tris_.size(); ++k) slot_[tris_[k].index] = static_cast<int32_t>(k);
 }
 
 // Median split on the widest axis of the centres; leaves of at most kLeafSize triangles. Node 0 is the
@@ -148,11 +150,23 @@ void SoftBodyNearestTriangle::BuildTree(std::vector<Vec3>& mn, std::vector<Vec3>
   }
 }
 
-int SoftBodyNearestTriangle::Nearest(const Vec3& x) const {
+int SoftBodyNearestTriangle::Nearest(const Vec3& x, int hint) const {
   if (nodes_.empty()) return -1;
   if (!geo::IsVertexInsideAABB(x, queryMin_, queryMax_)) return NearestByScan(positions_, triangles_, x);
   float best = FLT_MAX;
   int bestIndex = -1;
+  auto consider = [&](const Tri& t) {
+    // The plane bound: a computed closest point lies within `pad` of the triangle, so its distance is at
+    // least the plane distance less `pad`.
+    const float plane = std::abs(geo::Dot(x - t.p1, t.normal)) - t.pad;
+    if (plane > 0 && plane * plane > best) return;
+    const float d = SqrDistanceToTriangle(x, t.p1, t.p2, t.p3);
+    if (d < best || (d == best && bestIndex >= 0 && t.index < bestIndex)) {
+      best = d;
+      bestIndex = t.index;
+    }
+  };
+  if (hint >= 0 && hint < static_cast<int>(slot_.size()) && slot_[hint] >= 0) consider(tris_[slot_[hint]]);
   int32_t stack[2 * kMaxDepth + 4];
   int top = 0;
   stack[top++] = 0;
@@ -160,14 +174,7 @@ int SoftBodyNearestTriangle::Nearest(const Vec3& x) const {
     const Node& node = nodes_[stack[--top]];
     if (SqrDistanceToBox(x, node.mn, node.mx) > best) continue;
     if (node.count > 0) {
-      for (int32_t i = node.first; i < node.first + node.count; ++i) {
-        const Tri& t = tris_[i];
-        const float d = SqrDistanceToTriangle(x, t.p1, t.p2, t.p3);
-        if (d < best || (d == best && bestIndex >= 0 && t.index < bestIndex)) {
-          best = d;
-          bestIndex = t.index;
-        }
-      }
+      for (int32_t i = node.first; i < node.first + node.count; ++i) consider(tris_[i]);
       continue;
     }
     // Nearer child last on the stack, so it is searched first.
