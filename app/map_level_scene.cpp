@@ -1,7 +1,6 @@
 #include "app/map_level_scene.h"
 
 #include "app/level_telemetry.h"
-#include "engine/core/log.h"
 
 #include "carmods/soft_body_model_loader.h"
 #include "engine/audio/audio_listener.h"
@@ -91,15 +90,6 @@ void BuildMapLevel(eng::World& w, const Options& o) {
       if (hc && SoftBodyShaderSpringsController::cameraTarget)
         hc->SetCar(SoftBodyShaderSpringsController::cameraTarget->gameObject());
       if (end) end();
-      // DEBUG bounds
-      eng::Vec3 fmn(1e9f), fmx(-1e9f), mmn(1e9f), mmx(-1e9f);
-      for (auto& v : SoftBodyShaderSpringsController::SoftBodyVerticesStatic) { fmn = glm::min(fmn, v->Position); fmx = glm::max(fmx, v->Position); }
-      for (auto* r : eng::World::Current()->FindObjectsOfType<eng::MeshFilter>()) {
-        if (!r->sharedMesh) continue;
-        for (auto& p : r->sharedMesh->vertices()) { auto q = r->transform()->TransformPoint(p); mmn = glm::min(mmn, q); mmx = glm::max(mmx, q); }
-      }
-      eng::Log::Info("DEBUG frame " + std::to_string(fmn.x) + "," + std::to_string(fmn.y) + "," + std::to_string(fmn.z) + " .. " + std::to_string(fmx.x) + "," + std::to_string(fmx.y) + "," + std::to_string(fmx.z));
-      eng::Log::Info("DEBUG mesh " + std::to_string(mmn.x) + "," + std::to_string(mmn.y) + "," + std::to_string(mmn.z) + " .. " + std::to_string(mmx.x) + "," + std::to_string(mmx.y) + "," + std::to_string(mmx.z));
     });
   };
   port.defaultSpawnPosition = [pose] { return pose->p; };
