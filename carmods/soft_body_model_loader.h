@@ -26,6 +26,7 @@
 #include <thread>
 
 #include "engine/core/main_thread_queue.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/render/material.h"
 
 namespace eng {
@@ -110,6 +111,7 @@ class SoftBodyModelLoader : public eng::Component {
   std::vector<LoadMeshAndFrameStruct> loadMeshAndFrameStructs;
   std::vector<eng::MaterialPtr> materials;  // of the part being loaded
   std::vector<ReservedMaterial> reservedMaterials;
+  eng::AudioClipPtr engineSoundClip;  // the mod's own engine sound, when it has one
 
   ~SoftBodyModelLoader() override;
   // Becomes Instance; remembers its object as the car root; private copies of the reserved materials.
@@ -177,6 +179,8 @@ class SoftBodyModelLoader : public eng::Component {
   bool LoadParameters();
   void SetBodyParts(const eng::XElement& xRoot);
   void LoadMeshAndFrame(const std::string& meshFileName, const std::string& frameFileName, const std::string& partName);
+  // The model of a generated wheel, mounted between its axle vertices.
+  void LoadWheelModel(const SoftBodyLoadedWheel& wheel);
 
  private:
   std::shared_ptr<eng::MainThreadQueue> queue_ = std::make_shared<eng::MainThreadQueue>();
