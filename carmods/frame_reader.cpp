@@ -31,6 +31,8 @@ void SoftBodyModelLoader::ClearForLoad() {
   DictionaryOfVertexForEveryObject.clear();
   softBodyVerticesGroupColliders.clear();
   loadedWheels.clear();
+  loadedParts.clear();
+  connectingEdgesCount = 0;
   if (auto* pbd = SoftBodyPBDController::Instance) {
     pbd->OffsetVector = eng::Vec3(0);
     pbd->LastOffsetVector = eng::Vec3(0);
@@ -291,6 +293,8 @@ bool SoftBodyModelLoader::LoadFrame(const eng::XElement& frameRoot, const std::s
     SetWheels(frameRoot, vertices, file);
     SetSystemVertices(frameRoot, file);
     DictionaryOfVertexForEveryObject[partName] = vertices;
+    loadedParts.push_back(partName);
+    connectingEdgesCount += static_cast<int>(connecting.size());
     return true;
   } catch (const std::exception& e) {
     Red("Error in " + Quoted(file) + ": " + e.what());

@@ -133,6 +133,9 @@ class SoftBodyModelLoader : public eng::Component {
   std::map<std::string, SoftBodyVertexList> DictionaryOfVertexForEveryObject;
   std::vector<SoftBodyVerticesGroupCollider> softBodyVerticesGroupColliders;
   std::vector<SoftBodyLoadedWheel> loadedWheels;
+  // What the current load read: parts whose frame loaded, and their connecting edges.
+  std::vector<std::string> loadedParts;
+  int connectingEdgesCount = 0;
   std::vector<eng::GameObject*> allLoadedObjects;
   SoftBodyEngineSettings engineSettings;
   SoftBodyLightsSettings lightsSettings;
