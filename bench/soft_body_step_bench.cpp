@@ -42,14 +42,13 @@ struct Car {
   }
 };
 
+// Time per spring and per vertex of one step (printed in seconds with SI prefixes, e.g. "7.5n").
 void SetCounters(benchmark::State& state, const SampleCar& car) {
-  const double steps = static_cast<double>(state.iterations());
+  const auto perItem = benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert;
   state.counters["vertices"] = static_cast<double>(car.vertices.size());
   state.counters["springs"] = static_cast<double>(car.springs.size());
-  state.counters["ns/spring"] = benchmark::Counter(steps * car.springs.size() * 1e-9,
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["ns/vertex"] = benchmark::Counter(steps * car.vertices.size() * 1e-9,
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_spring"] = benchmark::Counter(static_cast<double>(car.springs.size()), perItem);
+  state.counters["per_vertex"] = benchmark::Counter(static_cast<double>(car.vertices.size()), perItem);
 }
 
 void BM_Step(benchmark::State& state) {
@@ -62,7 +61,7 @@ void BM_Step(benchmark::State& state) {
   }
   SetCounters(state, c.car);
 }
-BENCHMARK(BM_Step)->ArgName("light")->Arg(0)->Arg(1);
+BENCHMARK(BM_Step)->ArgName("car")->Arg(0)->Arg(1);  // car 0 full, 1 light
 
 void BM_StepReference(benchmark::State& state) {
   Car c(Options(static_cast<int>(state.range(0))));
@@ -74,7 +73,7 @@ void BM_StepReference(benchmark::State& state) {
   }
   SetCounters(state, c.car);
 }
-BENCHMARK(BM_StepReference)->ArgName("light")->Arg(0)->Arg(1);
+BENCHMARK(BM_StepReference)->ArgName("car")->Arg(0)->Arg(1);
 
 // Damping, integration and solve of the full car's frame springs; arg: 1 interleaved, 0 adjacent.
 void BM_SpringPasses(benchmark::State& state) {
