@@ -5,6 +5,7 @@
 
 #include "carmods/read_attribute.h"
 #include "carmods/soft_body_model_loader.h"
+#include "import/dae_loader2.h"
 #include "mods/mod_log.h"
 #include "softbody/soft_body_pbd_controller.h"
 #include "softbody/soft_body_shader_springs_controller.h"
@@ -23,7 +24,9 @@ void SoftBodyModelLoader::Awake() {
 }
 
 void SoftBodyModelLoader::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  if (Instance != this) return;
+  Instance = nullptr;
+  DaeLoader2::DestroyLoadedCarImages();
 }
 
 void SoftBodyModelLoader::ClearForLoad() {

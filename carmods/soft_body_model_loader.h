@@ -21,6 +21,7 @@
 #include "engine/core/math.h"
 #include "engine/io/xml.h"
 #include "softbody/soft_body_records.h"
+#include "softbody/soft_body_shader_springs_controller.h"
 
 #include <atomic>
 #include <thread>
@@ -102,7 +103,7 @@ class SoftBodyModelLoader : public eng::Component {
  public:
   static inline SoftBodyModelLoader* Instance = nullptr;
   // A car is loaded and running; the car's per-frame components do nothing while it is false.
-  static inline std::atomic<bool> IsLoaded{false};
+  static inline std::atomic<bool>& IsLoaded = SoftBodyShaderSpringsController::IsCarLoaded;
   // Layer of the car's objects ("Car").
   static constexpr int kCarLayer = 8;
 

@@ -8,6 +8,7 @@
 // vertex list (others switch their feature off with one red line in the mod log at build time).
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +37,8 @@ class SoftBodyShaderSpringsController : public eng::Component {
   };
 
   static inline SoftBodyShaderSpringsController* Instance = nullptr;
+  // The car loader's IsLoaded: the driver steps only while a car is loaded.
+  static inline std::atomic<bool> IsCarLoaded{false};
 
   // Shared input lists, in global index order.
   static inline SoftBodyVertexList SoftBodyVerticesStatic;
@@ -78,6 +81,9 @@ class SoftBodyShaderSpringsController : public eng::Component {
 
   void Awake() override;
   void OnDestroy() override;
+  void Update() override {
+    if (IsCarLoaded) doShaderStuffPBD();
+  }
 
   // Builds the solver from the shared lists. Engine work (texture, scene searches, the car root's
   // matrix) goes through `runOnMain`, which must run the action on the main thread and return when it
