@@ -9,7 +9,9 @@ std::unique_ptr<eng::Display> CreateDisplay(const Options& o, std::string& error
   c.height = o.height;
   c.fullscreen = o.fullscreen;
   if (o.headless) return std::make_unique<eng::NullDisplay>(c);
-  return eng::CreateSdlDisplay(c, error);
+  std::unique_ptr<eng::Display> d = eng::CreateSdlDisplay(c, error);
+  if (!d) error += " (without a display, run under xvfb-run or with --headless)";
+  return d;
 }
 
 }  // namespace app

@@ -1,25 +1,50 @@
 #include "app/scenes.h"
 
+#include "app/map_level_scene.h"
 #include "app/showcase_scene.h"
 #include "engine/core/component.h"
+#include "mods/file_loader.h"
+#include "mods/main_thread_action_controller.h"
+#include "mods/new_loading_screen_controller.h"
+#include "ui/languages.h"
+#include "ui/loadskr.h"
+#include "ui/menuoptions.h"
 
 namespace app {
 
 namespace {
 
-// Scene 0 only hands over to the garage.
-class StartUp : public eng::Component {
- public:
-  void Start() override { gameObject()->world()->LoadScene(1); }
-};
+// What the garage and the map level share: settings, language, scene switching, the loading screen
+// and the mod library with its main-thread queue.
+void AddSceneServices(eng::World& w) {
+  w.CreateObject("menuoptions")->AddComponent<menuoptions>();
+  w.CreateObject("languages")->AddComponent<languages>();
+  w.CreateObject("loadskr")->AddComponent<loadskr>();
+  NewLoadingScreenController* screen = NewLoadingScreenController::Create(w);
+  eng::GameObject* lib = w.CreateObject("FileLoader");
+  auto* loader = lib->AddComponent<FileLoader>();
+  loader->mainThreadActionController = lib->AddComponent<MainThreadActionController>();
+  eng::Handle<NewLoadingScreenController> s(screen);
+  loader->links.initLoadingScreen = [s] { if (s) s->Init(); };
+  loader->links.showLoadingScreen = [s] { if (s) s->Show(); };
+  loader->links.hideLoadingScreen = [s] { if (s) s->Hide(); };
+  loader->links.setLoadingTitle = [s](const std::string& t) { if (s) s->SetTitleText(t); };
+  loader->links.setLoadingInfo = [s](const std::string& t) { if (s) s->SetInfoText(t); };
+}
 
 }  // namespace
 
-void RegisterScenes(eng::World& world, const Options&) {
-  world.RegisterScene(0, [](eng::World& w) { w.CreateObject("start")->AddComponent<StartUp>(); });
+void RegisterScenes(eng::World& world, const Options& o) {
+  world.RegisterScene(0, [](eng::World& w) { w.CreateObject("start")->AddComponent<start>(); });
   // The garage is not built yet; the showcase scene stands in for it.
-  world.RegisterScene(1, [](eng::World& w) { BuildShowcaseScene(w); });
-  world.RegisterScene(2, [](eng::World& w) { w.CreateObject("level"); });
+  world.RegisterScene(1, [](eng::World& w) {
+    BuildShowcaseScene(w);
+    AddSceneServices(w);
+  });
+  world.RegisterScene(2, [o](eng::World& w) {
+    AddSceneServices(w);
+    BuildMapLevel(w, o);
+  });
 }
 
 }  // namespace app

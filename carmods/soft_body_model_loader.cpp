@@ -7,6 +7,7 @@
 #include "carmods/read_attribute.h"
 #include "carmods/soft_body_model_loader.h"
 #include "engine/core/game_object.h"
+#include "engine/core/tasks.h"
 #include "engine/core/world.h"
 #include "engine/render/mesh_renderer.h"
 #include "import/dae_loader2.h"
@@ -80,6 +81,7 @@ void SoftBodyModelLoader::Init() {
     return;
   }
   Instance = this;
+  C::carLoaded = &IsLoaded;
   if (gameObject()) C::carRoot = transform();
   for (ReservedMaterial& r : reservedMaterials) {
     if (!r.material) continue;
@@ -102,13 +104,16 @@ void SoftBodyModelLoader::Load(std::function<void()> endFunction) {
   }
   if (task_.joinable()) task_.join();
   loading_ = true;
-  task_ = std::thread([this, endFunction = std::move(endFunction)] {
+  // Counted as running from here, before the thread starts, so a frame never sees the load as idle.
+  auto running = std::make_shared<eng::TaskScope>();
+  task_ = std::thread([this, running, endFunction = std::move(endFunction)]() mutable {
     try {
       LoadCoroutine(endFunction);
     } catch (const std::exception& e) {
       Red(std::string("Error: ") + e.what());
     }
     loading_ = false;
+    running.reset();
   });
 }
 
@@ -173,6 +178,7 @@ void SoftBodyModelLoader::LoadCoroutine(std::function<void()> endFunction) {
 
     C* driver = C::Instance;
     if (!driver) throw std::runtime_error("No soft-body driver in the scene");
+    driver->verticesGroupColliders = softBodyVerticesGroupColliders;
     driver->Init(onMain);
     DictionaryOfVertexForEveryObject.clear();
     loadMeshAndFrameStructs.clear();

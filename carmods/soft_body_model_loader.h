@@ -22,6 +22,7 @@
 #include "engine/io/xml.h"
 #include "softbody/soft_body_records.h"
 #include "softbody/soft_body_shader_springs_controller.h"
+#include "softbody/world_collisions.h"
 
 #include <atomic>
 #include <thread>
@@ -103,7 +104,7 @@ class SoftBodyModelLoader : public eng::Component {
  public:
   static inline SoftBodyModelLoader* Instance = nullptr;
   // A car is loaded and running; the car's per-frame components do nothing while it is false.
-  static inline std::atomic<bool>& IsLoaded = SoftBodyShaderSpringsController::IsCarLoaded;
+  static inline std::atomic<bool> IsLoaded{false};
   // Layer of the car's objects ("Car").
   static constexpr int kCarLayer = 8;
 
@@ -154,9 +155,8 @@ class SoftBodyModelLoader : public eng::Component {
   void GenerateBreakEdgesGroup(const SoftBodySpringList& springs, const std::string& partName);
   void GenerateBreakGroupByBreakGroups(const eng::XElement& xRoot, const std::string& partName,
                                        const std::string& frameFileName);
+  // Appends the world-collision groups of these vertices (split into octants above 127 vertices).
   void AddNewSoftBodyVerticesGroupCollider(const std::vector<SoftBodyVertex2*>& vertices);
-  void AddNewSoftBodyVerticesGroupColliderFromVerticesAndAABB(const std::vector<SoftBodyVertex2*>& vertices, float minX,
-                                                              float maxX, float minY, float maxY, float minZ, float maxZ);
   void SetWheels(const eng::XElement& xRoot, SoftBodyVertexList& vertices, const std::string& frameFileName);
   void SetSystemVertices(const eng::XElement& xRoot, const std::string& frameFileName);
 

@@ -1,18 +1,30 @@
-// XML to working records, on the calling thread. Element names are compared by local name (any
+// XML to working records, off the main thread. Element names are compared by local name (any
 // namespace prefix is ignored). A lookup of one child fails when several match, as the mod library's
-// element-tree helpers do. Numbers are parsed in place from the element text with std::from_chars;
-// arrays are reserved from the declared counts, clamped by the text length so a lying count cannot
-// make a huge allocation.
+// element-tree helpers do.
+//
+// Numbers are parsed in place from the element text, never split into strings. Arrays are sized from
+// a count of the numbers in the text, not from the file's "count" attributes, which may lie. The nodes
+// are read first; their geometries are then read in parallel, and a large array is parsed in pieces on
+// worker threads. Errors are collected per piece and per geometry and the first in document order is
+// raised, so the result is the same as a serial read.
 #include <pugixml.hpp>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <memory>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
+#include <tbb/task_arena.h>
+
+#include "engine/core/tasks.h"
 #include "import/dae_loader2.h"
 
 namespace {
@@ -65,39 +77,143 @@ void ForChildren(const pugi::xml_node& parent, std::string_view name, F&& f) {
     if (Is(c, name)) f(c);
 }
 
-// Walks the whitespace-separated numbers of an element's text. `what` names the element in errors.
+// Reads the whitespace-separated numbers of an element's text. `what` names the element in errors.
+// Next() walks token by token; ForEach() finds the token starts of 64-byte blocks from a mask of the
+// white space first, so the conversions of neighbouring tokens do not wait for each other.
 class NumberCursor {
  public:
-  NumberCursor(const char* text, const std::string& what) : p_(text), end_(text + std::strlen(text)), what_(what) {}
+  NumberCursor(const char* text, const std::string& what) : NumberCursor(text, text + std::strlen(text), what) {}
+  NumberCursor(const char* begin, const char* end, const std::string& what) : p_(begin), end_(end), what_(what) {}
 
-  size_t length() const { return static_cast<size_t>(end_ - p_); }
-
-  bool Next(float& out) {
+  template <class T>
+  bool Next(T& out) {
     if (!SkipSpace()) return false;
-    const char* start = p_;
-    if (*p_ == '+') ++p_;
-    auto [q, ec] = std::from_chars(p_, end_, out);
-    if (ec != std::errc() || (q != end_ && !IsSpace(*q)) || !std::isfinite(out)) Bad(start);
-    p_ = q;
+    p_ = ParseAt(p_, out);
     return true;
   }
 
-  bool Next(uint32_t& out) {
-    if (!SkipSpace()) return false;
-    const char* start = p_;
-    if (*p_ == '+') ++p_;
-    auto [q, ec] = std::from_chars(p_, end_, out);
-    if (ec != std::errc() || (q != end_ && !IsSpace(*q))) Bad(start);
-    p_ = q;
-    return true;
+  // Calls f(value) for every number in order.
+  template <class T, class F>
+  void ForEach(F&& f) {
+    bool prevSpace = true;
+#if defined(__SSE2__)
+    for (; end_ - p_ >= 64; p_ += 64) {
+      uint64_t space = 0;
+      for (int k = 0; k < 4; ++k)
+        space |= static_cast<uint64_t>(SpaceMask16(p_ + 16 * k)) << (16 * k);
+      uint64_t starts = ~space & ((space << 1) | (prevSpace ? 1u : 0u));
+      prevSpace = space >> 63;
+      while (starts) {
+        T v;
+        ParseAt(p_ + __builtin_ctzll(starts), v);
+        f(v);
+        starts &= starts - 1;
+      }
+    }
+    // The token that spans into the tail was read whole above; skip its rest.
+    if (!prevSpace)
+      while (p_ != end_ && !IsSpace(*p_)) ++p_;
+#endif
+    T v;
+    while (Next(v)) f(v);
   }
+
+#if defined(__SSE2__)
+  // Bit k set when byte k is one of the four white-space characters.
+  static unsigned SpaceMask16(const char* p) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i ws = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\n'))),
+                                    _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\r'))));
+    return static_cast<unsigned>(_mm_movemask_epi8(ws));
+  }
+#endif
+  static bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 
  private:
-  static bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+  // The number that starts at s (not white space); returns the end of its token.
+  const char* ParseAt(const char* s, float& out) const {
+    const char* q = FastFloat(s, out);
+    if (!q) {  // exponents, long mantissas and anything that is no plain decimal
+      auto [r, ec] = std::from_chars(*s == '+' ? s + 1 : s, end_, out);
+      if (ec != std::errc() || !std::isfinite(out)) Bad(s);
+      q = r;
+    }
+    if (q != end_ && !IsSpace(*q)) Bad(s);
+    return q;
+  }
+
+  const char* ParseAt(const char* s, uint32_t& out) const {
+    const char* q = *s == '+' ? s + 1 : s;
+    uint64_t v = 0;
+    const int n = DigitRun(q, v);
+    if (n == 0 || n > 10 || v > UINT32_MAX || (q != end_ && !IsSpace(*q))) Bad(s);
+    out = static_cast<uint32_t>(v);
+    return q;
+  }
+
   bool SkipSpace() {
     while (p_ != end_ && IsSpace(*p_)) ++p_;
     return p_ != end_;
   }
+
+  // Reads the run of decimal digits at p into v and advances p past it; returns its length. Runs of
+  // up to eight digits are converted eight bytes at a time; a longer run is read digit by digit and
+  // may overflow v (callers reject lengths they cannot hold).
+  int DigitRun(const char*& p, uint64_t& v) const {
+    if (end_ - p >= 8) {
+      uint64_t chunk;
+      std::memcpy(&chunk, p, 8);
+      // Zero bytes where the character is a digit: high nibble 3 and low nibble at most 9.
+      const uint64_t m = ((chunk & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull) |
+                         (((chunk + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull);
+      const uint64_t nonDigit = (((m & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | m) & 0x8080808080808080ull;
+      const int len = nonDigit ? __builtin_ctzll(nonDigit) >> 3 : 8;
+      if (len == 0) return 0;
+      if (len < 8 || end_ - p == 8 || static_cast<unsigned>(p[8] - '0') >= 10) {
+        // Digits are the low `len` bytes; shifting them to the top leaves leading zeros below.
+        uint64_t d = (chunk - 0x3030303030303030ull) << (8 * (8 - len));
+        d = d * 10 + (d >> 8);
+        d = (((d & 0x000000FF000000FFull) * 0x000F424000000064ull) +
+             (((d >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >> 32;
+        v = d;
+        p += len;
+        return len;
+      }
+    }
+    int len = 0;
+    v = 0;
+    while (p != end_ && static_cast<unsigned>(*p - '0') < 10) {
+      if (len < 20) v = v * 10 + static_cast<unsigned>(*p - '0');
+      ++p;
+      ++len;
+    }
+    return len;
+  }
+
+  // Plain decimals ("-12.375") whose digits make a mantissa of at most 2^24 with at most 10 fraction
+  // digits: mantissa and power of ten are exact floats, so one division rounds correctly. Null
+  // otherwise, and the caller takes the general parser.
+  const char* FastFloat(const char* p, float& out) const {
+    static constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    static constexpr uint64_t kPow10i[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    const bool negative = *p == '-';
+    p += negative | (*p == '+');  // no branch: signs in model data are as good as random
+    uint64_t ip = 0, fp = 0;
+    const int a = DigitRun(p, ip);
+    int b = 0;
+    if (p != end_ && *p == '.') {
+      ++p;
+      b = DigitRun(p, fp);
+    }
+    if (a + b == 0 || a > 8 || b > 8) return nullptr;
+    if (p != end_ && (*p == 'e' || *p == 'E')) return nullptr;
+    const uint64_t mantissa = ip * kPow10i[b] + fp;
+    if (mantissa > (1u << 24)) return nullptr;
+    const float v = static_cast<float>(mantissa) / kPow10[b];
+    out = negative ? -v : v;
+    return p;
+  }
+
   [[noreturn]] void Bad(const char* start) const {
     const char* e = start;
     while (e != end_ && !IsSpace(*e) && e - start < 32) ++e;
@@ -122,13 +238,6 @@ void ReadFloats(const pugi::xml_node& n, float* out, int count, const std::strin
     throw Error("Expected " + std::to_string(count) + " numbers in " + what + ", found " + std::to_string(got));
 }
 
-// A count attribute as a reserve hint, never more than the text can hold.
-size_t ReserveHint(const pugi::xml_node& n, size_t textLength, size_t perItem) {
-  const unsigned long long declared = n.attribute("count").as_ullong(0);
-  const size_t most = textLength / (2 * perItem) + 1;  // one digit and one space per number at least
-  return static_cast<size_t>(std::min<unsigned long long>(declared, most));
-}
-
 std::string IdRef(const char* url) {
   // "#id" -> "id"; the first character is dropped whatever it is.
   return *url ? std::string(url + 1) : std::string();
@@ -149,17 +258,163 @@ struct GeometryIndex {
   }
 };
 
+// Arrays a geometry read works in. Pooled, so their capacity is reused across geometries and files
+// and no two concurrent reads share one.
+struct Scratch {
+  std::vector<uint32_t> p;
+  std::vector<Vec3> positions, normals;
+  std::vector<Vec2> uvs;
+};
+
+class ScratchPool {
+ public:
+  std::unique_ptr<Scratch> Take() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (free_.empty()) return std::make_unique<Scratch>();
+    auto s = std::move(free_.back());
+    free_.pop_back();
+    return s;
+  }
+  void Give(std::unique_ptr<Scratch> s) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    free_.push_back(std::move(s));
+  }
+  // Frees the arrays that a large model grew, so they are not held between loads.
+  void Trim(size_t maxBytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& s : free_) {
+      const size_t bytes = s->p.capacity() * sizeof(uint32_t) + (s->positions.capacity() + s->normals.capacity()) * sizeof(Vec3) +
+                           s->uvs.capacity() * sizeof(Vec2);
+      if (bytes > maxBytes) s = std::make_unique<Scratch>();
+    }
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<Scratch>> free_;
+};
+
+// A node's geometry, read after the node pass so that geometries are read in parallel.
+struct GeometryJob {
+  size_t node;  // index into the node list
+  pugi::xml_node geometry;
+  std::string id;
+  std::string error;               // set when the read failed
+  std::vector<std::string> notes;  // written to the log in node order afterwards
+};
+
 struct ReadState {
   pugi::xml_node libraryGeometries;
   GeometryIndex geometries;
-  std::vector<std::vector<uint32_t>> pScratch;  // kept across files: the capacity is reused
-  std::vector<Vec3> positions, normals;
-  std::vector<Vec2> uvs;
+  std::vector<GeometryJob> jobs;
+  ScratchPool scratch;
 };
 
 ReadState& State() {
   static ReadState s;
   return s;
+}
+
+void ReadGeometry(GeometryJob& job, DaeLoader2::MeshInfo& info, Scratch& st);
+
+// resize() of a fresh large array, with the first touch of its pages spread over worker threads:
+// here a page fault costs far more than writing the page, and faults on many threads overlap. The
+// bytes written into the reserved storage are overwritten by the resize.
+template <class T>
+void ResizeLarge(std::vector<T>& v, size_t n) {
+  constexpr size_t kSpan = 1 << 20;
+  const size_t bytes = n * sizeof(T);
+  if (n > v.capacity() && bytes >= 4 * kSpan && tbb::this_task_arena::max_concurrency() > 1) {
+    v.reserve(n);
+    char* base = reinterpret_cast<char*>(v.data());
+    eng::ParallelFor(0, (bytes + kSpan - 1) / kSpan, [&](size_t k) {
+      std::memset(base + k * kSpan, 0, std::min(kSpan, bytes - k * kSpan));
+    });
+  }
+  v.resize(n);
+}
+
+// Text larger than this is split into pieces parsed in parallel.
+constexpr size_t kPieceBytes = 192 * 1024;
+
+// Piece boundaries of [b, e): about kPieceBytes each, every boundary at white space.
+std::vector<const char*> Pieces(const char* b, const char* e) {
+  std::vector<const char*> cuts{b};
+  for (const char* c = b + kPieceBytes; c < e; c += kPieceBytes) {
+    while (c < e && !NumberCursor::IsSpace(*c)) ++c;
+    if (c >= e) break;
+    cuts.push_back(c);
+  }
+  cuts.push_back(e);
+  return cuts;
+}
+
+// Bits set in a 16-bit value, without relying on a popcount instruction being enabled.
+inline size_t BitCount16(unsigned x) {
+  x = x - ((x >> 1) & 0x5555u);
+  x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
+  x = (x + (x >> 4)) & 0x0F0Fu;
+  return (x + (x >> 8)) & 0x1Fu;
+}
+
+// Number of runs of non-white-space bytes.
+size_t CountTokens(const char* b, const char* e) {
+  size_t n = 0;
+  bool prevSpace = true;
+#if defined(__SSE2__)
+  for (; e - b >= 16; b += 16) {
+    const unsigned space = NumberCursor::SpaceMask16(b);
+    const unsigned starts = ~space & ((space << 1) | (prevSpace ? 1u : 0u)) & 0xFFFFu;
+    n += BitCount16(starts);
+    prevSpace = (space >> 15) & 1u;
+  }
+#endif
+  for (; b != e; ++b) {
+    const bool space = NumberCursor::IsSpace(*b);
+    n += !space & prevSpace;
+    prevSpace = space;
+  }
+  return n;
+}
+
+// Parses the whitespace-separated numbers of `text` in pieces on worker threads. `reserve(n)` is
+// called once with the number count, then `put(i, value)` for every number i. A bad number fails
+// with the error of the first bad token in text order, as a serial read would.
+template <class T, class Reserve, class Put>
+void ParseAll(const char* text, const std::string& what, Reserve&& reserve, Put&& put) {
+  const char* end = text + std::strlen(text);
+  if (static_cast<size_t>(end - text) < 2 * kPieceBytes) {
+    NumberCursor cur(text, end, what);
+    const size_t n = CountTokens(text, end);
+    reserve(n);
+    size_t i = 0;
+    cur.ForEach<T>([&](T v) {
+      if (i >= n) throw Error("Malformed numbers in " + what);
+      put(i++, v);
+    });
+    return;
+  }
+  const std::vector<const char*> cuts = Pieces(text, end);
+  const size_t pieces = cuts.size() - 1;
+  std::vector<size_t> first(pieces + 1, 0);
+  eng::ParallelFor(0, pieces, [&](size_t k) { first[k + 1] = CountTokens(cuts[k], cuts[k + 1]); });
+  for (size_t k = 0; k < pieces; ++k) first[k + 1] += first[k];
+  reserve(first[pieces]);
+  std::vector<std::string> errors(pieces);
+  eng::ParallelFor(0, pieces, [&](size_t k) {
+    try {
+      NumberCursor cur(cuts[k], cuts[k + 1], what);
+      size_t i = first[k];
+      cur.ForEach<T>([&](T v) {
+        if (i >= first[k + 1]) throw Error("Malformed numbers in " + what);
+        put(i++, v);
+      });
+    } catch (const Error& e) {
+      errors[k] = e.what();
+    }
+  });
+  for (const std::string& e : errors)
+    if (!e.empty()) throw Error(e);
 }
 
 }  // namespace
@@ -178,15 +433,48 @@ void DaeLoader2::ReadDocument(const pugi::xml_node& doc, bool isMap) {
   ReadImages(root);
 
   ReadState& st = State();
+  // The state points into this document: drop it on every way out.
+  struct Reset {
+    ReadState& st;
+    ~Reset() {
+      st.jobs.clear();
+      st.libraryGeometries = pugi::xml_node();
+      st.geometries.Build(pugi::xml_node());
+      st.scratch.Trim(8u << 20);
+    }
+  } reset{st};
   st.libraryGeometries = Child(root, "library_geometries");
   st.geometries.Build(st.libraryGeometries);
   pugi::xml_node scenes = Child(root, "library_visual_scenes");
   if (!scenes) throw Error("No <library_visual_scenes> in COLLADA file");
-  ForChildren(scenes, "visual_scene", [&](const pugi::xml_node& scene) {
-    ForChildren(scene, "node", [&](const pugi::xml_node& node) { ReadNode(node, -1, 0); });
+  st.jobs.clear();
+  // Node pass first; a failure in it still lets the geometries of earlier nodes report theirs, so the
+  // error is the first in document order.
+  std::string nodeError;
+  try {
+    ForChildren(scenes, "visual_scene", [&](const pugi::xml_node& scene) {
+      ForChildren(scene, "node", [&](const pugi::xml_node& node) { ReadNode(node, -1, 0); });
+    });
+  } catch (const Error& e) {
+    nodeError = e.what();
+  }
+  eng::ParallelFor(0, st.jobs.size(), [&](size_t j) {
+    GeometryJob& job = st.jobs[j];
+    std::unique_ptr<Scratch> scratch = st.scratch.Take();
+    try {
+      ReadGeometry(job, meshInfos[job.node], *scratch);
+    } catch (const Error& e) {
+      job.error = e.what();
+    } catch (const std::bad_alloc&) {
+      job.error = "Out of memory in geometry '" + job.id + "'";
+    }
+    st.scratch.Give(std::move(scratch));
   });
-  st.libraryGeometries = pugi::xml_node();
-  st.geometries.Build(pugi::xml_node());
+  for (GeometryJob& job : st.jobs) {
+    for (const std::string& n : job.notes) Note(n);
+    if (!job.error.empty()) throw Error(job.error);
+  }
+  if (!nodeError.empty()) throw Error(nodeError);
 }
 
 void DaeLoader2::ReadEffects(const pugi::xml_node& root) {
@@ -319,24 +607,28 @@ void DaeLoader2::ReadNode(const pugi::xml_node& node, int parent, int depth) {
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) info.MatrixTransform[c][r] = rows[r][c];  // glm is column-major
 
-  if (pugi::xml_node inst = Child(node, "instance_geometry")) {
-    info.Geometry = IdRef(inst.attribute("url").value());
-    ReadGeometry(info.Geometry, info);
-  }
   const int self = static_cast<int>(meshInfos.size());
+  if (pugi::xml_node inst = Child(node, "instance_geometry")) {
+    const std::string g = IdRef(inst.attribute("url").value());
+    ReadState& st = State();
+    if (!st.libraryGeometries) throw Error("No <library_geometries> for geometry '" + g + "'");
+    if (st.geometries.duplicated.count(g)) throw Error("Duplicate geometry id '" + g + "'");
+    auto git = st.geometries.byId.find(g);
+    if (git == st.geometries.byId.end()) throw Error("Geometry not found: " + g);
+    info.Geometry = g;
+    st.jobs.push_back({static_cast<size_t>(self), git->second, g, {}, {}});
+  }
   meshInfos.push_back(std::move(info));
   ForChildren(node, "node", [&](const pugi::xml_node& child) { ReadNode(child, self, depth + 1); });
 }
 
-void DaeLoader2::ReadGeometry(const std::string& g, MeshInfo& info) {
-  ReadState& st = State();
-  if (!st.libraryGeometries) throw Error("No <library_geometries> for geometry '" + g + "'");
-  if (st.geometries.duplicated.count(g)) throw Error("Duplicate geometry id '" + g + "'");
-  auto git = st.geometries.byId.find(g);
-  if (git == st.geometries.byId.end()) throw Error("Geometry not found: " + g);
-  pugi::xml_node mesh = Child(git->second, "mesh");
+namespace {
+
+void ReadGeometry(GeometryJob& job, DaeLoader2::MeshInfo& info, Scratch& st) {
+  const std::string& g = job.id;
+  pugi::xml_node mesh = Child(job.geometry, "mesh");
   if (!mesh) {
-    Note("no have triangles in: " + g);
+    job.notes.push_back("no have triangles in: " + g);
     return;
   }
 
@@ -346,34 +638,44 @@ void DaeLoader2::ReadGeometry(const std::string& g, MeshInfo& info) {
     if (!arr && required) throw Error("No source '" + g + suffix + "' in geometry '" + g + "'");
     return arr;
   };
-  // Points and directions to engine axes.
+  auto what = [](const pugi::xml_node& arr) { return "<float_array id=\"" + std::string(arr.attribute("id").value()) + "\">"; };
+  // Points and directions to engine axes, (x, y, z) -> (-x, z, -y); a trailing partial triple is dropped.
   auto readVectors = [&](const pugi::xml_node& arr, std::vector<Vec3>& out) {
-    const std::string what = "<float_array id=\"" + std::string(arr.attribute("id").value()) + "\">";
-    NumberCursor cur(arr.child_value(), what);
-    out.clear();
-    out.reserve(ReserveHint(arr, cur.length(), 1) / 3);
-    float x, y, z;
-    while (cur.Next(x) && cur.Next(y) && cur.Next(z)) out.emplace_back(-x, z, -y);
+    size_t n = 0;
+    ParseAll<float>(
+        arr.child_value(), what(arr), [&](size_t count) { n = count / 3 * 3; ResizeLarge(out, count / 3); },
+        [&](size_t i, float v) {
+          if (i >= n) return;
+          float* dst = &out[i / 3].x;
+          switch (i % 3) {
+            case 0: dst[0] = -v; break;
+            case 1: dst[2] = -v; break;
+            default: dst[1] = v; break;
+          }
+        });
   };
   readVectors(floatArray("-positions", true), st.positions);
   readVectors(floatArray("-normals", true), st.normals);
   const pugi::xml_node mapArr = floatArray("-map-0", false);
   st.uvs.clear();
   if (mapArr) {
-    const std::string what = "<float_array id=\"" + std::string(mapArr.attribute("id").value()) + "\">";
-    NumberCursor cur(mapArr.child_value(), what);
-    st.uvs.reserve(ReserveHint(mapArr, cur.length(), 1) / 2);
-    float u, v;
-    while (cur.Next(u) && cur.Next(v)) st.uvs.emplace_back(u, v);
+    size_t n = 0;
+    ParseAll<float>(
+        mapArr.child_value(), what(mapArr), [&](size_t count) { n = count / 2 * 2; ResizeLarge(st.uvs, count / 2); },
+        [&](size_t i, float v) {
+          if (i < n) (&st.uvs[i / 2].x)[i % 2] = v;
+        });
   }
 
   struct Group {
     int vOff = -1, nOff = -1, tOff = -1;
     size_t stride = 1, triangles = 0;
+    size_t pBegin = 0;  // first index of the group in the shared index list
   };
   std::vector<Group> groups;
   size_t total = 0;
   const std::string pWhat = "<p> of geometry '" + g + "'";
+  st.p.clear();
   ForChildren(mesh, "triangles", [&](const pugi::xml_node& tris) {
     Group grp;
     long long maxOff = 0;
@@ -392,59 +694,75 @@ void DaeLoader2::ReadGeometry(const std::string& g, MeshInfo& info) {
       else if (sem == "TEXCOORD" && grp.tOff < 0) grp.tOff = static_cast<int>(off);
     });
     grp.stride = static_cast<size_t>(maxOff) + 1;
-    if (st.pScratch.size() <= groups.size()) st.pScratch.resize(groups.size() + 1);
-    std::vector<uint32_t>& p = st.pScratch[groups.size()];
-    p.clear();
+    grp.pBegin = st.p.size();
     if (pugi::xml_node pe = Child(tris, "p")) {
-      NumberCursor cur(pe.child_value(), pWhat);
-      p.reserve(std::min(ReserveHint(tris, cur.length(), 3 * grp.stride) * 3 * grp.stride, cur.length() / 2 + 1));
-      uint32_t v;
-      while (cur.Next(v)) p.push_back(v);
+      const size_t base = st.p.size();
+      ParseAll<uint32_t>(
+          pe.child_value(), pWhat, [&](size_t count) { ResizeLarge(st.p, base + count); },
+          [&](size_t i, uint32_t v) { st.p[base + i] = v; });
     }
-    grp.triangles = p.size() / (3 * grp.stride);
+    grp.triangles = (st.p.size() - grp.pBegin) / (3 * grp.stride);
     total += grp.triangles;
     groups.push_back(grp);
     info.Materials.emplace_back(tris.attribute("material").value());
   });
   if (groups.empty()) {
-    Note("no have triangles in: " + g);
+    job.notes.push_back("no have triangles in: " + g);
     return;
   }
   if (total > static_cast<size_t>(INT32_MAX / 3)) throw Error("Too many triangles in geometry '" + g + "'");
 
   info.IsFullObject = true;
   info.AllTrianglesCount = static_cast<int>(total);
-  info.VerticesArray.resize(total * 3);
-  info.NormalsArray.resize(total * 3);
-  info.TexturesArray.resize(total * 3);  // (0, 0) without a map source
+  eng::ParallelFor(0, 3, [&](size_t a) {
+    if (a == 0) ResizeLarge(info.VerticesArray, total * 3);
+    if (a == 1) ResizeLarge(info.NormalsArray, total * 3);
+    if (a == 2) ResizeLarge(info.TexturesArray, total * 3);  // (0, 0) without a map source
+  });
   info.TrianglesArrayDictionary.resize(groups.size());
   const bool hasMap = static_cast<bool>(mapArr);
-  size_t out = 0;
-  auto outOfRange = [&](uint32_t index, size_t size, const char* what) {
-    throw Error("Index " + std::to_string(index) + " out of range (" + std::to_string(size) + " " + what +
-                ") in <triangles> of geometry '" + g + "'");
-  };
+
+  // Corners are stored third, second, first; triangle t of the mesh fills entries 3t to 3t + 2.
+  // Blocks of triangles are filled on worker threads; the first bad index in order is the error.
+  constexpr size_t kBlock = 16384;
+  size_t firstTriangle = 0;
   for (size_t k = 0; k < groups.size(); ++k) {
     const Group& grp = groups[k];
-    const std::vector<uint32_t>& p = st.pScratch[k];
     std::vector<uint32_t>& indices = info.TrianglesArrayDictionary[k];
     indices.resize(grp.triangles * 3);
-    for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint32_t>(out + i);
-    for (size_t t = 0; t < grp.triangles; ++t) {
-      for (int corner = 2; corner >= 0; --corner, ++out) {  // stored third, second, first
-        const uint32_t* c = p.data() + (t * 3 + static_cast<size_t>(corner)) * grp.stride;
-        const uint32_t vi = grp.vOff >= 0 ? c[grp.vOff] : 0;
-        const uint32_t ni = grp.nOff >= 0 ? c[grp.nOff] : 0;
-        if (vi >= st.positions.size()) outOfRange(vi, st.positions.size(), "positions");
-        if (ni >= st.normals.size()) outOfRange(ni, st.normals.size(), "normals");
-        info.VerticesArray[out] = st.positions[vi];
-        info.NormalsArray[out] = st.normals[ni];
-        if (hasMap) {
-          const uint32_t ti = grp.tOff >= 0 ? c[grp.tOff] : 0;
-          if (ti >= st.uvs.size()) outOfRange(ti, st.uvs.size(), "texture coordinates");
-          info.TexturesArray[out] = st.uvs[ti];
+    const uint32_t* p = st.p.data() + grp.pBegin;
+    const size_t blocks = (grp.triangles + kBlock - 1) / kBlock;
+    std::vector<std::string> errors(blocks);
+    const size_t b0 = firstTriangle;
+    eng::ParallelFor(0, blocks, [&](size_t blk) {
+      const size_t t0 = blk * kBlock, t1 = std::min(grp.triangles, t0 + kBlock);
+      size_t out = (b0 + t0) * 3;
+      for (size_t i = t0 * 3; i < t1 * 3; ++i) indices[i] = static_cast<uint32_t>(b0 * 3 + i);
+      auto outOfRange = [&](uint32_t index, size_t size, const char* name) {
+        errors[blk] = "Index " + std::to_string(index) + " out of range (" + std::to_string(size) + " " + name +
+                      ") in <triangles> of geometry '" + g + "'";
+      };
+      for (size_t t = t0; t < t1; ++t) {
+        for (int corner = 2; corner >= 0; --corner, ++out) {
+          const uint32_t* c = p + (t * 3 + static_cast<size_t>(corner)) * grp.stride;
+          const uint32_t vi = grp.vOff >= 0 ? c[grp.vOff] : 0;
+          const uint32_t ni = grp.nOff >= 0 ? c[grp.nOff] : 0;
+          if (vi >= st.positions.size()) return outOfRange(vi, st.positions.size(), "positions");
+          if (ni >= st.normals.size()) return outOfRange(ni, st.normals.size(), "normals");
+          info.VerticesArray[out] = st.positions[vi];
+          info.NormalsArray[out] = st.normals[ni];
+          if (hasMap) {
+            const uint32_t ti = grp.tOff >= 0 ? c[grp.tOff] : 0;
+            if (ti >= st.uvs.size()) return outOfRange(ti, st.uvs.size(), "texture coordinates");
+            info.TexturesArray[out] = st.uvs[ti];
+          }
         }
       }
-    }
+    });
+    for (const std::string& e : errors)
+      if (!e.empty()) throw Error(e);
+    firstTriangle += grp.triangles;
   }
 }
+
+}  // namespace

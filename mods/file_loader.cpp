@@ -77,6 +77,7 @@ const std::array<std::string, 75>& FileLoader::fileList() {
 }
 
 void FileLoader::ResetForTesting() {
+  std::lock_guard<std::mutex> lock(listsMutex_);
   carModeDirectoryList.reset();
   mapModeDirectoryList.reset();
   isModsPersistentFirstUpdated = false;
@@ -91,6 +92,10 @@ void FileLoader::ResetForTesting() {
 void FileLoader::Start() {
   // Numbers are parsed locale-independently everywhere ("." always), so there is no format to fix.
   const std::string data = eng::Paths::dataDir();
+  if (data.empty()) {
+    eng::Log::Error("FileLoader: no data directory");
+    return;
+  }
   _carsDirectory = data + "/Mods/Cars";
   _mapsDirectory = data + "/Mods/Maps";
   for (auto* init : {&links.initCarLoader, &links.initMapLoader, &links.initLoadingScreen, &links.initSpawn})
@@ -239,24 +244,33 @@ void FileLoader::FinishScan(double startTime) {
 
 void FileLoader::UpdateModsPersistentDirectoryLists(const std::string& carsDirectory, const std::string& mapsDirectory,
                                                     const std::function<bool(std::function<void()>)>& onMain) {
+  // Lists are built privately and swapped in under the lock, so a scene that republishes the
+  // catalogue meanwhile (on the main thread) never sees a list being edited.
+  FolderList cars;
   try {
-    const std::vector<std::string> cars = ListSubfolders(carsDirectory);
-    carModePersistentDirectoryList.clear();
+    const std::vector<std::string> listed = ListSubfolders(carsDirectory);
     for (const char* ex : {"/CarModExample", "/CarModExampleLight"})
-      carModePersistentDirectoryList.push_back(FolderPath::MakeDefault(NormalizedAbsolute(carsDirectory + ex)));
-    for (const std::string& c : cars) {
+      cars.push_back(FolderPath::MakeDefault(NormalizedAbsolute(carsDirectory + ex)));
+    for (const std::string& c : listed) {
       const std::string p = NormalizedAbsolute(c);
       bool known = false;
-      for (const auto& e : carModePersistentDirectoryList) known = known || e->Path == p;
-      if (!known) carModePersistentDirectoryList.push_back(FolderPath::MakeDefault(p));
+      for (const auto& e : cars) known = known || e->Path == p;
+      if (!known) cars.push_back(FolderPath::MakeDefault(p));
     }
-    for (const auto& e : carModePersistentDirectoryList)
+    {
+      std::lock_guard<std::mutex> lock(listsMutex_);
+      carModePersistentDirectoryList = cars;
+    }
+    for (const auto& e : cars)
       if (!onMain([e] { e->UpdateDataVariablesForCar(); })) return;
 
-    const std::vector<std::string> maps = ListSubfolders(mapsDirectory);
-    mapModePersistentDirectoryList.clear();
-    for (const std::string& m : maps) mapModePersistentDirectoryList.push_back(FolderPath::MakeDefault(m));
-    for (const auto& e : mapModePersistentDirectoryList)
+    FolderList maps;
+    for (const std::string& m : ListSubfolders(mapsDirectory)) maps.push_back(FolderPath::MakeDefault(m));
+    {
+      std::lock_guard<std::mutex> lock(listsMutex_);
+      mapModePersistentDirectoryList = maps;
+    }
+    for (const auto& e : maps)
       if (!onMain([e] { e->UpdateDataVariablesForMap(); })) return;
   } catch (const std::exception& e) {
     eng::Log::Error(std::string("UpdateModsPersistentDirectoryLists error: ") + e.what());
@@ -266,12 +280,14 @@ void FileLoader::UpdateModsPersistentDirectoryLists(const std::string& carsDirec
 // ---- publication ----
 
 std::shared_ptr<const FolderList> FileLoader::BuildCarCatalogue() {
+  std::lock_guard<std::mutex> lock(listsMutex_);
   auto list = std::make_shared<FolderList>(carModePersistentDirectoryList);
   list->insert(list->end(), carModeSAFDirectoryList.begin(), carModeSAFDirectoryList.end());
   return list;
 }
 
 std::shared_ptr<const FolderList> FileLoader::BuildMapCatalogue() {
+  std::lock_guard<std::mutex> lock(listsMutex_);
   auto list = std::make_shared<FolderList>(mapModePersistentDirectoryList);
   list->insert(list->end(), mapModeSAFDirectoryList.begin(), mapModeSAFDirectoryList.end());
   return list;

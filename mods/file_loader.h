@@ -13,6 +13,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,8 @@ class FileLoader : public eng::Component {
   static inline std::shared_ptr<const FolderList> carModeDirectoryList;
   static inline std::shared_ptr<const FolderList> mapModeDirectoryList;
   static inline std::atomic<bool> isModsPersistentFirstUpdated{false};
-  // Built by the scan task (persistent) and by the user-folder scan (SAF) on the main thread.
+  // Built by the scan task (persistent; replaced whole under a lock, read them through the Build
+  // functions while a scan may run) and by the user-folder scan (SAF) on the main thread.
   static inline FolderList carModePersistentDirectoryList;
   static inline FolderList mapModePersistentDirectoryList;
   static inline FolderList carModeSAFDirectoryList;
@@ -70,6 +72,20 @@ class FileLoader : public eng::Component {
   // Publishes the catalogue and hands it to the menus.
   void UpdateModesMenus();
   static bool IsScanRunning() { return scanRunning_.load(); }
+
+  // The XML child lookups every mod reader shares (engine/io/xml.h): node model first match, element
+  // tree single match (XmlError for two).
+  static eng::XmlNode GetChildByName(eng::XmlNode p, std::string_view n) { return eng::GetChildByName(p, n); }
+  static std::vector<eng::XmlNode> GetChildsByName(eng::XmlNode p, std::string_view n) { return eng::GetChildsByName(p, n); }
+  static eng::XmlNode GetChildByNameAndAttribute(eng::XmlNode p, std::string_view n, std::string_view a, std::string_view v) {
+    return eng::GetChildByNameAndAttribute(p, n, a, v);
+  }
+  static eng::XElement GetChildByName(eng::XElement p, std::string_view n) { return eng::GetChildByName(p, n); }
+  static std::vector<eng::XElement> GetChildsByName(eng::XElement p, std::string_view n) { return eng::GetChildsByName(p, n); }
+  static eng::XElement GetChildByNameAndAttribute(eng::XElement p, std::string_view n, std::string_view a,
+                                                  std::string_view v) {
+    return eng::GetChildByNameAndAttribute(p, n, a, v);
+  }
 
   // Steps of the start sequence, callable on their own (tools and tests).
   // Creates the mod directories; returns false (after a log line) when the data directory is unusable.
@@ -94,6 +110,7 @@ class FileLoader : public eng::Component {
   std::string _carsDirectory;
   std::string _mapsDirectory;
   static inline std::atomic<bool> scanRunning_{false};
+  static inline std::mutex listsMutex_;  // guards the persistent lists against the scan task
   std::vector<std::function<void()>> pendingEnds_;   // endFunctions of the running scan
   std::vector<std::function<void()>> queuedEnds_;    // endFunctions of requests made meanwhile
   bool rescanRequested_ = false;

@@ -1,5 +1,7 @@
 #include "softbody/soft_body_pbd_controller.h"
 
+#include "softbody/collision_octree.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -107,4 +109,15 @@ void SoftBodyPBDController::ResetVerticesAndSpringsToDefault() {
 void SoftBodyPBDController::RestoreGlasses() {
   for (SoftBodyGlassPane* pane : SoftBodyShaderSpringsController::DeformGlassList)
     if (pane) pane->RestoreGlass();
+}
+
+void SoftBodyPBDController::SetWorldCollisions(std::vector<SoftBodyVerticesGroupCollider> groups) {
+  SoftBodyMeshColliderManager2::InitFromScene();
+  worldCollisions.SetTree(&SoftBodyMeshColliderManager2::tree);
+  worldCollisions.SetGroups(std::move(groups), solver.vertexCount());
+  solver.collisionCtx = &worldCollisions;
+  solver.collisionFn = [](void* ctx, SoftBodySolver& s, float) {
+    s.bigCollisionVerticesCount += static_cast<SoftBodyWorldCollisions*>(ctx)->MeshColliderConstraintsSolve(
+        SoftBodyCollisionVertices::Of(s), s.OffsetVector);
+  };
 }

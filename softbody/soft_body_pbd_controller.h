@@ -17,6 +17,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "softbody/soft_body_solver.h"
+#include "softbody/world_collisions.h"
 
 class SoftBodyShaderSpringsController;
 
@@ -57,6 +58,11 @@ class SoftBodyPBDController : public eng::Component {
   void Iteration() { IterationCPU(); }
   // The same at an explicit game time (IterationCPU passes Time::time).
   void IterationAt(double gameTime);
+
+  // World collisions: the tree of the scene's mesh colliders and the car's vertex groups; installs the
+  // solver's collisions hook. Called by the solver build after Build, on the main thread.
+  void SetWorldCollisions(std::vector<SoftBodyVerticesGroupCollider> groups);
+  SoftBodyWorldCollisions worldCollisions;
 
   void ResetVerticesAndSpringsToDefault();
   void RestoreGlasses();

@@ -63,6 +63,7 @@ UIDebugLog* UIDebugLog::Create(eng::Transform* parent, int fontSize) {
   eng::ui::ScrollRect* sv = eng::ui::CreateScrollView("Log", parent);
   eng::ui::Text* label = eng::ui::CreateText("Text", sv->content->transform(), "", fontSize);
   label->rectTransform()->Stretch();
+  label->rectTransform()->sizeDelta.x = -24;  // a margin left and right
   auto* log = sv->gameObject()->AddComponent<UIDebugLog>();
   log->text = label;
   log->content = sv->content;

@@ -19,6 +19,7 @@ uniform vec3 u_SunDir;
 uniform vec3 u_SunColor;
 uniform vec3 u_FogColor;
 uniform vec3 u_FogParams;  // start, end, on
+uniform float u_Mirror;    // -1: the model matrix mirrors, so its front faces wind the other way
 
 in vec3 v_WorldPos;
 in vec3 v_Normal;
@@ -39,7 +40,8 @@ void main() {
   vec3 tn = texture(_BumpMap, v_UV).xyz * 2.0 - 1.0;
   n = normalize(tn.x * normalize(v_Tangent) + tn.y * normalize(v_Bitangent) + tn.z * n);
 #endif
-  if (!gl_FrontFacing) n = -n;
+  // Seen from behind (two-sided drawing), the surface is lit from its other side.
+  if (gl_FrontFacing != (u_Mirror > 0.0)) n = -n;
   float ndl = max(dot(n, u_SunDir), 0.0);
   vec3 col = albedo.rgb * (u_Ambient + u_SunColor * ndl);
 #ifdef SPECULAR

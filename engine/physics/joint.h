@@ -1,7 +1,8 @@
 // Joints between the body on this object and `connectedBody` (none: the world). The anchor is in this
 // object's local space; the connected anchor is wherever that point is when the joint is created, so a
 // joint holds the bodies as they stand. A joint is created when both bodies are in the world and rebuilt
-// when either comes back; breakForce (N, infinite by default) removes it when exceeded.
+// when either comes back; breakForce (N, infinite by default; may change at any time) removes it for
+// good when exceeded.
 #pragma once
 
 #include <limits>

@@ -76,8 +76,11 @@ struct BodyState {
   Vec3 com{0, 0, 0};                // centre of mass in the object's unscaled local frame
   unsigned seenVersion = ~0u;       // transform version after the last write-back or read
   float dampingDt = 0;              // fixed step the damping was converted for
-  int wheelCount = 0;
+  int wheelCount = 0;     // wheels on this body, counted every step
+  int groundedCount = 0;  // of which touch the ground
   bool inWorld = false;
+  bool shaped = false;          // the children's shapes have been built
+  bool builtKinematic = false;  // kinematic flag the shapes were built for
 };
 
 struct OverlapFilter;

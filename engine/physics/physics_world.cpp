@@ -34,32 +34,74 @@ struct OverlapFilter : btOverlapFilterCallback {
 };
 
 struct Dispatcher : btCollisionDispatcher {
-  using btCollisionDispatcher::btCollisionDispatcher;
+  explicit Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) { setNearCallback(Near); }
   const PhysicsWorld* owner = nullptr;
-  bool needsCollision(const btCollisionObject* o0, const btCollisionObject* o1) override {
+
+  // The engine's rules: layers, bodies on at least one side, nothing between a body and itself.
+  bool EngineAllows(const btCollisionObject* o0, const btCollisionObject* o1) const {
     const ProxyInfo* a = InfoOf(o0);
     const ProxyInfo* b = InfoOf(o1);
-    if (a && b) {
-      if (a->body && a->body == b->body) return false;
-      if (!owner->LayersCollide(a->layer, b->layer)) return false;
-      if (a->kind == ProxyKind::Trigger || b->kind == ProxyKind::Trigger) {
-        if (!a->body && !b->body) return false;
-      } else if (!(a->kind == ProxyKind::Body && a->dynamic) && !(b->kind == ProxyKind::Body && b->dynamic)) {
-        return false;
+    if (!a || !b) return true;
+    if (a->body && a->body == b->body) return false;
+    if (!owner->LayersCollide(a->layer, b->layer)) return false;
+    if (a->kind == ProxyKind::Trigger || b->kind == ProxyKind::Trigger) return a->body || b->body;
+    return (a->kind == ProxyKind::Body && a->dynamic) || (b->kind == ProxyKind::Body && b->dynamic);
+  }
+  bool needsCollision(const btCollisionObject* o0, const btCollisionObject* o1) override {
+    return EngineAllows(o0, o1) && btCollisionDispatcher::needsCollision(o0, o1);
+  }
+  // A pair the rules now refuse (a layer was ignored, a body turned kinematic) drops its contacts at
+  // once; otherwise its last contacts would stay in the solver and in the trigger overlaps.
+  static void Near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+    auto& self = static_cast<Dispatcher&>(d);
+    const auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!self.EngineAllows(o0, o1)) {
+      if (pair.m_algorithm) {
+        pair.m_algorithm->~btCollisionAlgorithm();
+        d.freeCollisionAlgorithm(pair.m_algorithm);
+        pair.m_algorithm = nullptr;
       }
+      return;
     }
-    return btCollisionDispatcher::needsCollision(o0, o1);
+    btCollisionDispatcher::defaultNearCallback(pair, d, info);
   }
 };
 
 namespace {
 // Corrects contact normals against internal triangle edges of meshes built with edge information.
 // Bullet's helper wants the mesh as the point's B side; when the mesh is A, the point is mirrored
-// around the call.
+// around the call. A sphere's or capsule's contact is then moved under its core along the corrected
+// normal, or the push would act off-centre and set it spinning.
+void AdjustMeshContactBSide(btManifoldPoint& cp, const btCollisionObjectWrapper* shape,
+                            const btCollisionObjectWrapper* tri, int part, int index) {
+  btAdjustInternalEdgeContacts(cp, tri, shape, part, index);
+  const btTransform& x = shape->getWorldTransform();
+  btVector3 core;  // the point of the shape's core (centre or axis) nearest to the contact
+  btScalar r;
+  const int type = shape->getCollisionShape()->getShapeType();
+  if (type == SPHERE_SHAPE_PROXYTYPE) {
+    r = static_cast<const btSphereShape*>(shape->getCollisionShape())->getRadius();
+    core = x.getOrigin();
+  } else if (type == CAPSULE_SHAPE_PROXYTYPE) {
+    const auto* cap = static_cast<const btCapsuleShape*>(shape->getCollisionShape());
+    r = cap->getRadius();
+    const btVector3 axis = x.getBasis().getColumn(cap->getUpAxis());
+    const btScalar h = cap->getHalfHeight();
+    core = x.getOrigin() + axis * btClamped((cp.m_positionWorldOnA - x.getOrigin()).dot(axis), -h, h);
+  } else {
+    return;
+  }
+  cp.m_positionWorldOnA = core - cp.m_normalWorldOnB * r;
+  cp.m_positionWorldOnB = cp.m_positionWorldOnA - cp.m_normalWorldOnB * cp.m_distance1;
+  cp.m_localPointA = shape->getWorldTransform().invXform(cp.m_positionWorldOnA);
+  cp.m_localPointB = tri->getWorldTransform().invXform(cp.m_positionWorldOnB);
+}
+
 bool AdjustMeshContact(btManifoldPoint& cp, const btCollisionObjectWrapper* o0, int part0, int index0,
                        const btCollisionObjectWrapper* o1, int part1, int index1) {
   if (o1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
-    btAdjustInternalEdgeContacts(cp, o1, o0, part1, index1);
+    AdjustMeshContactBSide(cp, o0, o1, part1, index1);
   } else if (o0->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
     auto mirror = [&cp] {
       std::swap(cp.m_localPointA, cp.m_localPointB);
@@ -67,7 +109,7 @@ bool AdjustMeshContact(btManifoldPoint& cp, const btCollisionObjectWrapper* o0, 
       cp.m_normalWorldOnB = -cp.m_normalWorldOnB;
     };
     mirror();
-    btAdjustInternalEdgeContacts(cp, o0, o1, part0, index0);
+    AdjustMeshContactBSide(cp, o1, o0, part0, index0);
     mirror();
   }
   return false;
@@ -257,7 +299,7 @@ void PhysicsWorld::AttachCollider(Collider* c) {
   st.seenVersion = c->transform()->version();
   if (rb && !c->isTrigger()) {
     rb->state_->children.push_back(c);
-    RebuildBody(rb);
+    RebuildBody(rb, false);  // builds the new child's shape, keeps the others
     return;
   }
   ShapeFrame f;
@@ -292,7 +334,7 @@ void PhysicsWorld::DetachCollider(Collider* c) {
     auto& kids = rb->state_->children;
     if (std::find(kids.begin(), kids.end(), c) != kids.end()) {
       kids.erase(std::remove(kids.begin(), kids.end(), c), kids.end());
-      RebuildBody(rb);
+      RebuildBody(rb, false);
     }
     st.shape.reset();
   }
@@ -342,7 +384,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
   std::vector<Collider*> riders;
   for (Collider* c : colliders_)
     if (c->state_->body.get() == rb) riders.push_back(c);
-  // Keep the velocity for the colliders' next body? No: they become static or join an outer body.
+  // The colliders become static or join an outer body.
   for (Collider* c : riders) {
     ColliderState& cs = *c->state_;
     if (cs.object) bt_->world->removeCollisionObject(cs.object.get());
@@ -357,7 +399,9 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
 }
 
 void PhysicsWorld::BodyChanged(Rigidbody* rb) {
-  if (rb->state_) RebuildBody(rb);
+  // Mass, drag, gravity and constraints keep the shapes; only the kinematic flag changes them
+  // (a non-convex mesh is a hull on a dynamic body).
+  if (rb->state_) RebuildBody(rb, rb->state_->builtKinematic != rb->isKinematic());
 }
 
 void PhysicsWorld::ReaddBody(Rigidbody* rb) {
@@ -367,8 +411,9 @@ void PhysicsWorld::ReaddBody(Rigidbody* rb) {
   st.inWorld = true;
 }
 
-void PhysicsWorld::RebuildBody(Rigidbody* rb) {
+void PhysicsWorld::RebuildBody(Rigidbody* rb, bool reshape) {
   BodyState& st = *rb->state_;
+  if (!st.shaped) reshape = true;
   btRigidBody& body = *st.body;
   Transform* t = rb->transform();
   Vec3 bodyPos;
@@ -397,7 +442,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
     k.f.bake = Mat3(glm::inverse(k.f.rotation)) * Mat3(rel);
     k.f.forDynamicBody = !rb->isKinematic();
     k.origin = k.f.position + k.f.rotation * (k.f.bake * c->center());
-    k.shape = c->BuildShape(k.f);
+    k.shape = reshape || !c->state_->shape ? c->BuildShape(k.f) : std::move(c->state_->shape);
     const float v = k.shape ? std::max(0.0f, c->Volume(k.f.Scale())) : 0.0f;
     c->state_->volume = v;
     weighted += k.origin * v;
@@ -432,6 +477,8 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
   st.compound = std::move(compound);
 
   const bool kinematic = rb->isKinematic();
+  st.builtKinematic = kinematic;
+  st.shaped = true;
   btVector3 inertia(0, 0, 0);
   const float mass = rb->mass();
   if (!kinematic) {
@@ -540,6 +587,7 @@ void PhysicsWorld::SyncFromTransforms() {
     }
     if (t->version() == st.seenVersion) continue;
     st.seenVersion = t->version();
+    if (!IsFinite(t->position())) continue;  // a broken pose from game code is not taken
     const btTransform pose = ToBt(t->position() + t->rotation() * st.com, t->rotation());
     btRigidBody& body = *st.body;
     if (rb->isKinematic()) {
@@ -567,6 +615,7 @@ void PhysicsWorld::SyncFromTransforms() {
     Quat r;
     Mat3 bake;
     WorldFrame(c->transform(), p, r, bake);
+    if (!IsFinite(p)) continue;
     if (!Near(bake, cs.builtBake)) {
       RebuildCollider(c);
       continue;
@@ -613,7 +662,12 @@ void PhysicsWorld::DropJointsOf(Rigidbody* rb) {
 
 void PhysicsWorld::UpdateJoints() {
   for (Joint* j : joints_) {
-    if (j->constraint_ || j->broken_) continue;
+    if (j->constraint_) {
+      j->constraint_->setBreakingImpulseThreshold(
+          std::isfinite(j->breakForce) ? std::max(0.0f, j->breakForce) * Time::fixedDeltaTime : SIMD_INFINITY);
+      continue;
+    }
+    if (j->broken_) continue;
     Rigidbody* self = nullptr;
     for (Rigidbody* rb : j->gameObject()->GetComponents<Rigidbody>())
       if (rb->state_) self = rb;
@@ -634,11 +688,9 @@ void PhysicsWorld::UpdateJoints() {
 // ---- triggers
 
 void PhysicsWorld::UpdateTriggers() {
-  struct Event {
-    int kind;  // 0 enter, 1 stay, 2 exit
-    Handle<Collider> a, b;
-  };
-  std::vector<Event> events;
+  // Collect first, then call the components: handlers may destroy colliders and bodies.
+  std::vector<TriggerEvent>& events = events_;
+  events.clear();
   auto colliderOf = [](const btCollisionObject* o, int index) -> Collider* {
     const ProxyInfo* info = InfoOf(o);
     if (!info) return nullptr;
@@ -680,11 +732,13 @@ void PhysicsWorld::UpdateTriggers() {
       ++it;
     }
   }
-  for (const Event& e : events) {
+  for (size_t i = 0; i < events.size(); ++i) {
+    const TriggerEvent e = events[i];
     if (!e.a || !e.b) continue;
     Dispatch(e.kind, e.a.get(), e.b.get());
     if (e.a && e.b) Dispatch(e.kind, e.b.get(), e.a.get());
   }
+  events.clear();
 }
 
 void PhysicsWorld::ExitPairsOf(Collider* c) {

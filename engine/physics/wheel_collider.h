@@ -79,10 +79,14 @@ class WheelCollider : public Component {
   float omega_ = 0;        // rad/s
   float spinDegrees_ = 0;  // accumulated spin for the pose
   float extension_ = -1;   // hub distance below `center` at the last step; -1 before the first step
-  float lastCompression_ = -1;
+  float hitDistance_ = 0;
+  float lastBrake_ = 0, lastSteer_ = 0;  // controls at the last step, to wake the body on a change
   bool grounded_ = false;
   WheelHit hit_;
   Handle<Collider> hitCollider_;
+  Handle<Rigidbody> hitBody_;
+  Vec3 pendingImpulse_{0, 0, 0};  // this step's suspension and tyre impulse, applied after all wheels
+  Vec3 pendingAt_{0, 0, 0};
 };
 
 }  // namespace eng

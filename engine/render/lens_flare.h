@@ -21,9 +21,10 @@ struct FlareElement {
 };
 
 struct Flare {
+  Flare() : elements(1) {}
   std::string name;
   TexturePtr texture;  // null: a soft round spot
-  std::vector<FlareElement> elements{FlareElement{}};
+  std::vector<FlareElement> elements;  // one centred spot by default
 };
 using FlarePtr = std::shared_ptr<Flare>;
 
@@ -34,6 +35,9 @@ class LensFlare : public Component {
   Color color = Color::White();
   // A directional flare sits at infinity against the object's forward axis, like the sun's.
   bool directional = false;
+
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace eng

@@ -1,5 +1,7 @@
 #include "engine/render/mesh_renderer.h"
 
+#include "engine/render/enabled_list.h"
+
 namespace eng {
 
 void Renderer::SetSharedMaterial(MaterialPtr m) {
@@ -7,6 +9,9 @@ void Renderer::SetSharedMaterial(MaterialPtr m) {
   else sharedMaterials[0] = std::move(m);
   instanced_ = false;
 }
+
+void Renderer::OnEnable() { EnabledList<Renderer>::Add(this); }
+void Renderer::OnDisable() { EnabledList<Renderer>::Remove(this); }
 
 std::vector<MaterialPtr>& Renderer::materials() {
   if (!instanced_) {

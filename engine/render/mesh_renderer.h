@@ -29,6 +29,10 @@ class Renderer : public Component {
   MaterialPtr material() { auto& m = materials(); return m.empty() ? nullptr : m[0]; }
   bool hasInstanceMaterials() const { return instanced_; }
 
+  // Enabled renderers are listed for the cameras; a subclass that overrides these calls them.
+  void OnEnable() override;
+  void OnDisable() override;
+
  private:
   bool instanced_ = false;
 };

@@ -5,6 +5,7 @@
 
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/render/enabled_list.h"
 
 namespace eng {
 
@@ -41,6 +42,9 @@ Color Gradient::Evaluate(float t) const {
 void ParticleSystem::Awake() {
   if (playOnAwake) Play();
 }
+
+void ParticleSystem::OnEnable() { EnabledList<ParticleSystem>::Add(this); }
+void ParticleSystem::OnDisable() { EnabledList<ParticleSystem>::Remove(this); }
 
 void ParticleSystem::LateUpdate() { Simulate(Time::deltaTime); }
 

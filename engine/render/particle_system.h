@@ -93,6 +93,8 @@ class ParticleSystem : public Component {
   uint32_t randomSeed = 1;
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void LateUpdate() override;
 
   void Play();

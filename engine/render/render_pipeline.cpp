@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw2d.h"
+#include "engine/render/enabled_list.h"
 #include "engine/render/lens_flare.h"
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
@@ -83,7 +84,7 @@ struct FlareSprite {
 
 // Flare elements of one light for this view, as world-space sprites.
 void AddFlare(const Flare* flare, const Vec3& lightPos, bool atInfinity, float brightness, const Color& tint,
-              const Camera& cam, const Vec3& camPos, const Mat4& view, std::vector<FlareSprite>& out) {
+              const Camera& cam, const Mat4& view, std::vector<FlareSprite>& out) {
   if (brightness <= 0) return;
   const Vec4 vp = view * Vec4(lightPos, 1);
   if (vp.z <= cam.nearClipPlane) return;
@@ -105,7 +106,6 @@ void AddFlare(const Flare* flare, const Vec3& lightPos, bool atInfinity, float b
     col.a = 1;
     out.push_back({c, half, col * std::min(brightness, 1.0f), atInfinity, f.texture});
   }
-  (void)camPos;
 }
 
 void DrawFlares(RenderDevice* dev, const std::vector<FlareSprite>& sprites, const Vec3& right, const Vec3& up) {
@@ -163,15 +163,16 @@ void RenderView(Camera& cam, const ViewDesc& vd) {
   s.building.culled += culled;
 
   const Vec3 right = vd.rotation * kRight, up = vd.rotation * kUp;
-  for (ParticleSystem* ps : world->FindObjectsOfType<ParticleSystem>()) {
-    if (!ps->enabled() || ps->particleCount() == 0 || !cam.RendersLayer(ps->gameObject()->layer())) continue;
+  for (ParticleSystem* ps : EnabledList<ParticleSystem>::items()) {
+    if (ps->gameObject()->world() != world || ps->particleCount() == 0 || !cam.RendersLayer(ps->gameObject()->layer())) continue;
     Mesh& m = ps->renderMesh();
     ps->BuildMesh(right, up, m);
     const MaterialPtr& mat = ps->renderMaterial();
     items.push_back({&m, 0, mat.get(), Mat4(1.0f), mat->renderQueue(), glm::length(m.bounds().center - vd.position)});
   }
-  for (LineRenderer* lr : world->FindObjectsOfType<LineRenderer>()) {
-    if (!lr->enabled() || lr->positionCount() < 2 || !cam.RendersLayer(lr->gameObject()->layer())) continue;
+  for (Renderer* r : EnabledList<Renderer>::items()) {
+    auto* lr = dynamic_cast<LineRenderer*>(r);
+    if (!lr || lr->gameObject()->world() != world || lr->positionCount() < 2 || !cam.RendersLayer(lr->gameObject()->layer())) continue;
     Mesh& m = lr->renderMesh();
     lr->BuildMesh(vd.position, m);
     const MaterialPtr mat = lr->renderMaterial();
@@ -194,12 +195,11 @@ void RenderView(Camera& cam, const ViewDesc& vd) {
   }
   const float far = cam.farClipPlane * 0.95f;
   if (Light* sun = Light::sun(); sun && sun->flare && cam.RendersLayer(sun->gameObject()->layer()))
-    AddFlare(sun->flare.get(), vd.position - sun->direction() * far, true, 1.0f, sun->color, cam, vd.position, view,
-             sprites);
-  for (LensFlare* lf : world->FindObjectsOfType<LensFlare>()) {
-    if (!lf->enabled() || !cam.RendersLayer(lf->gameObject()->layer())) continue;
+    AddFlare(sun->flare.get(), vd.position - sun->direction() * far, true, 1.0f, sun->color, cam, view, sprites);
+  for (LensFlare* lf : EnabledList<LensFlare>::items()) {
+    if (lf->gameObject()->world() != world || !cam.RendersLayer(lf->gameObject()->layer())) continue;
     const Vec3 p = lf->directional ? vd.position - lf->transform()->forward() * far : lf->transform()->position();
-    AddFlare(lf->flare.get(), p, lf->directional, lf->brightness, lf->color, cam, vd.position, view, sprites);
+    AddFlare(lf->flare.get(), p, lf->directional, lf->brightness, lf->color, cam, view, sprites);
   }
   if (!sprites.empty()) DrawFlares(dev, sprites, right, up);
   dev->EndPass();
@@ -252,8 +252,9 @@ std::vector<DrawItem> RenderPipeline::CollectMeshes(World& world, uint32_t mask,
                                                     const Vec3& camPos, int* culled) {
   std::vector<DrawItem> items;
   int out = 0;
-  for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
-    if (!r->enabled()) continue;
+  for (Renderer* base : EnabledList<Renderer>::items()) {
+    auto* r = dynamic_cast<MeshRenderer*>(base);
+    if (!r || r->gameObject()->world() != &world) continue;
     const int layer = r->gameObject()->layer();
     if (layer < 0 || layer > 31 || !((mask >> layer) & 1u)) continue;
     const MeshFilter* mf = r->gameObject()->GetComponent<MeshFilter>();

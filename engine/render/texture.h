@@ -86,7 +86,9 @@ class Cubemap : public Texture {
  public:
   explicit Cubemap(int size);
   int size() const { return width_; }
-  void SetFace(CubemapFace face, std::vector<Color32> pixels);  // size*size pixels, bottom row first
+  // size*size pixels, bottom row first, each face as seen from the centre: the four side faces with +Y
+  // up (+Z seen with +X to the right), +Y with -Z up and -Y with +Z up, +X to the right of both.
+  void SetFace(CubemapFace face, std::vector<Color32> pixels);
   const std::vector<Color32>& face(CubemapFace f) const { return faces_[static_cast<int>(f)]; }
   void Apply() { ++version_; }
 
@@ -99,7 +101,8 @@ class RenderTexture : public Texture {
   RenderTexture(int width, int height, bool cube = false, bool depth = true);
   bool isCube() const { return kind_ == TextureKind::RenderCube; }
   bool hasDepth() const { return depth_; }
-  // CPU copy of the last rendered content, filled by ReadPixels on a real device (empty on the null one).
+  // CPU copy of the last rendered content, bottom row first, filled by RenderDevice::ReadPixels on a
+  // real device (empty on the null one).
   std::vector<Color32> readback;
 
  private:

@@ -5,6 +5,7 @@
 #include "engine/core/input.h"
 #include "engine/core/world.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/font.h"
 #include "engine/ui/rect_transform.h"
 
 namespace eng::ui {
@@ -105,11 +106,23 @@ void Canvas::Populate(World& world, DrawList2D& out) {
   for (Canvas* c : RootCanvases(world)) c->Populate(out);
 }
 
-const DrawList2D& Canvas::CollectDrawList() {
+namespace {
+DrawList2D& FrameList() {
   static DrawList2D list;
+  return list;
+}
+}  // namespace
+
+const DrawList2D& Canvas::CollectDrawList() {
+  DrawList2D& list = FrameList();
   list.Clear();
   if (World* w = World::Current()) Populate(*w, list);
   return list;
+}
+
+void Canvas::ReleaseResources() {
+  FrameList().Clear();
+  Font::ReleaseDefault();
 }
 
 }  // namespace eng::ui

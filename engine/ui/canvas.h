@@ -48,6 +48,8 @@ class Canvas : public Component {
   // The UI of the current world for this frame, in window pixels; valid until the next call.
   static const DrawList2D& CollectDrawList();
   static void Populate(World& world, DrawList2D& out);
+  // Frees the last draw list and the default font's atlas (call before the render device is torn down).
+  static void ReleaseResources();
 };
 
 }  // namespace eng::ui

@@ -84,7 +84,12 @@ void Dropdown::Show() {
     ir->sizeDelta = {0, itemH};
     auto* img = item->gameObject()->GetComponent<Image>();
     img->color = static_cast<int>(i) == value_ ? Color(0.75f, 0.85f, 1, 1) : Color(0.95f, 0.95f, 0.95f, 1);
-    if (auto* label = item->transform()->Find("Text")) label->gameObject()->GetComponent<Text>()->color = Color::Black();
+    if (auto* label = item->transform()->Find("Text")) {
+      Text* t = label->gameObject()->GetComponent<Text>();
+      t->color = Color::Black();
+      t->alignment = TextAnchor::MiddleLeft;
+      t->rectTransform()->Stretch(10 * scale);
+    }
     const int index = static_cast<int>(i);
     item->onClick.AddListener([me, index] {
       if (!me) return;

@@ -89,7 +89,8 @@ void Down(World& world, int id, Vec2 pos) {
   FindUp<ISelectHandler>(hit, &selObj);
   Select(selObj);
   s.fingers[id] = f;
-  if (auto* h = On<IPointerDownHandler>(pressObj)) h->OnPointerDown(Event(id, f, pos));
+  // Handlers may destroy objects: go through the handles from here on.
+  if (auto* h = On<IPointerDownHandler>(f.press.get())) h->OnPointerDown(Event(id, f, pos));
 }
 
 void Move(int id, Vec2 pos) {
@@ -116,14 +117,12 @@ void Up(World& world, int id, Vec2 pos, bool canceled) {
   Finger f = it->second;
   S().fingers.erase(it);
   const PointerEventData e = Event(id, f, pos);
-  if (GameObject* p = f.press.get()) {
-    if (auto* h = On<IPointerUpHandler>(p)) h->OnPointerUp(e);
-    if (!canceled) {
-      GameObject* clickObj = nullptr;
-      FindUp<IPointerClickHandler>(Canvas::RaycastAll(world, pos), &clickObj);
-      if (clickObj == p)
-        if (auto* h = On<IPointerClickHandler>(p)) h->OnPointerClick(e);
-    }
+  if (auto* h = On<IPointerUpHandler>(f.press.get())) h->OnPointerUp(e);
+  if (!canceled && f.press) {
+    GameObject* clickObj = nullptr;
+    FindUp<IPointerClickHandler>(Canvas::RaycastAll(world, pos), &clickObj);
+    if (clickObj && clickObj == f.press.get())
+      if (auto* h = On<IPointerClickHandler>(clickObj)) h->OnPointerClick(e);
   }
   if (f.dragging)
     if (auto* h = On<IDragHandler>(f.drag.get())) h->OnEndDrag(e);
@@ -136,7 +135,14 @@ void EventSystem::InstallHooks() {
   if (s.hooked) return;
   s.hooked = true;
   FrameLoop::Instance().AddHook(FrameStage::BeforeUpdate, [] {
+    // Text typed in the window this frame goes to the selected field; the window's text events are
+    // on only while a field wants them (a phone shows its keyboard then).
+    if (!Input::textInput().empty()) FeedText(Input::textInput());
     if (World* w = World::Current()) Process(*w);
+    if (textInputActive() != Input::textInputActive()) {
+      if (textInputActive()) Input::StartTextInput();
+      else Input::StopTextInput();
+    }
   });
 }
 

@@ -39,9 +39,25 @@ std::shared_ptr<Font> Font::FromMemory(std::vector<uint8_t> bytes) {
   return font;
 }
 
-std::shared_ptr<Font> Font::Default() {
+namespace {
+std::shared_ptr<Font>& DefaultSlot() {
   static std::shared_ptr<Font> font;
-  static std::string loadedFrom;
+  return font;
+}
+std::string& DefaultPath() {
+  static std::string path;
+  return path;
+}
+}  // namespace
+
+void Font::ReleaseDefault() {
+  DefaultSlot().reset();
+  DefaultPath().clear();
+}
+
+std::shared_ptr<Font> Font::Default() {
+  std::shared_ptr<Font>& font = DefaultSlot();
+  std::string& loadedFrom = DefaultPath();
   const std::string path = Paths::assetsDir() + "/fonts/DejaVuSans.ttf";
   if (font && loadedFrom == path) return font;
   if (loadedFrom == path) return nullptr;  // already failed here
@@ -66,16 +82,32 @@ bool Font::Init(std::vector<uint8_t> bytes) {
   return ascent_ > 0;
 }
 
-bool Font::HasGlyph(uint32_t cp) const { return stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp)) != 0; }
+float Font::Lookup(uint32_t cp) const {
+  constexpr uint32_t kTable = 0x800;
+  if (cp < kTable && advanceTable_.empty()) advanceTable_.assign(kTable, -2.0f);
+  float* slot = cp < kTable ? &advanceTable_[cp] : nullptr;
+  if (slot && *slot != -2.0f) return *slot;
+  if (!slot)
+    if (auto it = advances_.find(cp); it != advances_.end()) return it->second;
+  float value = kMissing;
+  const int glyph = stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp));
+  if (glyph != 0) {
+    int adv = 0, lsb = 0;
+    stbtt_GetGlyphHMetrics(&impl_->info, glyph, &adv, &lsb);
+    value = adv * impl_->emScale;
+  }
+  if (slot)
+    *slot = value;
+  else
+    advances_[cp] = value;
+  return value;
+}
+
+bool Font::HasGlyph(uint32_t cp) const { return Lookup(cp) != kMissing; }
 
 float Font::Advance(uint32_t cp, float size) const {
-  auto it = advances_.find(cp);
-  if (it == advances_.end()) {
-    int adv = 0, lsb = 0;
-    stbtt_GetCodepointHMetrics(&impl_->info, static_cast<int>(cp), &adv, &lsb);
-    it = advances_.emplace(cp, adv * impl_->emScale).first;
-  }
-  return it->second * size;
+  const float a = Lookup(cp);
+  return a == kMissing ? 0.0f : a * size;
 }
 
 void Font::ClearAtlas() {

@@ -32,6 +32,8 @@ class Font {
   static std::shared_ptr<Font> FromMemory(std::vector<uint8_t> bytes);
   // DejaVu Sans from the app package's assets/fonts; null (logged once) when it is missing.
   static std::shared_ptr<Font> Default();
+  // Drops the cached default font and its atlas pages (before the render device goes away).
+  static void ReleaseDefault();
 
   bool HasGlyph(uint32_t codepoint) const;
   // Metrics at `size` (the em size in UI units).
@@ -58,7 +60,12 @@ class Font {
   std::unique_ptr<Impl> impl_;
   std::vector<uint8_t> bytes_;
   float ascent_ = 0, descent_ = 0, lineGap_ = 0;  // per em
-  mutable std::unordered_map<uint32_t, float> advances_;  // per em
+  // Advance per em by code point, or kMissing when the font has no glyph; a direct table for the
+  // scripts labels use most (Latin, Cyrillic), a map above it.
+  static constexpr float kMissing = -1.0f;
+  float Lookup(uint32_t codepoint) const;
+  mutable std::vector<float> advanceTable_;
+  mutable std::unordered_map<uint32_t, float> advances_;
   std::unordered_map<uint64_t, Glyph> glyphs_;  // (pixel size << 32) | codepoint
   std::vector<Texture2DPtr> pages_;
   int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;  // packing cursor in the last page

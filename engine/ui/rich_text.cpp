@@ -72,7 +72,7 @@ bool ReadTag(const std::string& s, size_t i, Token& t, size_t& end) {
   return false;
 }
 
-std::vector<Token> Tokenize(const std::string& s) {
+std::vector<Token> Tokenize(const std::string& s, bool* balanced) {
   std::vector<Token> out;
   auto literal = [&](const std::string& text) {
     if (out.empty() || out.back().tag) out.push_back(Token{});
@@ -115,6 +115,11 @@ std::vector<Token> Tokenize(const std::string& s) {
       break;
     }
   }
+  if (balanced) {
+    *balanced = true;
+    for (const Token& t : out)
+      if (t.tag && !t.closing && !t.matched) *balanced = false;
+  }
   return out;
 }
 
@@ -144,8 +149,8 @@ bool ParseColorValue(const std::string& value, Color& out) {
   return false;
 }
 
-std::vector<TextRun> ParseRichText(const std::string& s) {
-  const std::vector<Token> tokens = Tokenize(s);
+std::vector<TextRun> ParseRichText(const std::string& s, bool* balanced) {
+  const std::vector<Token> tokens = Tokenize(s, balanced);
   std::vector<TextRun> runs;
   std::vector<Color> colors;
   auto append = [&](const std::string& text) {

@@ -17,7 +17,9 @@ struct TextRun {
   Color color;
 };
 
-std::vector<TextRun> ParseRichText(const std::string& s);
+// `balanced`, when given, tells whether every opening tag was closed (so text appended later cannot
+// change how this text reads).
+std::vector<TextRun> ParseRichText(const std::string& s, bool* balanced = nullptr);
 // The text without its markup.
 std::string StripRichText(const std::string& s);
 // A colour name or #RRGGBB / #RRGGBBAA; false when it is neither.

@@ -27,7 +27,11 @@ void Selectable::OnDisable() {
   ApplyTint();
 }
 
-void Selectable::OnCloned(const CloneMap& map) { targetGraphic = Remap(targetGraphic, map); }
+void Selectable::OnCloned(const CloneMap& map) {
+  targetGraphic = Remap(targetGraphic, map);
+  fingers_.clear();  // the template's presses are not the copy's
+  selected_ = false;
+}
 
 void Selectable::OnPointerDown(const PointerEventData& e) {
   if (!interactable) return;

@@ -11,18 +11,18 @@ FontPtr Text::fontOrDefault() const { return font ? font : Font::Default(); }
 
 std::string Text::visibleText() const { return supportRichText ? StripRichText(text) : text; }
 
-Text::Layout Text::Build(float width, bool wrap) const {
-  Layout out;
+void Text::Build(const std::string& src, float width, bool wrap, Layout& out, bool& balanced) const {
   const FontPtr f = fontOrDefault();
-  if (!f) return out;
+  balanced = true;
+  if (!f) return;
   const float size = static_cast<float>(fontSize);
   const float lineH = f->LineHeight(size) * lineSpacing;
 
   std::vector<TextRun> runs;
   if (supportRichText)
-    runs = ParseRichText(text);
+    runs = ParseRichText(src, &balanced);
   else
-    runs.push_back({text, false, {}});
+    runs.push_back({src, false, {}});
 
   struct Item {
     uint32_t cp;
@@ -31,7 +31,7 @@ Text::Layout Text::Build(float width, bool wrap) const {
     Color32 color;
   };
   std::vector<Item> items;
-  items.reserve(text.size());
+  items.reserve(src.size());
   for (const TextRun& r : runs) {
     const Color32 c = Color32::From(r.color);
     for (size_t i = 0; i < r.text.size();) {
@@ -81,12 +81,13 @@ Text::Layout Text::Build(float width, bool wrap) const {
   ranges.push_back({begin, items.size()});
 
   const float ascent = f->Ascent(size);
+  out.glyphs.reserve(out.glyphs.size() + items.size());
   for (size_t li = 0; li < ranges.size(); ++li) {
     auto [b, e] = ranges[li];
     Line line;
     line.first = out.glyphs.size();
     line.width = trimmedWidth(b, e);
-    line.baseline = -ascent - static_cast<float>(li) * lineH;
+    line.baseline = -ascent - static_cast<float>(out.lines.size()) * lineH;
     float pen = 0;
     for (size_t k = b; k < e; ++k) {
       out.glyphs.push_back({items[k].cp, pen, items[k].hasColor, items[k].color});
@@ -97,7 +98,6 @@ Text::Layout Text::Build(float width, bool wrap) const {
     out.lines.push_back(line);
   }
   out.height = static_cast<float>(out.lines.size()) * lineH;
-  return out;
 }
 
 const Text::Layout& Text::layout() {
@@ -106,9 +106,20 @@ const Text::Layout& Text::layout() {
   const float width = wrap && rt ? rt->rect().width : 0.0f;
   const FontPtr f = fontOrDefault();
   const int flags = (wrap ? 1 : 0) | (supportRichText ? 2 : 0);
-  if (cacheText_ != text || cacheWidth_ != width || cacheSize_ != fontSize || cacheSpacing_ != lineSpacing ||
-      cacheFlags_ != flags || cacheFont_ != f.get()) {
-    cache_ = Build(width, wrap);
+  const bool sameSettings = cacheWidth_ == width && cacheSize_ == fontSize && cacheSpacing_ == lineSpacing &&
+                            cacheFlags_ == flags && cacheFont_ == f.get();
+  if (sameSettings && cacheText_ == text) return cache_;
+  const bool appended = sameSettings && cacheBalanced_ && !cacheText_.empty() && cacheText_.back() == '\n' &&
+                        text.size() > cacheText_.size() && !cache_.lines.empty() && cache_.lines.back().count == 0 &&
+                        text.compare(0, cacheText_.size(), cacheText_) == 0;
+  if (appended) {
+    // The old text ended in an empty last line; the new text continues from there.
+    cache_.lines.pop_back();
+    Build(text.substr(cacheText_.size()), width, wrap, cache_, cacheBalanced_);
+    cacheText_ = text;
+  } else {
+    cache_ = Layout{};
+    Build(text, width, wrap, cache_, cacheBalanced_);
     cacheText_ = text;
     cacheWidth_ = width;
     cacheSize_ = fontSize;

@@ -2,6 +2,7 @@
 // cached until the text, the size, the rectangle's width or a layout setting changes; glyphs are
 // rasterised at the size they appear on screen. Rich-text colour tags colour their runs; wrapping breaks
 // at spaces (a word longer than the line breaks between characters); '\n' starts a new line.
+// Text appended after a line end to text whose markup is closed (a growing log) is laid out alone.
 #pragma once
 
 #include <string>
@@ -57,7 +58,8 @@ class Text : public Graphic {
   void Populate(const DrawContext& ctx) override;
 
  private:
-  Layout Build(float width, bool wrap) const;
+  // Lays out `src` as further lines of `out`; `balanced` tells whether its markup is closed.
+  void Build(const std::string& src, float width, bool wrap, Layout& out, bool& balanced) const;
   FontPtr fontOrDefault() const;
 
   Layout cache_;
@@ -67,6 +69,7 @@ class Text : public Graphic {
   float cacheSpacing_ = -1;
   int cacheFlags_ = -1;
   const Font* cacheFont_ = nullptr;
+  bool cacheBalanced_ = false;
 };
 
 }  // namespace eng::ui

@@ -182,6 +182,56 @@ TEST_F(DaeLoaderTest, IndexFormatSwitchesAbove21000Triangles) {
   }
 }
 
+TEST_F(DaeLoaderTest, NumbersReadAsTheStandardParserReadsThem) {
+  // Short decimals take a fast path; exponents, long mantissas and signs take the general one.
+  const char* texts[] = {"0",        "-0.5",      "+2.25",       "1.",          ".5",         "0.7071068",
+                         "-12.375",  "16777216",  "16777217",    "123456789",   "0.1234567891", "1e-3",
+                         "-2.5E+2",  "3.4028235e38", "0.000001", "99999999.5", "7.000000000001"};
+  std::string positions;
+  for (const char* t : texts) positions += std::string(t) + " 0 0 ";
+  std::string p;
+  for (size_t i = 0; i < std::size(texts); ++i) p += std::to_string(i) + " 0 0 ";
+  p += p.substr(0, (3 - std::size(texts) % 3) % 3 * 6);  // complete the last triangle
+  Dae dae;
+  dae.geometries = Geometry("G", positions, "0 0 1", "", Triangles(p));
+  dae.nodes = Node("N", "G");
+  ASSERT_NE(Load(dae), nullptr);
+  const auto& v = MeshOf(Child(world.RootObjects().front(), "N")).vertices();
+  for (size_t i = 0; i < std::size(texts); ++i) {
+    const size_t corner = i / 3 * 3 + (2 - i % 3);  // corners are reversed per triangle
+    EXPECT_EQ(v[corner].x, -std::strtof(texts[i], nullptr)) << texts[i];
+  }
+}
+
+TEST_F(DaeLoaderTest, LargeArraysReadInPiecesMatchASerialRead) {
+  // Enough numbers that the arrays are split over worker threads; values encode their index.
+  const int n = 120000;
+  std::string pos, p;
+  for (int i = 0; i < n; ++i) pos += std::to_string(i) + " " + std::to_string(i % 97) + ".5 -" + std::to_string(i % 13) + " ";
+  for (int i = 0; i < n; ++i) p += std::to_string(i) + " 0 0 ";
+  Dae dae;
+  dae.geometries = Geometry("G", pos, "0 0 1", "", Triangles(p));
+  dae.nodes = Node("N", "G");
+  ASSERT_NE(Load(dae), nullptr);
+  const auto& v = MeshOf(Child(world.RootObjects().front(), "N")).vertices();
+  ASSERT_EQ(v.size(), static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const int src = i / 3 * 3 + (2 - i % 3);
+    ASSERT_EQ(v[i], Vec3(-static_cast<float>(src), static_cast<float>(-(src % 13)), -(static_cast<float>(src % 97) + 0.5f))) << i;
+  }
+  // Two bad tokens in different pieces: the first in the text is reported.
+  std::string bad = pos;
+  bad.replace(bad.find(" 100000 "), 8, " 1x0000 ");
+  bad.replace(bad.find(" 20000 "), 7, " 2y000 ");
+  dae.geometries = Geometry("G", bad, "0 0 1", "", Triangles(p));
+  try {
+    Load(dae);
+    ADD_FAILURE() << "no error";
+  } catch (const DaeLoader2::Error& e) {
+    EXPECT_STREQ(e.what(), "Not a number in <float_array id=\"G-positions-array\">: '2y000'");
+  }
+}
+
 TEST_F(DaeLoaderTest, HierarchyIsBuiltInPreOrderUnderTheRoot) {
   Dae dae;
   dae.nodes = Node("A", "", Node("A1", "Tri-mesh", Node("A1x")) + Node("A2")) + Node("B");
@@ -354,6 +404,8 @@ TEST_F(DaeLoaderTest, ClosedQueueGivesNoObject) {
   eng::MainThreadQueue queue;
   queue.Close();
   EXPECT_EQ(DaeLoader2::LoadFile(folder, "model.dae", mats, false, &queue), nullptr);
+  EXPECT_EQ(ModLog::Text(), "");  // not a missing file
+  EXPECT_EQ(world.objectCount(), 0u);
 }
 
 TEST(SetTransformFromMatrix, RebuildsTheMatrixIncludingMirrors) {

@@ -228,3 +228,12 @@ TEST_F(FileLoaderTest, ARequestDuringAScanIsServedByAnotherScan) {
   EXPECT_TRUE(ended);
   EXPECT_EQ(CarTitles().back(), "Late");
 }
+
+TEST_F(FileLoaderTest, PackagedExamplesAreCompleteAndCopyOnce) {
+  const std::string assets = std::string(SOFTCAR_SOURCE_DIR) + "/assets";
+  if (!fs::is_directory(assets + "/Mods")) GTEST_SKIP() << "no example mods in assets/Mods yet";
+  FileLoader::CreateModDirectories(Data());
+  EXPECT_EQ(FileLoader::CopyExampleFiles(Data(), assets), 75);
+  EXPECT_EQ(CountFiles(Data("/Mods")), 75u);
+  EXPECT_EQ(FileLoader::CopyExampleFiles(Data(), assets), 0);
+}

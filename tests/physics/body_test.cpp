@@ -13,7 +13,6 @@ struct RestCase {
   const char* name;
   void (*add)(GameObject*);
   float restY;  // height of the object's origin when resting on y = 0
-  bool rolls;   // round shapes may roll off after the impact; only their height is checked
 };
 
 void AddBox(GameObject* g) { g->AddComponent<BoxCollider>()->SetSize({1, 1, 1}); }
@@ -38,11 +37,11 @@ void AddCapsuleOnSide(GameObject* g) {
 
 TEST_F(PhysicsTest, BodiesFallOntoAStaticMeshAndRestAtTheRightHeight) {
   const RestCase cases[] = {
-      {"unit box", AddBox, 0.5f, false},
-      {"box with centre offset", AddOffsetBox, -0.75f, false},
-      {"sphere", AddSphere, 0.3f, true},
-      {"box scaled by its object", AddScaledBox, 0.25f, false},
-      {"capsule on its side", AddCapsuleOnSide, 0.25f, true},
+      {"unit box", AddBox, 0.5f},
+      {"box with centre offset", AddOffsetBox, -0.75f},
+      {"sphere", AddSphere, 0.3f},
+      {"box scaled by its object", AddScaledBox, 0.25f},
+      {"capsule on its side", AddCapsuleOnSide, 0.25f},
   };
   for (const RestCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -50,15 +49,13 @@ TEST_F(PhysicsTest, BodiesFallOntoAStaticMeshAndRestAtTheRightHeight) {
     World::SetCurrent(world.get());
     physics_scenes::Ground(w());
     GameObject* g = w().CreateObject("Falling");
-    g->transform()->SetPosition({0.3f, 4, -0.2f});
+    g->transform()->SetPosition({0.3f, 4, -0.2f});  // lands next to a vertex and a diagonal edge
     c.add(g);
     auto* rb = g->AddComponent<Rigidbody>();
     Seconds(0.5f);
     EXPECT_LT(g->transform()->position().y, 3.0f) << "the pose is written back while falling";
     Seconds(3.0f);
     EXPECT_NEAR(g->transform()->position().y, c.restY, 0.03f);
-    EXPECT_LT(std::fabs(rb->velocity().y), 0.05f);
-    if (c.rolls) continue;
     EXPECT_LT(glm::length(rb->velocity()), 0.05f);
     EXPECT_NEAR(g->transform()->position().x, 0.3f, 0.02f);
   }

@@ -10,6 +10,7 @@
 #include "engine/render/draw2d.h"
 #include "engine/render/gles3/egl_context.h"
 #include "engine/render/gles3/gl_device.h"
+#include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
@@ -167,6 +168,106 @@ TEST_F(GlRender, TransparentDrawsBlendOverOpaqueAndFogTintsFarSurfaces) {
   EXPECT_TRUE(IsColor(Pixel(32, 32), 128, 128, 0)) << int(Pixel(32, 32).r) << "," << int(Pixel(32, 32).g);
 }
 
+TEST_F(GlRender, SunLightsTheSideItShinesOnMirroredOrSeenFromBehind) {
+  RenderSettings::ambientLight = Color::Black();
+  GameObject* sunObj = world.CreateObject("sun");
+  sunObj->AddComponent<Light>();
+  auto mat = std::make_shared<Material>("Legacy Shaders/Diffuse");
+  GameObject* q = AddObject(CreatePrimitiveMesh(PrimitiveType::Quad), mat, Vec3(0, 0, 3));
+  struct Case {
+    const char* name;
+    Vec3 scale;
+    float yaw;    // 180: the quad faces away from the camera
+    float cull;
+    Vec3 sunTravels;
+    bool lit;
+  } cases[] = {
+      {"facing the camera and the sun", {1, 1, 1}, 0, 2, {0, 0, 1}, true},
+      {"sun behind it", {1, 1, 1}, 0, 2, {0, 0, -1}, false},
+      {"mirrored, front faces culled", {-1, 1, 1}, 0, 1, {0, 0, 1}, true},
+      {"mirrored, sun behind", {-1, 1, 1}, 0, 1, {0, 0, -1}, false},
+      {"back side, two-sided", {1, 1, 1}, 180, 0, {0, 0, 1}, true},
+      {"back side, sun behind", {1, 1, 1}, 180, 0, {0, 0, -1}, false},
+  };
+  for (const Case& c : cases) {
+    q->transform()->SetLocalScale(c.scale * 2.0f);
+    q->transform()->SetEulerAngles(Vec3(0, c.yaw, 0));
+    mat->SetFloat("_Cull", c.cull);
+    sunObj->transform()->SetRotation(LookRotation(c.sunTravels));
+    RenderAndRead();
+    const Color32 p = Pixel(kSize / 2, kSize / 2);
+    EXPECT_EQ(p.r > 200, c.lit) << c.name << ": " << int(p.r);
+    EXPECT_TRUE(p.r > 200 || p.r < 5) << c.name << ": " << int(p.r);
+  }
+}
+
+Texture2DPtr Solid(Color c) {
+  auto t = std::make_shared<Texture2D>(4, 4);
+  for (int i = 0; i < 16; ++i) t->SetPixel(i % 4, i / 4, c);
+  t->Apply();
+  return t;
+}
+
+TEST_F(GlRender, SkyboxFacesSitWhereMapsExpectThem) {
+  auto sky = std::make_shared<Material>("Mobile/Skybox");
+  sky->SetColor("_Tint", Color(0.5f, 0.5f, 0.5f, 0.5f));
+  const struct {
+    const char* prop;
+    Color c;
+  } faces[] = {{"_FrontTex", Color::Red()},   {"_BackTex", Color::Green()},    {"_LeftTex", Color::Blue()},
+               {"_RightTex", Color(1, 1, 0)}, {"_UpTex", Color(1, 0, 1)},      {"_DownTex", Color(0, 1, 1)}};
+  for (const auto& f : faces) sky->SetTexture(f.prop, Solid(f.c));
+  RenderSettings::skybox = sky;
+  cam->clearFlags = CameraClearFlags::Skybox;
+  struct Case {
+    Vec3 euler;
+    Color32 seen;
+  } cases[] = {{{0, 0, 0}, {255, 0, 0}},   {{0, 180, 0}, {0, 255, 0}}, {{0, 90, 0}, {0, 0, 255}},
+               {{0, -90, 0}, {255, 255, 0}}, {{-90, 0, 0}, {255, 0, 255}}, {{90, 0, 0}, {0, 255, 255}}};
+  for (const Case& c : cases) {
+    cam->transform()->SetEulerAngles(c.euler);
+    RenderAndRead();
+    const Color32 p = Pixel(kSize / 2, kSize / 2);
+    EXPECT_TRUE(IsColor(p, c.seen.r, c.seen.g, c.seen.b))
+        << c.euler.x << "," << c.euler.y << " -> " << int(p.r) << "," << int(p.g) << "," << int(p.b);
+  }
+}
+
+TEST_F(GlRender, SunFlareHidesBehindGeometryLampFlareDoesNot) {
+  RenderSettings::ambientLight = Color::Black();
+  GameObject* sunObj = world.CreateObject("sun");
+  Light* sun = sunObj->AddComponent<Light>();
+  sun->flare = std::make_shared<Flare>();
+  sun->flare->elements = {{0, 0.1f, Color::White()}};
+  sunObj->transform()->SetRotation(LookRotation(Vec3(0, 0, -1)));  // shines at the camera from ahead
+  auto wallMat = std::make_shared<Material>("Unlit/Color");
+  wallMat->SetColor(Color(0, 0, 0.2f, 1));
+  GameObject* wall = AddObject(CreatePrimitiveMesh(PrimitiveType::Quad), wallMat, Vec3(0, 0, 10));
+  wall->transform()->SetLocalScale(Vec3(30));
+  GameObject* lamp = world.CreateObject("lamp");
+  LensFlare* lf = lamp->AddComponent<LensFlare>();
+  lf->flare = sun->flare;
+  lf->color = Color(1, 0, 0, 1);
+  lamp->transform()->SetPosition(Vec3(0, 0, 20));  // behind the wall as well
+  struct Case {
+    bool wallShown, sunFlare, lampFlare;
+    bool red, blue;  // bright in the centre pixel
+  } cases[] = {
+      {false, true, false, true, true},  // the sun's white spot
+      {true, true, false, false, false},  // the wall hides the sun
+      {true, false, true, true, false},   // the lamp's red spot shows over the wall
+  };
+  for (const Case& c : cases) {
+    wall->SetActive(c.wallShown);
+    sun->SetEnabled(c.sunFlare);
+    lf->SetEnabled(c.lampFlare);
+    RenderAndRead();
+    const Color32 p = Pixel(kSize / 2, kSize / 2);
+    EXPECT_EQ(p.r > 150, c.red) << c.wallShown << c.sunFlare << c.lampFlare << ": " << int(p.r);
+    EXPECT_EQ(p.b > 150, c.blue) << c.wallShown << c.sunFlare << c.lampFlare << ": " << int(p.b);
+  }
+}
+
 TEST_F(GlRender, IndicesPastTheVerticesDrawNothing) {
   auto mesh = std::make_shared<Mesh>(*CreatePrimitiveMesh(PrimitiveType::Quad));
   mesh->SetTriangles({0, 1, 2, 0, 2, 40000}, 0);  // a broken model file
@@ -241,6 +342,55 @@ TEST_F(GlRender, CubeRenderTextureShowsEachDirectionTheRightWayUp) {
     EXPECT_TRUE(IsColor(p, c.seen.r, c.seen.g, c.seen.b))
         << c.dir.x << "," << c.dir.y << "," << c.dir.z << " -> " << int(p.r) << "," << int(p.g) << "," << int(p.b);
   }
+}
+
+TEST_F(GlRender, CubemapFacesUploadAsSeenFromTheCentre) {
+  RegisterTestShader("Test/CubeLookup", "cube_lookup");
+  // Every face: bottom half dark, top half bright, in the face's own colour channel.
+  constexpr int n = 8;
+  auto cube = std::make_shared<Cubemap>(n);
+  const Color32 bright[6] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {255, 0, 255}, {0, 255, 255}};
+  for (int f = 0; f < 6; ++f) {
+    std::vector<Color32> px(n * n, Color32(0, 0, 0, 255));
+    for (int i = n * n / 2; i < n * n; ++i) px[i] = bright[f];
+    cube->SetFace(static_cast<CubemapFace>(f), px);
+  }
+  cube->Apply();
+  auto look = std::make_shared<Material>("Test/CubeLookup");
+  look->SetTexture("_Cube", cube);
+  AddObject(CreatePrimitiveMesh(PrimitiveType::Quad), look, Vec3(0, 0, 2))->transform()->SetLocalScale(Vec3(10));
+  struct Case {
+    Vec3 dir;
+    int face;
+    bool top;
+  } cases[] = {{{0, 0.5f, 1}, 4, true},   {{0, -0.5f, 1}, 4, false}, {{1, 0.5f, 0}, 0, true},
+               {{-1, -0.5f, 0}, 1, false}, {{0, 1, -0.5f}, 2, true},  {{0, 1, 0.5f}, 2, false},
+               {{0, -1, 0.5f}, 3, true},   {{0, -1, -0.5f}, 3, false}, {{0, 0.5f, -1}, 5, true}};
+  for (const Case& c : cases) {
+    look->SetVector("_Dir", Vec4(c.dir, 0));
+    RenderAndRead();
+    const Color32 p = Pixel(kSize / 2, kSize / 2);
+    const Color32 want = c.top ? bright[c.face] : Color32(0, 0, 0, 255);
+    EXPECT_TRUE(IsColor(p, want.r, want.g, want.b))
+        << c.dir.x << "," << c.dir.y << "," << c.dir.z << " -> " << int(p.r) << "," << int(p.g) << "," << int(p.b);
+  }
+}
+
+TEST_F(GlRender, SixteenBitMeshWithLargeIndicesDrawsWith32Bits) {
+  // The quad sits at the end of a mesh with more vertices than 16 bits can index.
+  auto quad = CreatePrimitiveMesh(PrimitiveType::Quad);
+  std::vector<Vec3> v(70000, Vec3(0));
+  std::copy(quad->vertices().begin(), quad->vertices().end(), v.end() - 4);
+  auto mesh = std::make_shared<Mesh>();
+  mesh->SetVertices(std::move(v));
+  std::vector<uint32_t> idx;
+  for (uint32_t i : quad->GetTriangles(0)) idx.push_back(i + 69996);
+  mesh->SetTriangles(std::move(idx), 0);
+  mesh->RecalculateBounds();
+  auto mat = std::make_shared<Material>("Unlit/Color");
+  AddObject(mesh, mat, Vec3(0, 0, 1));
+  RenderAndRead();
+  EXPECT_TRUE(IsColor(Pixel(kSize / 2, kSize / 2), 255, 255, 255));
 }
 
 TEST_F(GlRender, DrawListClipsToItsScissorRectangle) {

@@ -53,4 +53,19 @@ TEST(WindowedRuntime, ScreenshotsOfTheShowcaseUnderXvfb) {
   fs::remove_all(dir);
 }
 
+TEST(WindowedRuntime, NoDisplayIsAnErrorNotACrash) {
+  const fs::path dir = fs::temp_directory_path() / ("softcar-nodisplay-" + std::to_string(::getpid()));
+  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " + std::string(SOFTCAR_BIN_DIR) +
+                          "/softcar --frames 1 --data-dir " + (dir / "data").string() + " >" + (dir.string() + ".txt") +
+                          " 2>&1";
+  const int st = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 1);
+  std::ifstream in(dir.string() + ".txt");
+  const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(out.find("--headless"), std::string::npos) << out;
+  fs::remove_all(dir);
+  fs::remove(dir.string() + ".txt");
+}
+
 }  // namespace

@@ -227,13 +227,14 @@ TEST_F(FrameDriver, StepsOnlyWhileTheCarIsLoaded) {
   LoadSquare();
   pbd->IterationAt(0);
   eng::Time::time = 0.02;
-  C::IsCarLoaded = false;
+  std::atomic<bool> loaded{false};
+  C::carLoaded = &loaded;
   driver->Update();
   EXPECT_EQ(pbd->PhysicIterationsAfterStartCount(), 0);
-  C::IsCarLoaded = true;
+  loaded = true;
   driver->Update();
   EXPECT_EQ(pbd->PhysicIterationsAfterStartCount(), 20);
-  C::IsCarLoaded = false;
+  C::carLoaded = nullptr;
   eng::Time::time = 0;
 }
 

@@ -160,3 +160,48 @@ TEST_F(PointerTest, PressTintsTheButtonUntilReleased) {
   Frame();
   EXPECT_EQ(img->stateTint, gas->colors.disabled);
 }
+
+TEST_F(PointerTest, EventTriggerReportsEachFingersEvents) {
+  Image* pad = CreateImage("palette", panel, Color::White());
+  pad->rectTransform()->Place({0, 0}, {600, 100}, {400, 400}, {0, 0});
+  auto* trigger = pad->gameObject()->AddComponent<EventTrigger>();
+  std::vector<std::string> log;
+  auto rec = [&](const char* what) {
+    return [&log, what](const PointerEventData& e) {
+      log.push_back(std::string(what) + " " + std::to_string(e.fingerId) + " " + std::to_string(static_cast<int>(e.position.x)));
+    };
+  };
+  trigger->onPointerDown.AddListener(rec("down"));
+  trigger->onPointerUp.AddListener(rec("up"));
+  trigger->onPointerClick.AddListener(rec("click"));
+  trigger->onBeginDrag.AddListener(rec("begin"));
+  trigger->onDrag.AddListener(rec("drag"));
+  trigger->onEndDrag.AddListener(rec("end"));
+
+  Down(3, {700, 200});
+  Down(0, {200, 200});  // a second finger holds the gas button meanwhile
+  Frame();
+  MoveTo(3, {750, 200});
+  Frame();
+  MoveTo(3, {760, 200});
+  Frame();
+  Up(3);
+  Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"down 3 700", "begin 3 750", "drag 3 750", "drag 3 760", "up 3 760",
+                                           "click 3 760", "end 3 760"}));
+  EXPECT_TRUE(gas->isPressed());
+}
+
+TEST_F(PointerTest, HandlersMayDestroyTheirOwnButton) {
+  gas->onPress.AddListener([this] { world.DestroyImmediate(gas->gameObject()); });
+  steer->onRelease.AddListener([this] { world.DestroyImmediate(steer->gameObject()); });
+  Down(0, {200, 200});
+  Down(1, {1700, 200});
+  Frame();
+  Up(0);
+  Up(1);
+  Frame();
+  EXPECT_EQ(rec.Take(), (V{"gas:press", "gas:release", "steer:press", "steer:release"}));
+  EXPECT_EQ(world.Find("gas"), nullptr);
+  EXPECT_EQ(world.Find("steer"), nullptr);
+}

@@ -139,3 +139,41 @@ TEST_F(TextTest, GlyphsAreRasterisedAtTheirScreenSize) {
   EXPECT_EQ(list.commands().size(), 1u);
   EXPECT_NE(list.commands()[0].texture, nullptr);
 }
+
+TEST_F(TextTest, AppendedTextLaysOutAsTheWholeTextWould) {
+  struct Case {
+    const char* name;
+    const char* first;
+    const char* appended;
+  };
+  const Case cases[] = {
+      {"log lines", "-<color=cyan>Log Start</color>\n", "-<color=red>a long line that has to wrap more than once here</color>\n-b\n"},
+      {"no line end yet", "-first", " continues the line\n"},
+      {"open tag closed later", "<color=red>still open\n", "closed</color>\n"},
+      {"stray closing tag", "x</color>\n", "<color=red>y</color>\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    label->text = c.first;
+    label->layout();
+    label->text += c.appended;
+    const Text::Layout grown = label->layout();
+    Text* fresh = CreateText("fresh", label->transform()->parent(), std::string(c.first) + c.appended, 40);
+    fresh->rectTransform()->Place({0.5f, 0.5f}, {0, 0}, {600, 400});
+    const Text::Layout& whole = fresh->layout();
+    ASSERT_EQ(grown.lines.size(), whole.lines.size());
+    ASSERT_EQ(grown.glyphs.size(), whole.glyphs.size());
+    for (size_t i = 0; i < whole.lines.size(); ++i) {
+      EXPECT_EQ(grown.lines[i].first, whole.lines[i].first);
+      EXPECT_EQ(grown.lines[i].count, whole.lines[i].count);
+      EXPECT_FLOAT_EQ(grown.lines[i].baseline, whole.lines[i].baseline);
+    }
+    for (size_t i = 0; i < whole.glyphs.size(); ++i) {
+      EXPECT_EQ(grown.glyphs[i].codepoint, whole.glyphs[i].codepoint);
+      EXPECT_FLOAT_EQ(grown.glyphs[i].x, whole.glyphs[i].x);
+      EXPECT_EQ(grown.glyphs[i].hasColor, whole.glyphs[i].hasColor);
+    }
+    EXPECT_FLOAT_EQ(grown.height, whole.height);
+    world.DestroyImmediate(fresh->gameObject());
+  }
+}

@@ -164,3 +164,27 @@ TEST_F(WidgetTest, DropdownOpensAListAndSelects) {
   EXPECT_FALSE(d->isExpanded());
   EXPECT_EQ(d->value(), 2);
 }
+
+TEST_F(WidgetTest, InstantiatedWidgetsUseTheirOwnParts) {
+  // Menus fill lists by copying a template row; the copy must drive its own graphics and content.
+  Transform* panel = Panel();
+  ScrollRect* list = CreateScrollView("list", panel);
+  Button* row = CreateButton("row", list->content->transform(), "Car 0");
+  Slider* slider = CreateSlider("slider", panel);
+
+  GameObject* listCopy = world.Instantiate(list->gameObject(), panel);
+  ScrollRect* sv = listCopy->GetComponent<ScrollRect>();
+  EXPECT_NE(sv->content, list->content);
+  EXPECT_TRUE(sv->content->transform()->IsChildOf(listCopy->transform()));
+  EXPECT_TRUE(sv->viewport->transform()->IsChildOf(listCopy->transform()));
+
+  GameObject* rowCopy = world.Instantiate(row->gameObject(), list->content->transform());
+  Button* b = rowCopy->GetComponent<Button>();
+  EXPECT_EQ(b->targetGraphic, rowCopy->GetComponent<Image>());
+
+  GameObject* sliderCopy = world.Instantiate(slider->gameObject(), panel);
+  Slider* s = sliderCopy->GetComponent<Slider>();
+  EXPECT_TRUE(s->fillRect->transform()->IsChildOf(sliderCopy->transform()));
+  s->SetValue(1);
+  EXPECT_FLOAT_EQ(slider->fillRect->anchorMax.x, 0.0f) << "the template's fill is untouched";
+}

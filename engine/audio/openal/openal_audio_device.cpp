@@ -38,6 +38,7 @@ class OpenALDevice : public AudioDevice {
 
   VoiceId CreateVoice() override {
     Voice v;
+    alGetError();  // clear a stale error so the check below is about this call
     alGenSources(1, &v.source);
     if (alGetError() != AL_NO_ERROR) return 0;
     voices_[next_] = v;
@@ -207,6 +208,7 @@ class OpenALDevice : public AudioDevice {
     const PcmSound& pcm = clip->pcm();
     if (pcm.channels != 1 && pcm.channels != 2) return 0;
     Buffer b;
+    alGetError();
     alGenBuffers(1, &b.buffer);
     alBufferData(b.buffer, pcm.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, pcm.samples.data(),
                  static_cast<ALsizei>(pcm.samples.size() * sizeof(int16_t)), pcm.frequency);

@@ -78,7 +78,7 @@ struct GlesDevice::GlProgram {
   };
   GLuint id = 0;
   GLint model = -1, view = -1, proj = -1, normal = -1, camPos = -1, ambient = -1, sunDir = -1, sunColor = -1,
-        fogColor = -1, fogParams = -1, screen = -1;
+        fogColor = -1, fogParams = -1, screen = -1, mirror = -1;
   std::vector<Uniform> uniforms;  // material properties
   ~GlProgram() {
     if (id) glDeleteProgram(id);
@@ -129,8 +129,26 @@ std::string GlesDevice::renderer() const {
   return std::string(v ? reinterpret_cast<const char*>(v) : "?") + " | " + (r ? reinterpret_cast<const char*>(r) : "?");
 }
 
-void GlesDevice::ReleaseTexture(uint64_t id) { textures_.erase(id); }
-void GlesDevice::ReleaseMesh(uint64_t id) { meshes_.erase(id); }
+void GlesDevice::ReleaseTexture(uint64_t id) {
+  std::lock_guard<std::mutex> lock(releaseMutex_);
+  releasedTextures_.push_back(id);
+}
+
+void GlesDevice::ReleaseMesh(uint64_t id) {
+  std::lock_guard<std::mutex> lock(releaseMutex_);
+  releasedMeshes_.push_back(id);
+}
+
+void GlesDevice::FreeReleased() {
+  std::vector<uint64_t> tex, mesh;
+  {
+    std::lock_guard<std::mutex> lock(releaseMutex_);
+    tex.swap(releasedTextures_);
+    mesh.swap(releasedMeshes_);
+  }
+  for (uint64_t id : tex) textures_.erase(id);
+  for (uint64_t id : mesh) meshes_.erase(id);
+}
 
 void GlesDevice::SetScreenTarget(GLuint fbo, int width, int height) {
   screenFbo_ = fbo;
@@ -383,6 +401,7 @@ GlesDevice::GlProgram* GlesDevice::Build(const std::string& name, const std::str
     else if (n == "u_FogColor") p->fogColor = loc;
     else if (n == "u_FogParams") p->fogParams = loc;
     else if (n == "u_ScreenSize") p->screen = loc;
+    else if (n == "u_Mirror") p->mirror = loc;
     else p->uniforms.push_back({n, loc, type, n.size() > 3 && n.compare(n.size() - 3, 3, "_ST") == 0});
   }
   return p.release();
@@ -408,6 +427,7 @@ GlesDevice::GlProgram* GlesDevice::Program(const ShaderDesc& d) {
 // ---- drawing ----
 
 void GlesDevice::BeginPass(const RenderPass& pass) {
+  FreeReleased();
   pass_ = pass;
   GLuint fbo = screenFbo_;
   if (pass.target) {
@@ -496,6 +516,7 @@ void GlesDevice::DrawMesh(const Mesh& mesh, int subMesh, const Material& mat, co
   glUniform3f(p->fogColor, view_.fogColor.r, view_.fogColor.g, view_.fogColor.b);
   glUniform3f(p->fogParams, view_.fogStart, view_.fogEnd, view_.fog ? 1.0f : 0.0f);
   glUniform2f(p->screen, static_cast<float>(pass_.width), static_cast<float>(pass_.height));
+  if (p->mirror >= 0) glUniform1f(p->mirror, glm::determinant(Mat3(model)) < 0 ? -1.0f : 1.0f);
 
   GLint unit = 0;
   const auto& globals = Material::globalVectors();
@@ -503,11 +524,12 @@ void GlesDevice::DrawMesh(const Mesh& mesh, int subMesh, const Material& mat, co
     if (IsSampler(u.type)) {
       const GLenum want = u.type == GL_SAMPLER_CUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
       GLuint tex = 0;
+      // Select the unit first: an upload binds the texture to the active unit.
+      glActiveTexture(GL_TEXTURE0 + unit);
       if (TexturePtr t = mat.GetTexture(u.name)) {
         GlTexture* gt = Upload(*t);
         if (gt->target == want && (pass_.target == nullptr || pass_.target->id() != t->id())) tex = gt->tex;
       }
-      glActiveTexture(GL_TEXTURE0 + unit);
       if (!tex && want == GL_TEXTURE_2D) {
         const ShaderProperty* sp = mat.shader()->FindProperty(u.name);
         tex = DefaultTexture(sp ? sp->defaultTexture : "white");

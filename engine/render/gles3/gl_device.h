@@ -6,13 +6,14 @@
 //
 // Fixed attribute locations: 0 position, 1 normal, 2 tangent, 3 colour, 4 uv. Built-in uniforms:
 // u_Model, u_View, u_Proj, u_NormalMatrix, u_CameraPos, u_Ambient, u_SunDir, u_SunColor, u_FogColor,
-// u_FogParams (start, end, on), u_ScreenSize. Every other active uniform is a material property of
-// the same name (material, then global, then the shader's default); "NAME_ST" defaults to (1, 1, 0, 0).
+// u_FogParams (start, end, on), u_ScreenSize, u_Mirror (-1 when the model matrix mirrors, else 1).
+// Every other active uniform is a material property of the same name (material, then global, then the shader's default); "NAME_ST" defaults to (1, 1, 0, 0).
 #pragma once
 
 #include <GLES3/gl3.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +32,8 @@ class GlesDevice : public RenderDevice {
   GlesDevice(const GlesDevice&) = delete;
 
   bool isNull() const override { return false; }
+  // Resources may die on any thread (loaders drop temporary textures); their GL objects are freed on
+  // the GL thread at the start of the next pass.
   void ReleaseTexture(uint64_t id) override;
   void ReleaseMesh(uint64_t id) override;
   void BeginPass(const RenderPass& pass) override;
@@ -62,11 +65,14 @@ class GlesDevice : public RenderDevice {
   bool LoadSource(const std::string& file, std::string& out) const;
   GLuint DefaultTexture(const std::string& name);
   void ApplyState(const ShaderDesc& d, const Material& m);
+  void FreeReleased();
 
   std::unordered_map<uint64_t, std::unique_ptr<GlTexture>> textures_;
   std::unordered_map<uint64_t, std::unique_ptr<GlMesh>> meshes_;
   std::unordered_map<std::string, std::unique_ptr<GlProgram>> programs_;
   std::unordered_map<std::string, GLuint> defaults_;
+  std::mutex releaseMutex_;
+  std::vector<uint64_t> releasedTextures_, releasedMeshes_;
   std::vector<std::string> shaderDirs_;
   std::vector<std::string> programErrors_;
   std::unique_ptr<GlProgram> errorProgram_;

@@ -168,6 +168,7 @@ class SdlDisplay : public Display {
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
           if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize();
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseEverything();
           break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
@@ -299,6 +300,13 @@ class SdlDisplay : public Display {
       Input::FeedAcceleration(Vec3(0, 0, -1));
       stickTilting_ = false;
     }
+  }
+
+  // Keys and buttons let go of in another window would otherwise stay held.
+  void ReleaseEverything() {
+    for (int k = 1; k < static_cast<int>(Key::Count); ++k) Input::FeedKey(static_cast<Key>(k), false);
+    if (mouseDown_) Input::FeedTouchUp(0);
+    mouseDown_ = false;
   }
 
   void ToggleFullscreen() {

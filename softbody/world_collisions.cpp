@@ -1,0 +1,174 @@
+#include "softbody/world_collisions.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "softbody/soft_body_geometry.h"
+
+using eng::Vec3;
+namespace geo = SoftBodyFromPointToTriangle;
+
+void SoftBodyVerticesGroupCollider::CalculateAABB(const Vec3* positions, const Vec3* savedPositions) {
+  // Locals, not the members, so the bounds stay in registers; std::min / std::max compile to single
+  // instructions where fmin / fmax would be library calls.
+  float x0 = FLT_MAX, x1 = -FLT_MAX, y0 = FLT_MAX, y1 = -FLT_MAX, z0 = FLT_MAX, z1 = -FLT_MAX;
+  auto grow = [&](const Vec3& p) {
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
+    z0 = std::min(z0, p.z);
+    z1 = std::max(z1, p.z);
+  };
+  for (int32_t i : Vertices) grow(positions[i]);
+  if (savedPositions)
+    for (int32_t i : Vertices) grow(savedPositions[i]);
+  MinX = x0;
+  MaxX = x1;
+  MinY = y0;
+  MaxY = y1;
+  MinZ = z0;
+  MaxZ = z1;
+}
+
+void SoftBodyVerticesGroupCollider::AddNewSoftBodyVerticesGroupCollider(std::span<const Vec3> positions,
+                                                                        std::span<const int32_t> ids,
+                                                                        std::vector<SoftBodyVerticesGroupCollider>& out) {
+  if (ids.size() <= kMaxVertices) {
+    if (ids.empty()) return;
+    SoftBodyVerticesGroupCollider g;
+    g.Vertices.assign(ids.begin(), ids.end());
+    out.push_back(std::move(g));
+    return;
+  }
+  Vec3 mn(FLT_MAX), mx(-FLT_MAX);
+  for (int32_t i : ids) {
+    mn = glm::min(mn, positions[i]);
+    mx = glm::max(mx, positions[i]);
+  }
+  const Vec3 mid = (mn + mx) * 0.5f;
+  std::vector<int32_t> octant[8];
+  for (int32_t i : ids) {
+    const Vec3& p = positions[i];
+    const int o = (p.x > mid.x ? 1 : 0) + (p.z > mid.z ? 2 : 0) + (p.y > mid.y ? 4 : 0);
+    octant[o].push_back(i);
+  }
+  for (auto& o : octant) {
+    if (o.size() == ids.size()) {  // no split: every vertex shares the octant
+      SoftBodyVerticesGroupCollider g;
+      g.Vertices = std::move(o);
+      out.push_back(std::move(g));
+      return;
+    }
+  }
+  for (auto& o : octant)
+    if (!o.empty()) AddNewSoftBodyVerticesGroupCollider(positions, o, out);
+}
+
+void SoftBodyWorldCollisions::SetTree(const SoftBodyCollisionOctree* tree) {
+  tree_ = tree;
+  for (auto& g : groups_) g.TrianglesGroup = -1;
+}
+
+void SoftBodyWorldCollisions::SetGroups(std::vector<SoftBodyVerticesGroupCollider> groups, int32_t vertexCount) {
+  groups_ = std::move(groups);
+  for (auto& g : groups_) {
+    std::erase_if(g.Vertices, [vertexCount](int32_t i) { return i < 0 || i >= vertexCount; });
+    g.TrianglesGroup = -1;
+  }
+}
+
+int32_t SoftBodyWorldCollisions::FindNode(SoftBodyVerticesGroupCollider& g, const Vec3& offset) const {
+  const auto& nodes = tree_->nodes();
+  int32_t node = g.TrianglesGroup >= 0 && g.TrianglesGroup < static_cast<int32_t>(nodes.size())
+                     ? g.TrianglesGroup
+                     : SoftBodyCollisionOctree::kRoot;
+  const Vec3 gmin = g.min(), gmax = g.max();
+  while (nodes[node].parent >= 0 && !geo::IsAABBInsideAABB(gmin, gmax, nodes[node].mn + offset, nodes[node].mx + offset))
+    node = nodes[node].parent;
+  for (bool moved = true; moved;) {
+    moved = false;
+    const auto& n = nodes[node];
+    if (n.leaf()) break;
+    for (int c = 0; c < 8; ++c) {
+      const auto& child = nodes[n.children + c];
+      if (geo::IsAABBInsideAABB(gmin, gmax, child.mn + offset, child.mx + offset)) {
+        node = n.children + c;
+        moved = true;
+        break;
+      }
+    }
+  }
+  g.TrianglesGroup = node;
+  return node;
+}
+
+int SoftBodyWorldCollisions::Descend(int32_t node, const SoftBodyVerticesGroupCollider& g,
+                                     const SoftBodyCollisionVertices& v, const Vec3& offset) const {
+  const auto& n = tree_->nodes()[node];
+  if (n.leaf()) return n.count > 0 ? Calculate(g, tree_->refs().data() + n.first, n.count, v, offset) : 0;
+  const Vec3 m = n.mid + offset;
+  int hits = 0;
+  for (int y = 0; y < 2; ++y) {
+    if (y == 0 ? !(g.MinY < m.y) : !(m.y <= g.MaxY)) continue;
+    for (int z = 0; z < 2; ++z) {
+      if (z == 0 ? !(m.z > g.MinZ) : !(m.z <= g.MaxZ)) continue;
+      for (int x = 0; x < 2; ++x) {
+        if (x == 0 ? !(m.x > g.MinX) : !(m.x <= g.MaxX)) continue;
+        hits += Descend(n.children + 4 * y + 2 * z + x, g, v, offset);
+      }
+    }
+  }
+  return hits;
+}
+
+int SoftBodyWorldCollisions::Calculate(const SoftBodyVerticesGroupCollider& g, const int32_t* triangles,
+                                       int32_t count, const SoftBodyCollisionVertices& v, const Vec3& offset) const {
+  const auto& tris = tree_->triangles();
+  const Vec3 gmin = g.min(), gmax = g.max();
+  int hard = 0;
+  for (int32_t k = 0; k < count; ++k) {
+    const auto& t = tris[triangles[k]];
+    const Vec3 v1 = t.VertexID1 + offset, v2 = t.VertexID2 + offset, v3 = t.VertexID3 + offset;
+    if (!geo::IsVerticesGroupColliderCrossTriangle(gmin, gmax, v1, v2, v3)) continue;
+    ++pass_.trianglesTested;
+    const Vec3 n = geo::Cross(v2 - v1, v3 - v1);
+    const float w = geo::Dot(n, n);
+    const float surfaceFriction = kSurfaceFrictionsBySurfaceType[t.SurfaceType];
+    for (int32_t i : g.Vertices) {
+      if (!v.IsWithCollision[i]) continue;
+      ++pass_.segmentsTested;
+      Vec3 c, q, a;
+      if (!geo::IsLineCrossTriangle(v.SavedPosition[i], v.Position[i], v1, v2, v3, n, w, c, q, a)) continue;
+      ++pass_.hits;
+      const float speed = std::sqrt(geo::Dot(v.Velocity[i], v.Velocity[i]));
+      const float f = surfaceFriction * (speed + 100) / (10 * speed + 100) * v.Friction[i];
+      v.Position[i] = q * (1 - f) + c * f + a;
+      if (v.MaterialType[i] == 1) {
+        v.IsNowCollided[i] = 1;
+        v.NowCollidedSurfaceNormal[i] = a;
+        v.NowCollidedSpeedDirectionBySurfaceVector[i] = q - c;
+        v.NowCollidedSurfaceType[i] = t.SurfaceType;
+      } else if (v.MaterialType[i] == 0) {
+        if (geo::SqrMagnitude(v.Position[i] - v.SavedPosition[i]) > kHardHitSqrDistance) ++hard;
+      }
+    }
+  }
+  return hard;
+}
+
+int SoftBodyWorldCollisions::MeshColliderConstraintsSolve(const SoftBodyCollisionVertices& v, const Vec3& offset) {
+  pass_ = {};
+  if (!tree_ || tree_->nodes().empty() || tree_->triangles().empty()) {
+    stats = pass_;
+    return 0;
+  }
+  int hard = 0;
+  for (auto& g : groups_) {
+    g.CalculateAABB(v.Position, v.SavedPosition);
+    const int32_t node = FindNode(g, offset);
+    hard += Descend(node, g, v, offset);
+  }
+  stats = pass_;
+  return hard;
+}

@@ -1,0 +1,125 @@
+// World collisions of the soft-body frame: once per solver step, every collidable vertex whose move in
+// this step (SavedPosition -> Position) crossed the front of a world triangle is put back on the
+// surface with friction; tyre (Rubber) contacts are recorded for the wheels and hard hits of body
+// (Metal) vertices are counted for the crash sound.
+//
+// The car's vertices are grouped (at most 127 per group, SoftBodyVerticesGroupCollider) so a whole group
+// is rejected by one box test per triangle. Each group keeps the octree node it was last found in; a step
+// climbs from there until the node holds the group's box, then goes down while one child holds it, then
+// descends to the leaves the box reaches and tests their triangles.
+//
+// How the solver calls it. The pass works on the solver's own arrays through SoftBodyCollisionVertices
+// (pointers, no copy); nothing is allocated and nothing virtual is called per step. Set once per load:
+//
+//   collisions.SetTree(&SoftBodyMeshColliderManager2::tree);
+//   collisions.SetGroups(std::move(groupColliders), solver.vertexCount());
+//   solver.collisionCtx = &collisions;
+//   solver.collisionFn = [](void* ctx, SoftBodySolver& s, float) {
+//     s.bigCollisionVerticesCount += static_cast<SoftBodyWorldCollisions*>(ctx)
+//         ->MeshColliderConstraintsSolve(SoftBodyCollisionVertices::Of(s), s.OffsetVector);
+//   };
+//
+// The solver clears IsNowCollided at the start of each step; the pass only sets it.
+#pragma once
+
+#include <cfloat>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "softbody/collision_octree.h"
+
+// The solver's per-vertex arrays the pass reads and writes, all indexed by solver vertex index.
+struct SoftBodyCollisionVertices {
+  eng::Vec3* Position = nullptr;             // solver coordinates, after integration and the spring pass
+  const eng::Vec3* SavedPosition = nullptr;  // at the start of the step
+  const eng::Vec3* Velocity = nullptr;       // m/s, as integrated this step
+  const float* Friction = nullptr;           // 0..1
+  const uint8_t* IsWithCollision = nullptr;
+  const uint8_t* MaterialType = nullptr;     // 0 Metal, 1 Rubber
+  uint8_t* IsNowCollided = nullptr;
+  eng::Vec3* NowCollidedSurfaceNormal = nullptr;
+  eng::Vec3* NowCollidedSpeedDirectionBySurfaceVector = nullptr;
+  int32_t* NowCollidedSurfaceType = nullptr;
+  int32_t count = 0;
+
+  // From any solver that keeps these arrays as vectors under the same names.
+  template <class Solver>
+  static SoftBodyCollisionVertices Of(Solver& s) {
+    SoftBodyCollisionVertices v;
+    v.Position = s.Position.data();
+    v.SavedPosition = s.SavedPosition.data();
+    v.Velocity = s.Velocity.data();
+    v.Friction = s.Friction.data();
+    v.IsWithCollision = s.IsWithCollision.data();
+    v.MaterialType = s.MaterialType.data();
+    v.IsNowCollided = s.IsNowCollided.data();
+    v.NowCollidedSurfaceNormal = s.NowCollidedSurfaceNormal.data();
+    v.NowCollidedSpeedDirectionBySurfaceVector = s.NowCollidedSpeedDirectionBySurfaceVector.data();
+    v.NowCollidedSurfaceType = s.NowCollidedSurfaceType.data();
+    v.count = static_cast<int32_t>(s.Position.size());
+    return v;
+  }
+};
+
+// A group of at most 127 car vertices (solver indices) with the box of their moves in this step and the
+// octree node it was last found in.
+//
+// The box spans the start-of-step positions as well as the current ones. A box of the current positions
+// alone misses every triangle that the whole group has just crossed: a group lying flat (a floor panel,
+// or a single vertex) that sinks through the ground in one step would never be tested against it.
+class SoftBodyVerticesGroupCollider {
+ public:
+  std::vector<int32_t> Vertices;
+  float MinX = FLT_MAX, MaxX = -FLT_MAX, MinY = FLT_MAX, MaxY = -FLT_MAX, MinZ = FLT_MAX, MaxZ = -FLT_MAX;
+  int32_t TrianglesGroup = -1;  // octree node index; -1 none yet
+
+  // Box of the current positions and, when given, of the start-of-step positions.
+  void CalculateAABB(const eng::Vec3* positions, const eng::Vec3* savedPositions = nullptr);
+  eng::Vec3 min() const { return {MinX, MinY, MinZ}; }
+  eng::Vec3 max() const { return {MaxX, MaxY, MaxZ}; }
+
+  static constexpr size_t kMaxVertices = 127;
+  // Appends the colliders for `ids` (solver indices, positions by solver index): one group when there are
+  // at most 127, else the octants of their box, recursively, low before high, x fastest, then z, then y. The low half of an axis holds [min, mid], the high half (mid, max], so every vertex lands in
+  // exactly one group; a split that leaves all vertices in one octant stops, and that group stays whole.
+  static void AddNewSoftBodyVerticesGroupCollider(std::span<const eng::Vec3> positions, std::span<const int32_t> ids,
+                                                  std::vector<SoftBodyVerticesGroupCollider>& out);
+};
+
+class SoftBodyWorldCollisions {
+ public:
+  // Friction factor per surface type 0..3.
+  static constexpr float kSurfaceFrictionsBySurfaceType[4] = {0.6f, 0.7f, 0.8f, 1.0f};
+  // A Metal vertex set back more than 0.012 from its start of step is a hard hit.
+  static constexpr float kHardHitSqrDistance = 0.000144f;
+
+  // The tree the pass reads (forgets every group's node).
+  void SetTree(const SoftBodyCollisionOctree* tree);
+  // Takes the groups; ids outside [0, vertexCount) are dropped.
+  void SetGroups(std::vector<SoftBodyVerticesGroupCollider> groups, int32_t vertexCount);
+  std::vector<SoftBodyVerticesGroupCollider>& groups() { return groups_; }
+
+  // The collision pass of one step. Returns the number of hard hits.
+  int MeshColliderConstraintsSolve(const SoftBodyCollisionVertices& v, const eng::Vec3& offsetVector);
+
+  // Collides one group with a triangle list (indices into the tree's triangles). Returns hard hits.
+  int Calculate(const SoftBodyVerticesGroupCollider& group, const int32_t* triangles, int32_t count,
+                const SoftBodyCollisionVertices& v, const eng::Vec3& offsetVector) const;
+
+  // Counters of the last pass, for benchmarks and the debug view.
+  struct Stats {
+    int64_t trianglesTested = 0, segmentsTested = 0, hits = 0;
+  };
+  Stats stats;
+
+ private:
+  int32_t FindNode(SoftBodyVerticesGroupCollider& g, const eng::Vec3& offset) const;
+  int Descend(int32_t node, const SoftBodyVerticesGroupCollider& g, const SoftBodyCollisionVertices& v,
+              const eng::Vec3& offset) const;
+
+  const SoftBodyCollisionOctree* tree_ = nullptr;
+  std::vector<SoftBodyVerticesGroupCollider> groups_;
+  mutable Stats pass_;
+};

@@ -1,0 +1,117 @@
+// The mod checker's "check" and "catalogue" commands.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "mod_fixture.h"
+#include "tools/softcar-mod/catalogue_command.h"
+#include "tools/softcar-mod/check_command.h"
+
+namespace {
+
+struct Result {
+  int code;
+  std::string out;
+};
+
+template <class F>
+Result Capture(std::vector<std::string> args, F command) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  testing::internal::CaptureStdout();
+  const int code = command(static_cast<int>(argv.size()), argv.data());
+  return {code, testing::internal::GetCapturedStdout()};
+}
+
+Result Check(std::vector<std::string> args) {
+  args.insert(args.begin(), "check");
+  return Capture(args, RunCheckCommand);
+}
+
+}  // namespace
+
+TEST(SoftcarModCheck, ReportsTheHeaderAndFailsOnRedLines) {
+  fixture::Root root;
+  fixture::ResetLibrary(root);
+  root.Write("mods/Cars/Good/parameters.xml", fixture::CarXml("Hatch"));
+  root.Write("mods/Cars/Good/preview.png", fixture::Png());
+  root.Write("mods/Cars/NoCamera/parameters.xml", "<car><title>Old</title><default_body_colors/></car>");
+  root.Write("mods/Maps/Town/parameters.xml", "<map><title>Town</title></map>");
+  root.Write("mods/Maps/Town/preview.png", fixture::Png());
+  root.Write("elsewhere/Loose/map.dae", "<COLLADA/>");
+
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {{root / "mods/Cars/Good"}, 0,
+       {"kind: car\n", "title: Hatch\n", "preview: preview.png 2x2\n", "body color 1: 0.5 0.25 1\n",
+        "body color 2: 0 0 0\n", "camera distance: 6.5\n", "red lines: 0\n"}},
+      {{root / "mods/Cars/NoCamera"}, 1,
+       {"-<color=red>Preview image not loaded from: " + root / "mods/Cars/NoCamera" + "</color>\n",
+        "-<color=red>Not found <camera> in parameters.xml in ", "camera distance: 4\n", "preview: none\n"}},
+      {{root / "mods/Cars/NoCamera", "--plain"}, 1, {"-Not found <camera> in parameters.xml in ", "red lines: 4\n"}},
+      {{root / "mods/Maps/Town"}, 0, {"kind: map\n", "title: Town\n"}},
+      {{root / "elsewhere/Loose"}, 1, {"kind: map\n", "title: No Name\n"}},
+      {{root / "mods/Maps/Town", "--car"}, 1, {"kind: car\n", "Not found <default_body_colors>"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+    const Result r = Check(c.args);
+    EXPECT_EQ(r.code, c.code);
+    for (const auto& e : c.expected) EXPECT_NE(r.out.find(e), std::string::npos) << e << "\n" << r.out;
+    if (c.args.size() > 1 && c.args[1] == "--plain") {
+      EXPECT_EQ(r.out.find("<color="), std::string::npos) << r.out;
+    }
+  }
+  for (const std::vector<std::string>& bad : {std::vector<std::string>{}, {root / "nothing"}, {root / "mods", "--bogus"},
+                                              {root / "mods", root / "mods"}})
+    EXPECT_EQ(Check(bad).code, 2);
+  eng::Log::SetStderr(true);
+}
+
+TEST(SoftcarModCatalogue, ListsTheScanInCatalogueOrder) {
+  fixture::Root root;
+  fixture::ResetLibrary(root);
+  root.WritePackage("package/assets");
+  root.Write("data/Mods/Cars/Mine/parameters.xml", fixture::CarXml("Mine\tTwo\nLines"));
+  root.Write("data/Mods/Cars/Mine/preview.png", fixture::Png());
+  auto catalogue = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), "catalogue");
+    return Capture(args, [](int argc, char** argv) { return RunCatalogueCommand(argc, argv, "softcar-mod"); });
+  };
+  const Result r = catalogue({root / "data", "--package", root / "package"});
+  EXPECT_EQ(r.code, 0);
+  const std::string cars = root / "data/Mods/Cars";
+  EXPECT_EQ(r.out.rfind("car 0 CarModExample\t" + cars + "/CarModExample\n"
+                        "car 1 CarModExampleLight\t" + cars + "/CarModExampleLight\n"
+                        "car 2 Mine Two Lines\t" + cars + "/Mine\n",
+                        0),
+            0u)
+      << r.out;
+  EXPECT_NE(r.out.find("map 0 "), std::string::npos);
+  EXPECT_NE(r.out.find("map 1 "), std::string::npos);
+  EXPECT_EQ(r.out.find("map 2 "), std::string::npos);
+
+  // Without a package the example folders stay empty: their headers are red lines.
+  const Result empty = catalogue({root / "data2", "--package", root / "nopackage"});
+  EXPECT_EQ(empty.code, 1);
+  EXPECT_NE(empty.out.find("car 0 No Name\t"), std::string::npos) << empty.out;
+  EXPECT_EQ(catalogue({}).code, 2);
+  EXPECT_EQ(catalogue({"a", "b"}).code, 2);
+  eng::Log::SetStderr(true);
+}
+
+TEST(SoftcarModCheck, ExampleModsHaveNoRedLine) {
+  const std::string mods = std::string(SOFTCAR_SOURCE_DIR) + "/assets/Mods";
+  if (!std::filesystem::is_directory(mods)) GTEST_SKIP() << "no example mods in assets/Mods yet";
+  fixture::Root root;
+  fixture::ResetLibrary(root);
+  for (const char* dir : {"Cars/CarModExample", "Cars/CarModExampleLight", "Maps/CityMapModExample",
+                          "Maps/TestMapModExample"}) {
+    const Result r = Check({mods + "/" + dir});
+    EXPECT_EQ(r.code, 0) << dir << "\n" << r.out;
+  }
+  eng::Log::SetStderr(true);
+}

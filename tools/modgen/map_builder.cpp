@@ -1,0 +1,71 @@
+#include "tools/modgen/map_builder.h"
+
+namespace modgen {
+
+Node& MapBuilder::NodeNamed(const std::string& name) {
+  for (auto& n : model_.nodes)
+    if (n.name == name) return n;
+  model_.nodes.push_back(Node{});
+  model_.nodes.back().name = name;
+  return model_.nodes.back();
+}
+
+void MapBuilder::Ground(const std::string& node, const std::string& material, double x0, double y0, double x1,
+                        double y1, double z, double uvMetres, bool uvAlongY) {
+  SubMesh& s = NodeNamed(node).Sub(material);
+  V2 uv0(x0 / uvMetres, y0 / uvMetres), uv1(x1 / uvMetres, y1 / uvMetres);
+  if (uvAlongY) {
+    // u across the strip (x), v along it (y), u from 0 to 1 across.
+    uv0 = {0, y0 / uvMetres};
+    uv1 = {1, y1 / uvMetres};
+  }
+  AddQuad(s, {x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}, {0, 0, 1}, uv0, uv1);
+}
+
+void MapBuilder::Box(const std::string& node, const std::string& material, const V3& lo, const V3& hi,
+                     double uvMetres) {
+  AddBox(NodeNamed(node).Sub(material), lo, hi, uvMetres > 0 ? 1.0 / uvMetres : 0, false);
+}
+
+void MapBuilder::RaisedRim(const std::string& node, const std::string& material, double x0, double y0, double x1,
+                           double y1, double h) {
+  SubMesh& s = NodeNamed(node).Sub(material);
+  auto wall = [&](V3 a, V3 b, V3 out) {
+    double len = glm::length(b - a);
+    AddQuad(s, a, b, b + V3(0, 0, h), a + V3(0, 0, h), out, {0, 0}, {len / 2, 1});
+  };
+  wall({x0, y0, 0}, {x1, y0, 0}, {0, -1, 0});
+  wall({x1, y0, 0}, {x1, y1, 0}, {1, 0, 0});
+  wall({x1, y1, 0}, {x0, y1, 0}, {0, 1, 0});
+  wall({x0, y1, 0}, {x0, y0, 0}, {-1, 0, 0});
+}
+
+void MapBuilder::Marker(const std::string& name, const V3& p, const M3& engineRotation) {
+  Node& n = NodeNamed(name);
+  // File point (x, y, z) is engine (-x, z, -y).
+  n.matrix = FileMatrixFromEngine(engineRotation, V3(-p.x, p.z, -p.y));
+}
+
+void MapBuilder::Crossed(const std::string& node, const std::string& material, double x, double y, double z,
+                         double w, double h) {
+  SubMesh& s = NodeNamed(node).Sub(material);
+  double r = w / 2;
+  // Each plane twice (both faces), so the tree shows from every side with back faces culled.
+  for (int k = 0; k < 2; ++k) {
+    V3 a = k ? V3(x - r, y, z) : V3(x, y - r, z), b = k ? V3(x + r, y, z) : V3(x, y + r, z);
+    V3 n = k ? V3(0, -1, 0) : V3(1, 0, 0);
+    AddQuad(s, a, b, b + V3(0, 0, h), a + V3(0, 0, h), n, {0, 0}, {1, 1});
+    AddQuad(s, b, a, a + V3(0, 0, h), b + V3(0, 0, h), -n, {0, 0}, {1, 1});
+  }
+}
+
+M3 SpawnMarkerRotation(double headingDeg) {
+  // File north (+y) is engine -z and file east (+x) engine -x, so heading h is engine yaw 180 + h.
+  return EngineEuler(0, 180 + headingDeg, 0) * EngineEuler(90, 0, 0);
+}
+
+M3 SunMarkerRotation(double azimuthDeg, double elevationDeg) {
+  return EngineEuler(0, 180 + azimuthDeg, 0) * EngineEuler(elevationDeg, 0, 0) * EngineEuler(-90, 0, 0);
+}
+
+}  // namespace modgen

@@ -1,0 +1,43 @@
+// Helpers for the map models (file axes: x east, y north, z up, metres). A map keeps one node per
+// material where the material decides the surface type (the game takes a mesh's first material),
+// so ground pieces are grouped by material; markers are empty nodes posed in engine space.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "tools/modgen/model.h"
+
+namespace modgen {
+
+class MapBuilder {
+ public:
+  Model& model() { return model_; }
+
+  // The node called `name`, created on first use at the top level.
+  Node& NodeNamed(const std::string& name);
+  // A horizontal rectangle at height z, facing up; uv: metres / uvMetres, optionally along y.
+  void Ground(const std::string& node, const std::string& material, double x0, double y0, double x1, double y1,
+              double z, double uvMetres, bool uvAlongY = false);
+  // A box with outward faces; the bottom is left out (nobody sees or hits it from below).
+  void Box(const std::string& node, const std::string& material, const V3& lo, const V3& hi, double uvMetres);
+  // A kerb along the edge of a raised rectangle: vertical faces of height h around it.
+  void RaisedRim(const std::string& node, const std::string& material, double x0, double y0, double x1, double y1,
+                 double h);
+  // An empty marker whose engine rotation is `engineRotation`, at file position p.
+  void Marker(const std::string& name, const V3& p, const M3& engineRotation);
+  // Crossed vertical quads (a billboard tree) centred at (x, y), standing on z.
+  void Crossed(const std::string& node, const std::string& material, double x, double y, double z, double w, double h);
+
+ private:
+  Model model_;
+};
+
+// Engine rotation of a spawn marker for a car facing `headingDeg` (0 = file +y, north; 90 = east):
+// the map loader turns the spawn point by -90° about its own x after copying the marker.
+M3 SpawnMarkerRotation(double headingDeg);
+// Engine rotation of the sun marker for light travelling towards heading `azimuthDeg`, pitched
+// `elevationDeg` down from the horizon (the loader turns the sun by +90° about its own x).
+M3 SunMarkerRotation(double azimuthDeg, double elevationDeg);
+
+}  // namespace modgen

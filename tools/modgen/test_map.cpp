@@ -1,0 +1,70 @@
+// TestMapModExample: a flat, cell-textured ground 300 m by 600 m for driving tests. The car starts
+// at the origin facing north (+y) with 450 m of clear straight ahead; a wall 60 m wide stands across
+// that line at y = 450 for crash runs; boxes, a ramp and a row of bumps lie off to the sides.
+#include "tools/modgen/collada.h"
+#include "tools/modgen/map_builder.h"
+#include "tools/modgen/mods.h"
+#include "tools/modgen/textures.h"
+#include "tools/modgen/xml.h"
+
+namespace modgen {
+
+namespace {
+
+std::string TestParameters() {
+  XmlElement root("parameters");
+  root.Add("title").Text("Test Ground");
+  auto& st = root.Add("material_surface_types");
+  for (const char* mat : {"cells", "wall", "obstacle"}) st.Add("material_surface_type").Attr("material", mat).Attr("type", "asphalt");
+  root.Add("objects_without_collision");
+  root.Add("invisible_objects");
+  root.Add("environment")
+      .Attr("is_sun_active", "true")
+      .Attr("sun_lighting_color_r", 1.0, 3)
+      .Attr("sun_lighting_color_g", 0.97, 3)
+      .Attr("sun_lighting_color_b", 0.9, 3)
+      .Attr("sun_intensity", 1.0, 3)
+      .Attr("is_sun_with_flare", "false")
+      .Attr("environment_lighting_intensity", 0.4, 3)
+      .Attr("is_environment_fog_active", "false");
+  root.Add("material_settings").Add("material_setting").Attr("material", "cells").Attr("type", "Diffuse");
+  return root.Document();
+}
+
+}  // namespace
+
+void BuildTestMap(FileSet& files) {
+  const std::string dir = "Mods/Maps/TestMapModExample/";
+  MapBuilder m;
+  m.model().AddMaterial({"cells", {1, 1, 1, 1}, "cells.png"});
+  m.model().AddMaterial({"wall", {0.85, 0.45, 0.35, 1}, "cells.png"});
+  m.model().AddMaterial({"obstacle", {0.6, 0.6, 0.75, 1}, "cells.png"});
+  // Ground in 50 m tiles (8 m per texture repeat: 1 m cells).
+  for (double x = -150; x < 150; x += 50)
+    for (double y = -100; y < 500; y += 50) m.Ground("Ground", "cells", x, y, x + 50, y + 50, 0, 8);
+  m.Box("Wall", "wall", {-30, 450, 0}, {30, 451.5, 3}, 8);
+  for (int i = 0; i < 3; ++i) m.Box("Boxes", "obstacle", {-62.0 + 0, 40.0 + 30 * i, 0}, {-58.0, 44.0 + 30 * i, 1.0 + i}, 8);
+  {
+    SubMesh& r = m.NodeNamed("Ramp").Sub("obstacle");
+    const double x0 = 56, x1 = 64, y0 = 60, y1 = 75, h = 1.2;
+    AddQuad(r, {x0, y0, 0}, {x1, y0, 0}, {x1, y1, h}, {x0, y1, h}, {0, -0.1, 1}, {0, 0}, {1, 2});
+    AddQuad(r, {x0, y1, 0}, {x1, y1, 0}, {x1, y1, h}, {x0, y1, h}, {0, 1, 0});
+    AddFlatTriangle(r, {x0, y0, 0}, {x0, y1, 0}, {x0, y1, h}, {-1, 0, 0});
+    AddFlatTriangle(r, {x1, y0, 0}, {x1, y1, 0}, {x1, y1, h}, {1, 0, 0});
+  }
+  for (int i = 0; i < 10; ++i) m.Box("Bumps", "obstacle", {-104, 10.0 + 8 * i, 0}, {-96, 10.4 + 8 * i, 0.12}, 8);
+  for (const auto& [name, lo, hi] : {std::tuple{"Barrier_North", V3(-152, 500, 0), V3(152, 502, 3)},
+                                     std::tuple{"Barrier_South", V3(-152, -102, 0), V3(152, -100, 3)},
+                                     std::tuple{"Barrier_East", V3(150, -100, 0), V3(152, 500, 3)},
+                                     std::tuple{"Barrier_West", V3(-152, -100, 0), V3(-150, 500, 3)}})
+    m.Box(name, "obstacle", lo, hi, 8);
+  m.Marker("SpawnPoint", {0, 0, 0.15}, SpawnMarkerRotation(0));
+  m.Marker("Sun", {0, 0, 100}, SunMarkerRotation(20, 55));
+
+  AddText(files, dir + "map.dae", WriteCollada(m.model()));
+  AddText(files, dir + "parameters.xml", TestParameters());
+  AddBytes(files, dir + "preview.png", tex::TestMapPreview().Png());
+  AddBytes(files, dir + "cells.png", tex::Cells().Png());
+}
+
+}  // namespace modgen
