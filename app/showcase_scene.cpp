@@ -5,6 +5,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
+#include "engine/render/lens_flare.h"
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
@@ -78,9 +79,8 @@ void BuildShowcaseScene(eng::World& world) {
   light->color = Color(1.0f, 0.95f, 0.85f);
   light->intensity = 1.2f;
   light->flare = std::make_shared<Flare>();
-  light->flare->elements = {{0, 0.3f, Color(1, 0.9f, 0.7f)}, {0.6f, 0.06f, Color(0.5f, 0.6f, 1)}, {1.3f, 0.1f, Color(0.6f, 1, 0.6f)}};
-  // Low in the sky ahead, so the flare is in view.
-  sun->transform()->SetRotation(LookRotation(glm::normalize(Vec3(0.55f, -0.36f, -0.8f))));
+  // High behind the camera on the left: the faces in view are lit (its flare is off screen).
+  sun->transform()->SetRotation(LookRotation(glm::normalize(Vec3(0.5f, -0.7f, 0.5f))));
 
   GameObject* floor = world.CreateObject("Floor");
   floor->AddComponent<MeshFilter>()->sharedMesh = CreatePrimitiveMesh(PrimitiveType::Plane);
@@ -100,14 +100,14 @@ void BuildShowcaseScene(eng::World& world) {
   box->AddComponent<Spin>();
   box->transform()->SetPosition(Vec3(0, 0.9f, 0));
   box->transform()->SetLocalScale(Vec3(1.6f));
-  box->transform()->SetLocalEulerAngles(Vec3(0, 30, 0));
+  box->transform()->SetLocalEulerAngles(Vec3(0, -20, 0));
 
   GameObject* ball = world.CreateObject("Ball");
   ball->AddComponent<MeshFilter>()->sharedMesh = CreatePrimitiveMesh(PrimitiveType::Sphere);
   auto ballMat = std::make_shared<Material>("Transparent/Specular");
   ballMat->SetColor(Color(0.3f, 0.6f, 1.0f, 0.6f));
   ball->AddComponent<MeshRenderer>()->SetSharedMaterial(ballMat);
-  ball->transform()->SetPosition(Vec3(2.4f, 0.7f, 1.5f));
+  ball->transform()->SetPosition(Vec3(3.4f, 0.7f, 2.2f));
   ball->transform()->SetLocalScale(Vec3(1.4f));
 
   // Far pillars fade into the fog.
@@ -118,6 +118,14 @@ void BuildShowcaseScene(eng::World& world) {
     p->transform()->SetPosition(Vec3(-9.0f + i * 3.6f, 1.5f, 8.0f + i * 3.0f));
     p->transform()->SetLocalScale(Vec3(1, 3, 1));
   }
+
+  // A lamp on a far pillar shows a lens flare (flares are not fogged).
+  GameObject* lamp = world.CreateObject("Lamp");
+  LensFlare* flare = lamp->AddComponent<LensFlare>();
+  flare->flare = std::make_shared<Flare>();
+  flare->flare->elements = {{0, 0.12f, Color(1, 0.75f, 0.4f)}, {0.7f, 0.03f, Color(0.4f, 0.5f, 1)}};
+  flare->brightness = 1.0f;
+  lamp->transform()->SetPosition(Vec3(5.4f, 3.2f, 20.0f));
 
   GameObject* sparks = world.CreateObject("Sparks");
   ParticleSystem* ps = sparks->AddComponent<ParticleSystem>();
@@ -132,7 +140,7 @@ void BuildShowcaseScene(eng::World& world) {
   ps->startColor = Color(1.0f, 0.8f, 0.3f);
   ps->colorOverLifetimeEnabled = true;
   ps->colorOverLifetime.SetKeys({{Color(1, 0.9f, 0.4f), 0}, {Color(1, 0.3f, 0.1f), 1}}, {{1, 0}, {0, 1}});
-  sparks->transform()->SetPosition(Vec3(-1.8f, 0.2f, 0.5f));
+  sparks->transform()->SetPosition(Vec3(2.0f, 0.2f, -1.4f));
   sparks->transform()->SetRotation(LookRotation(Vec3(0, 1, 0), Vec3(0, 0, 1)));
 
   GameObject* ring = world.CreateObject("Ring");

@@ -55,6 +55,13 @@ void DaeLoader2::ResetState() {
   notes.clear();
 }
 
+eng::GameObject* DaeLoader2::LoadFile(FolderPath& folderPath, const std::string& daeName,
+                                      std::vector<eng::MaterialPtr>& mats, bool isMap,
+                                      eng::MainThreadQueue* queue) {
+  FolderPathModelFolder folder(folderPath);
+  return LoadFile(folder, daeName, mats, isMap, queue);
+}
+
 eng::GameObject* DaeLoader2::LoadFile(ModelFolder& folder, const std::string& daeName,
                                       std::vector<eng::MaterialPtr>& mats, bool isMap,
                                       eng::MainThreadQueue* queue) {
@@ -63,7 +70,9 @@ eng::GameObject* DaeLoader2::LoadFile(ModelFolder& folder, const std::string& da
 
   std::string bytes;
   bool read = false;
-  if (OnMainThread(queue, [&] { read = folder.ReadFile(daeName, bytes); }) != eng::PostResult::Done) read = false;
+  const eng::PostResult posted = OnMainThread(queue, [&] { read = folder.ReadFile(daeName, bytes); });
+  if (posted == eng::PostResult::Cancelled) return nullptr;  // the scene that asked is gone
+  if (posted != eng::PostResult::Done) read = false;
   pugi::xml_document doc;
   if (read) {
     // In place: the document points into `bytes`, which outlives it. Line ends are left as they are
@@ -151,11 +160,11 @@ eng::GameObject* DaeLoader2::Build(ModelFolder& folder, const std::string& daeNa
   return root;
 }
 
-texture_cache::TextureMap& DaeLoader2::GetLoadedCustomImagesListForTag(const std::string& tag) {
-  return texture_cache::ForTag(tag);
+TaggedTextureCache::TextureMap& DaeLoader2::GetLoadedCustomImagesListForTag(const std::string& tag) {
+  return TaggedTextureCache::GetLoadedCustomImagesListForTag(tag);
 }
 
-void DaeLoader2::DestroyLoadedCustomImages(const std::string& tag) { texture_cache::Destroy(tag); }
+void DaeLoader2::DestroyLoadedCustomImages(const std::string& tag) { TaggedTextureCache::DestroyLoadedCustomImages(tag); }
 
 void DaeLoader2::SetTransformFromMatrix(eng::Transform* transform, const eng::Mat4& m) {
   eng::Vec3 axis[3] = {eng::Vec3(m[0]), eng::Vec3(m[1]), eng::Vec3(m[2])};

@@ -28,7 +28,9 @@
 #include "engine/core/math.h"
 #include "engine/render/material.h"
 #include "import/model_folder.h"
-#include "import/texture_cache.h"
+
+class FolderPath;
+#include "mods/tagged_texture_cache.h"
 
 namespace pugi {
 class xml_node;
@@ -79,12 +81,16 @@ class DaeLoader2 {
   // Reads `daeName` from `folder`. On success `mats` receives every material of the file in the order
   // of its "material" elements and the root object is returned. Null when the file is missing or the
   // queue was closed. Throws Error for a malformed file.
+  static eng::GameObject* LoadFile(FolderPath& folderPath, const std::string& daeName,
+                                   std::vector<eng::MaterialPtr>& mats, bool isMap,
+                                   eng::MainThreadQueue* queue = nullptr);
+  // The same from any source of files.
   static eng::GameObject* LoadFile(ModelFolder& folder, const std::string& daeName,
                                    std::vector<eng::MaterialPtr>& mats, bool isMap,
                                    eng::MainThreadQueue* queue = nullptr);
 
-  // Tagged texture cache.
-  static texture_cache::TextureMap& GetLoadedCustomImagesListForTag(const std::string& tag);
+  // Tagged texture cache (the mod library's; the folders load textures through it).
+  static TaggedTextureCache::TextureMap& GetLoadedCustomImagesListForTag(const std::string& tag);
   static void DestroyLoadedCustomImages(const std::string& tag);
   static void DestroyLoadedCarImages() { DestroyLoadedCustomImages("Car"); }
   static void DestroyLoadedMapImages() { DestroyLoadedCustomImages("Map"); }

@@ -1,14 +1,17 @@
 // What the model reader needs from a mod folder: a display name for messages, a file's bytes by name
 // and a texture by name through the tagged texture cache. Both run on the main thread.
-// DirectoryModelFolder serves a plain directory by the folder rules of the mod library (the key of a
-// texture is path + "/" + name; a missing file is reported and cached as none). MemoryModelFolder
-// serves files held in memory, for tests, benchmarks and generated models.
+// FolderPathModelFolder serves a mod folder (file system or document tree), DirectoryModelFolder a
+// directory by path with the same rules; MemoryModelFolder serves files held in memory, for tests,
+// benchmarks and generated models, with the same cache rules.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/render/texture.h"
+
+class FolderPath;
 
 class ModelFolder {
  public:
@@ -22,15 +25,27 @@ class ModelFolder {
   virtual eng::TexturePtr LoadTexture(const std::string& fileName, const std::string& tag, bool& isLoadedFromCache) = 0;
 };
 
-class DirectoryModelFolder : public ModelFolder {
+class FolderPathModelFolder : public ModelFolder {
  public:
-  explicit DirectoryModelFolder(std::string path);
-  std::string Info() const override { return path_; }
+  explicit FolderPathModelFolder(FolderPath& folder) : folder_(folder) {}
+  std::string Info() const override;
   bool ReadFile(const std::string& fileName, std::string& out) override;
   eng::TexturePtr LoadTexture(const std::string& fileName, const std::string& tag, bool& isLoadedFromCache) override;
 
  private:
-  std::string path_;  // without trailing separator
+  FolderPath& folder_;
+};
+
+// A file-system mod folder given by its path, read by the mod library's folder rules.
+class DirectoryModelFolder : public ModelFolder {
+ public:
+  explicit DirectoryModelFolder(const std::string& path);
+  std::string Info() const override;
+  bool ReadFile(const std::string& fileName, std::string& out) override;
+  eng::TexturePtr LoadTexture(const std::string& fileName, const std::string& tag, bool& isLoadedFromCache) override;
+
+ private:
+  std::shared_ptr<FolderPath> folder_;
 };
 
 class MemoryModelFolder : public ModelFolder {
@@ -39,6 +54,7 @@ class MemoryModelFolder : public ModelFolder {
   void Add(const std::string& fileName, std::string bytes) { files_[fileName] = std::move(bytes); }
   std::string Info() const override { return info_; }
   bool ReadFile(const std::string& fileName, std::string& out) override;
+  // Key: Info() + "/" + fileName.
   eng::TexturePtr LoadTexture(const std::string& fileName, const std::string& tag, bool& isLoadedFromCache) override;
   int textureDecodes() const { return decodes_; }  // fresh texture loads so far
 
@@ -47,6 +63,3 @@ class MemoryModelFolder : public ModelFolder {
   std::map<std::string, std::string> files_;
   int decodes_ = 0;
 };
-
-// True when a name from a mod stays inside its folder: relative, no ".." component.
-bool IsSafeModFileName(const std::string& fileName);

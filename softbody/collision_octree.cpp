@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "engine/core/world.h"
 #include "mods/mod_log.h"
 #include "softbody/soft_body_geometry.h"
 
@@ -109,4 +110,11 @@ void SoftBodyMeshColliderManager2::Init(const std::vector<SoftBodyMeshCollider*>
   for (const auto* c : colliders)
     if (c) all.insert(all.end(), c->Triangles.begin(), c->Triangles.end());
   tree.Build(std::move(all));
+}
+
+void SoftBodyMeshColliderManager2::InitFromScene() {
+  std::vector<SoftBodyMeshCollider*> colliders;
+  if (eng::World::Current()) colliders = eng::FindObjectsOfType<SoftBodyMeshCollider>();
+  for (auto* c : colliders) c->Init();
+  Init(colliders);
 }

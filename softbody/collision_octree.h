@@ -69,6 +69,8 @@ class SoftBodyMeshColliderManager2 {
  public:
   static inline SoftBodyCollisionOctree tree;
   static void Init(const std::vector<SoftBodyMeshCollider*>& colliders);
+  // The solver build's step: Init every active collider of the current world, then the tree from them.
+  static void InitFromScene();
   static const SoftBodyCollisionOctree::Node* _mainTrianglesGroup() {
     return tree.nodes().empty() ? nullptr : &tree.nodes()[SoftBodyCollisionOctree::kRoot];
   }

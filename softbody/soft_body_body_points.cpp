@@ -17,6 +17,10 @@ bool SoftBodyBodyPoints::Init(const SoftBodyRunOnMain& runOnMain) {
     ups.resize(n);
     eng::Transform* root = transform();
     for (size_t i = 0; i < n; ++i) {
+      if (!Points[i]) {
+        vertices[i] = normals[i] = ups[i] = Vec3(0);
+        continue;
+      }
       vertices[i] = root->InverseTransformPoint(Points[i]->position());
       normals[i] = root->InverseTransformDirection(Points[i]->forward());
       ups[i] = root->InverseTransformDirection(Points[i]->up());

@@ -6,6 +6,7 @@
 // them once per vertex and triangle.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -110,7 +111,7 @@ inline bool IsVertexInsideAABB(const Vec3& p, const Vec3& mn, const Vec3& mx) {
 inline bool TestingAxis(const Vec3& axis, const Vec3& t0, const Vec3& t1, const Vec3& t2, const Vec3& half) {
   const float p0 = Dot(t0, axis), p1 = Dot(t1, axis), p2 = Dot(t2, axis);
   const float r = half.x * std::abs(axis.x) + half.y * std::abs(axis.y) + half.z * std::abs(axis.z);
-  const float lo = std::fmin(p0, std::fmin(p1, p2)), hi = std::fmax(p0, std::fmax(p1, p2));
+  const float lo = std::min(p0, std::min(p1, p2)), hi = std::max(p0, std::max(p1, p2));
   return lo > r || hi < -r;
 }
 

@@ -7,6 +7,16 @@
 // channels (position: corner global ids; normal: position coefficients; tangent: normal-point
 // coefficients and tangent w; colour: tangent-point coefficients and 0), sets "_Cull" on the renderer's
 // materials and moves the object to the world origin: the shader produces world positions.
+//
+// How the car loader uses it, per mesh of a body part (the frame is made once per part and spring set,
+// and shared, so the part's triangles and their search tree are built once):
+//
+//   auto frame = SoftBodyPartFrame::FromRecords(partVertices, partEdges);  // or a wheel's springs
+//   auto* m = meshObject->AddComponent<SoftBodyMesh>();
+//   m->PartName = folder.Info + " : " + partName;
+//   m->frame = frame;
+//   ...                      // after SoftBodyShaderSpringsController::Init
+//   m->Init(runOnMain);      // on the loader's task; runOnMain is the loader's blocking main-thread action
 #pragma once
 
 #include <functional>

@@ -1,5 +1,8 @@
 #include "softbody/soft_body_pbd_controller.h"
 
+#include "softbody/collision_octree.h"
+#include "softbody/world_collisions_hook.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -101,4 +104,12 @@ void SoftBodyPBDController::ResetVerticesAndSpringsToDefault() {
 void SoftBodyPBDController::RestoreGlasses() {
   for (SoftBodyGlassPane* pane : SoftBodyShaderSpringsController::DeformGlassList)
     if (pane) pane->RestoreGlass();
+}
+
+void SoftBodyPBDController::SetWorldCollisions(std::vector<SoftBodyVerticesGroupCollider> groups) {
+  SoftBodyMeshColliderManager2::InitFromScene();
+  worldCollisions.SetTree(&SoftBodyMeshColliderManager2::tree);
+  worldCollisions.SetGroups(std::move(groups), solver.vertexCount());
+  solver.collisionCtx = &worldCollisions;
+  solver.collisionFn = SoftBodyWorldCollisionsHook;
 }

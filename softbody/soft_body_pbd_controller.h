@@ -16,6 +16,7 @@
 
 #include "engine/core/component.h"
 #include "softbody/soft_body_solver.h"
+#include "softbody/world_collisions.h"
 
 class SoftBodyShaderSpringsController;
 
@@ -54,6 +55,11 @@ class SoftBodyPBDController : public eng::Component {
   void Iteration() { IterationCPU(); }
   // The same at an explicit game time (IterationCPU passes Time::time).
   void IterationAt(double gameTime);
+
+  // World collisions: the tree of the scene's mesh colliders and the car's vertex groups; installs the
+  // solver's collisions hook. Called by the solver build after Build, on the main thread.
+  void SetWorldCollisions(std::vector<SoftBodyVerticesGroupCollider> groups);
+  SoftBodyWorldCollisions worldCollisions;
 
   void ResetVerticesAndSpringsToDefault();
   void RestoreGlasses();

@@ -10,6 +10,10 @@
 #include <emmintrin.h>
 #define SOFTBODY_SIMD 1
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define SOFTBODY_AVX 1
+#endif
 
 using eng::Vec3;
 using SV = SoftBodyVec3;
@@ -179,6 +183,9 @@ void SoftBodySolver::Build(const SoftBodyVertexList& inVertices, const SoftBodyS
 void SoftBodySolver::Schedule(const std::vector<int32_t>& v1, const std::vector<int32_t>& v2,
                               const std::vector<uint16_t>& flags) {
   const size_t m = v1.size();
+  laneWidth_ = requestedLaneWidth;
+  if (laneWidth_ == 0) laneWidth_ = LaneWidthSupported(8) ? 8 : LaneWidthSupported(4) ? 4 : 1;
+  if (!LaneWidthSupported(laneWidth_)) laneWidth_ = 1;
   // Wave of each spring: one after the latest earlier spring sharing a vertex; every break-group spring
   // also shares the broken flags (one extra resource after the vertices).
   const size_t breaks = Position.size();
@@ -208,12 +215,8 @@ void SoftBodySolver::Schedule(const std::vector<int32_t>& v1, const std::vector<
   for (int32_t w = 0; w < waves; ++w) {
     Wave wv;
     wv.begin = static_cast<int32_t>(list_.size());
-    const size_t four = lane[w].size() / 4 * 4;
-#if SOFTBODY_SIMD
-    const size_t vectorised = four;
-#else
-    const size_t vectorised = 0;
-#endif
+    const size_t width = static_cast<size_t>(laneWidth_);
+    const size_t vectorised = width > 1 ? lane[w].size() / width * width : 0;
     for (size_t k = 0; k < vectorised; ++k) list_.push_back(lane[w][k]);
     wv.lanes = static_cast<int32_t>(vectorised);
     for (size_t k = vectorised; k < lane[w].size(); ++k) list_.push_back(lane[w][k]);
@@ -278,7 +281,27 @@ inline void SoftBodySolver::DampOne(int k) {
   vel[b] -= pk;
 }
 
+bool SoftBodySolver::LaneWidthSupported(int width) {
+  switch (width) {
+    case 1:
+      return true;
+#if SOFTBODY_SIMD
+    case 4:
+      return true;
+#endif
+#if SOFTBODY_AVX
+    case 8:
+      return __builtin_cpu_supports("avx");
+#endif
+    default:
+      return false;
+  }
+}
+
 void SoftBodySolver::DampSprings() {
+#if SOFTBODY_AVX
+  if (laneWidth_ == 8) return DampSprings8();
+#endif
   for (const Wave& w : waves_) {
     int k = w.begin;
 #if SOFTBODY_SIMD
@@ -301,6 +324,9 @@ void SoftBodySolver::Integrate() {
 }
 
 void SoftBodySolver::SolveSprings() {
+#if SOFTBODY_AVX
+  if (laneWidth_ == 8) return SolveSprings8();
+#endif
   for (const Wave& w : waves_) {
     int k = w.begin;
 #if SOFTBODY_SIMD
@@ -467,6 +493,143 @@ __attribute__((always_inline)) inline void SoftBodySolver::SolveFour(int k) {
                     Select(moving, _mm_sub_ps(p2.y, _mm_mul_ps(ry, w2)), p2.y),
                     Select(moving, _mm_sub_ps(p2.z, _mm_mul_ps(rz, w2)), p2.z), p2.w});
   _mm_storeu_ps(reinterpret_cast<float*>(&withDamping_[k]), moving);
+}
+#endif
+
+#if SOFTBODY_AVX
+// Eight lanes with AVX: the same operations as the four-lane kernels on 256-bit vectors. Only "avx" is
+// enabled (no FMA), so every lane rounds exactly as the scalar code does.
+#define AVX_FN __attribute__((target("avx"), always_inline)) inline
+namespace {
+
+struct Rows8 {
+  __m256 x, y, z, w;
+};
+
+AVX_FN __m256 Select8(__m256 mask, __m256 a, __m256 b) { return _mm256_or_ps(_mm256_and_ps(mask, a), _mm256_andnot_ps(mask, b)); }
+
+AVX_FN __m256 Pair(const SV* v, int32_t lo, int32_t hi) {
+  return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(&v[lo].x)), _mm_load_ps(&v[hi].x), 1);
+}
+
+// Lanes 0..3 in the low half, 4..7 in the high half, each half a 4x4 transpose.
+AVX_FN Rows8 Gather8(const SV* v, const int32_t* idx) {
+  const __m256 r0 = Pair(v, idx[0], idx[4]), r1 = Pair(v, idx[1], idx[5]);
+  const __m256 r2 = Pair(v, idx[2], idx[6]), r3 = Pair(v, idx[3], idx[7]);
+  const __m256 t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpackhi_ps(r0, r1);
+  const __m256 t2 = _mm256_unpacklo_ps(r2, r3), t3 = _mm256_unpackhi_ps(r2, r3);
+  return {_mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0)), _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2)),
+          _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0)), _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2))};
+}
+
+AVX_FN void Scatter8(SV* v, const int32_t* idx, const Rows8& r) {
+  const __m256 t0 = _mm256_unpacklo_ps(r.x, r.y), t1 = _mm256_unpackhi_ps(r.x, r.y);
+  const __m256 t2 = _mm256_unpacklo_ps(r.z, r.w), t3 = _mm256_unpackhi_ps(r.z, r.w);
+  const __m256 v0 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0)), v1 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
+  const __m256 v2 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0)), v3 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
+  _mm_store_ps(&v[idx[0]].x, _mm256_castps256_ps128(v0));
+  _mm_store_ps(&v[idx[1]].x, _mm256_castps256_ps128(v1));
+  _mm_store_ps(&v[idx[2]].x, _mm256_castps256_ps128(v2));
+  _mm_store_ps(&v[idx[3]].x, _mm256_castps256_ps128(v3));
+  _mm_store_ps(&v[idx[4]].x, _mm256_extractf128_ps(v0, 1));
+  _mm_store_ps(&v[idx[5]].x, _mm256_extractf128_ps(v1, 1));
+  _mm_store_ps(&v[idx[6]].x, _mm256_extractf128_ps(v2, 1));
+  _mm_store_ps(&v[idx[7]].x, _mm256_extractf128_ps(v3, 1));
+}
+
+AVX_FN __m256 Dot8(__m256 ax, __m256 ay, __m256 az, __m256 bx, __m256 by, __m256 bz) {
+  return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(ax, bx), _mm256_mul_ps(ay, by)), _mm256_mul_ps(az, bz));
+}
+
+AVX_FN __m256 Load8(const void* p) { return _mm256_loadu_ps(static_cast<const float*>(p)); }
+
+}  // namespace
+
+__attribute__((target("avx"))) void SoftBodySolver::DampSprings8() {
+  SV* vel = Velocity.data();
+  const SV* pos = Position.data();
+  const __m256 tiny = _mm256_set1_ps(std::numeric_limits<float>::min());
+  for (const Wave& w : waves_) {
+    int k = w.begin;
+    for (const int lanesEnd = w.begin + w.lanes; k < lanesEnd; k += 8) {
+      const __m256 on = Load8(&withDamping_[k]);
+      if (_mm256_movemask_ps(on) == 0) continue;
+      const int32_t* i1 = &v1_[k];
+      const int32_t* i2 = &v2_[k];
+      const Rows8 a = Gather8(vel, i1), b = Gather8(vel, i2);
+      const Rows8 p1 = Gather8(pos, i1), p2 = Gather8(pos, i2);
+      const __m256 dx = _mm256_sub_ps(p2.x, p1.x), dy = _mm256_sub_ps(p2.y, p1.y), dz = _mm256_sub_ps(p2.z, p1.z);
+      const __m256 vx = _mm256_sub_ps(b.x, a.x), vy = _mm256_sub_ps(b.y, a.y), vz = _mm256_sub_ps(b.z, a.z);
+      const __m256 sq = Dot8(dx, dy, dz, dx, dy, dz);
+      const __m256 dot = Dot8(vx, vy, vz, dx, dy, dz);
+      const __m256 ok = _mm256_cmp_ps(sq, tiny, _CMP_GE_OQ);
+      const __m256 kk = Load8(&damperK_[k]);
+      const __m256 px = _mm256_mul_ps(_mm256_and_ps(ok, _mm256_div_ps(_mm256_mul_ps(dx, dot), sq)), kk);
+      const __m256 py = _mm256_mul_ps(_mm256_and_ps(ok, _mm256_div_ps(_mm256_mul_ps(dy, dot), sq)), kk);
+      const __m256 pz = _mm256_mul_ps(_mm256_and_ps(ok, _mm256_div_ps(_mm256_mul_ps(dz, dot), sq)), kk);
+      Scatter8(vel, i1, {Select8(on, _mm256_add_ps(a.x, px), a.x), Select8(on, _mm256_add_ps(a.y, py), a.y),
+                         Select8(on, _mm256_add_ps(a.z, pz), a.z), a.w});
+      Scatter8(vel, i2, {Select8(on, _mm256_sub_ps(b.x, px), b.x), Select8(on, _mm256_sub_ps(b.y, py), b.y),
+                         Select8(on, _mm256_sub_ps(b.z, pz), b.z), b.w});
+    }
+    for (; k < w.end; ++k) DampOne(k);
+  }
+}
+
+__attribute__((target("avx"))) void SoftBodySolver::SolveSprings8() {
+  SV* pos = Position.data();
+  const __m256 zero = _mm256_setzero_ps();
+  const __m256 eps = _mm256_set1_ps(0.00001f);
+  const __m256 dv = _mm256_set1_ps(deformValue), dvr = _mm256_set1_ps(deformValueReverse);
+  const __m256 sign = _mm256_set1_ps(-0.0f);
+  for (const Wave& w : waves_) {
+    int k = w.begin;
+    for (const int lanesEnd = w.begin + w.lanes; k < lanesEnd; k += 8) {
+      const int32_t* i1 = &v1_[k];
+      const int32_t* i2 = &v2_[k];
+      const Rows8 p1 = Gather8(pos, i1), p2 = Gather8(pos, i2);
+      const __m256 dx = _mm256_sub_ps(p1.x, p2.x), dy = _mm256_sub_ps(p1.y, p2.y), dz = _mm256_sub_ps(p1.z, p2.z);
+      const __m256 len = _mm256_sqrt_ps(Dot8(dx, dy, dz, dx, dy, dz));
+      const __m256 moving = _mm256_cmp_ps(len, zero, _CMP_NEQ_UQ);
+      const __m256 big = _mm256_cmp_ps(len, eps, _CMP_GT_OQ);
+      const __m256 nx = _mm256_and_ps(big, _mm256_div_ps(dx, len));
+      const __m256 ny = _mm256_and_ps(big, _mm256_div_ps(dy, len));
+      const __m256 nz = _mm256_and_ps(big, _mm256_div_ps(dz, len));
+      __m256 length = Load8(&length_[k]);
+      const __m256 coef = _mm256_div_ps(len, length);
+      const __m256 up = _mm256_cmp_ps(coef, dvr, _CMP_GT_OQ);
+      const __m256 down = _mm256_cmp_ps(coef, dv, _CMP_LT_OQ);
+      const __m256 changed = _mm256_and_ps(_mm256_and_ps(Load8(&deformable_[k]), moving), _mm256_or_ps(up, down));
+      if (const int mask = _mm256_movemask_ps(changed)) {
+        const __m256 moved = Select8(up, _mm256_mul_ps(len, dv), _mm256_mul_ps(len, dvr));
+        alignas(32) float l[8];
+        _mm256_store_ps(l, Select8(changed, moved, length));
+        for (int j = 0; j < 8; ++j) {
+          if (!(mask & (1 << j))) continue;
+          const SpringCold& c = springsCold[list_[k + j]];
+          if (l[j] > c.maxLength)
+            l[j] = c.maxLength;
+          else if (l[j] < c.minLength)
+            l[j] = c.minLength;
+        }
+        length = _mm256_load_ps(l);
+        _mm256_storeu_ps(&length_[k], length);
+      }
+      const __m256 C = _mm256_sub_ps(len, length);
+      const __m256 sv = _mm256_mul_ps(_mm256_xor_ps(C, sign), Load8(&wPlusAlphaReverse_[k]));
+      const __m256 f = _mm256_mul_ps(sv, Load8(&spring_[k]));
+      const __m256 rx = _mm256_mul_ps(nx, f), ry = _mm256_mul_ps(ny, f), rz = _mm256_mul_ps(nz, f);
+      const __m256 w1 = Load8(&w1_[k]), w2 = Load8(&w2_[k]);
+      Scatter8(pos, i1, {Select8(moving, _mm256_add_ps(p1.x, _mm256_mul_ps(rx, w1)), p1.x),
+                         Select8(moving, _mm256_add_ps(p1.y, _mm256_mul_ps(ry, w1)), p1.y),
+                         Select8(moving, _mm256_add_ps(p1.z, _mm256_mul_ps(rz, w1)), p1.z), p1.w});
+      Scatter8(pos, i2, {Select8(moving, _mm256_sub_ps(p2.x, _mm256_mul_ps(rx, w2)), p2.x),
+                         Select8(moving, _mm256_sub_ps(p2.y, _mm256_mul_ps(ry, w2)), p2.y),
+                         Select8(moving, _mm256_sub_ps(p2.z, _mm256_mul_ps(rz, w2)), p2.z), p2.w});
+      _mm256_storeu_ps(reinterpret_cast<float*>(&withDamping_[k]), moving);
+    }
+    for (; k < w.end; ++k) SolveOne(k);
+  }
 }
 #endif
 

@@ -136,9 +136,14 @@ class SoftBodySolver {
   int End2(int spring) const { return v2_[slot_[spring]]; }
   int springCount() const { return static_cast<int>(springsCold.size()); }
   int vertexCount() const { return static_cast<int>(Position.size()); }
-  // Schedule figures: waves, and springs that run in vector lanes.
+  // Schedule figures: waves, springs that run in vector lanes, lanes per vector (1: none).
   int waveCount() const { return static_cast<int>(waves_.size()); }
   int laneSpringCount() const { return laneSprings_; }
+  int laneWidth() const { return laneWidth_; }
+  // Lanes per vector for later builds: 0 picks the widest the processor runs (8 with AVX, else 4 with
+  // SSE2, else 1); 1, 4 or 8 force a width the processor supports (tests compare them).
+  static inline int requestedLaneWidth = 0;
+  static bool LaneWidthSupported(int width);
 
   std::vector<WheelState> wheels;
 
@@ -172,7 +177,7 @@ class SoftBodySolver {
  private:
   struct Wave {
     int32_t begin;   // first slot
-    int32_t lanes;   // slots begin .. begin + lanes run four at a time (a multiple of 4)
+    int32_t lanes;   // slots begin .. begin + lanes run laneWidth at a time
     int32_t end;     // slots begin + lanes .. end run one by one
   };
   void Schedule(const std::vector<int32_t>& v1, const std::vector<int32_t>& v2, const std::vector<uint16_t>& flags);
@@ -180,6 +185,8 @@ class SoftBodySolver {
   void SolveFour(int slot);
   void DampOne(int slot);
   void DampFour(int slot);
+  void DampSprings8();
+  void SolveSprings8();
   void BreakGroup(int group);
 
   // Per slot (schedule order).
@@ -197,4 +204,5 @@ class SoftBodySolver {
   std::vector<int32_t> slot_;         // list index -> slot
   std::vector<Wave> waves_;
   int laneSprings_ = 0;
+  int laneWidth_ = 1;
 };

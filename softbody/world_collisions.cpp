@@ -1,5 +1,6 @@
 #include "softbody/world_collisions.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "softbody/soft_body_geometry.h"
@@ -7,21 +8,28 @@
 using eng::Vec3;
 namespace geo = SoftBodyFromPointToTriangle;
 
-void SoftBodyVerticesGroupCollider::CalculateAABB(const Vec3* positions, const Vec3* savedPositions) {
-  MinX = MinY = MinZ = FLT_MAX;
-  MaxX = MaxY = MaxZ = -FLT_MAX;
-  auto grow = [this](const Vec3& p) {
-    MinX = std::fmin(MinX, p.x);
-    MaxX = std::fmax(MaxX, p.x);
-    MinY = std::fmin(MinY, p.y);
-    MaxY = std::fmax(MaxY, p.y);
-    MinZ = std::fmin(MinZ, p.z);
-    MaxZ = std::fmax(MaxZ, p.z);
+void SoftBodyVerticesGroupCollider::CalculateAABB(const SoftBodyStrided<const Vec3>& positions,
+                                                  const SoftBodyStrided<const Vec3>* savedPositions) {
+  // Locals, not the members, so the bounds stay in registers; std::min / std::max compile to single
+  // instructions where fmin / fmax would be library calls.
+  float x0 = FLT_MAX, x1 = -FLT_MAX, y0 = FLT_MAX, y1 = -FLT_MAX, z0 = FLT_MAX, z1 = -FLT_MAX;
+  auto grow = [&](const Vec3& p) {
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
+    z0 = std::min(z0, p.z);
+    z1 = std::max(z1, p.z);
   };
-  for (int32_t i : Vertices) {
-    grow(positions[i]);
-    if (savedPositions) grow(savedPositions[i]);
-  }
+  for (int32_t i : Vertices) grow(positions[i]);
+  if (savedPositions)
+    for (int32_t i : Vertices) grow((*savedPositions)[i]);
+  MinX = x0;
+  MaxX = x1;
+  MinY = y0;
+  MaxY = y1;
+  MinZ = z0;
+  MaxZ = z1;
 }
 
 void SoftBodyVerticesGroupCollider::AddNewSoftBodyVerticesGroupCollider(std::span<const Vec3> positions,
@@ -158,7 +166,7 @@ int SoftBodyWorldCollisions::MeshColliderConstraintsSolve(const SoftBodyCollisio
   }
   int hard = 0;
   for (auto& g : groups_) {
-    g.CalculateAABB(v.Position, v.SavedPosition);
+    g.CalculateAABB({v.Position.base, v.Position.stride}, &v.SavedPosition);
     const int32_t node = FindNode(g, offset);
     hard += Descend(node, g, v, offset);
   }

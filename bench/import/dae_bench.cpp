@@ -1,17 +1,20 @@
 // The model reader against the library importer on the same XML text, from text in memory to
 // finished CPU-side meshes (vertex, normal and texture-coordinate arrays and index lists). The
-// importer runs with no post-processing, its cheapest setting. Models: the example city map when it is
+// importer runs with no post-processing, its cheapest setting. The reader runs with its worker threads
+// and again limited to one thread. Models: the example city map when it is
 // in the repo, a generated city, and a generated terrain of 204,800 triangles. After the runs, the
 // importer's time over the reader's is printed per model.
 #include <benchmark/benchmark.h>
 
 #include <assimp/Importer.hpp>
+#include <tbb/global_control.h>
 #include <assimp/scene.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include "bench/import/generated_models.h"
@@ -19,6 +22,7 @@
 #include "engine/core/world.h"
 #include "engine/render/mesh_renderer.h"
 #include "import/dae_loader2.h"
+#include "mods/folder_path.h"
 
 namespace {
 
@@ -48,22 +52,26 @@ std::vector<Model>& Models() {
 // A folder that serves the model from memory and textures from its mod folder on disk (if any).
 class BenchFolder : public ModelFolder {
  public:
-  explicit BenchFolder(const Model& m) : model_(m), disk_(m.folderPath.empty() ? "." : m.folderPath) {}
+  explicit BenchFolder(const Model& m)
+      : model_(m), disk_(FolderPath::MakeDefault(m.folderPath.empty() ? "." : m.folderPath)) {}
   std::string Info() const override { return "bench"; }
   bool ReadFile(const std::string&, std::string& out) override {
     out = model_.text;
     return true;
   }
   eng::TexturePtr LoadTexture(const std::string& f, const std::string& tag, bool& cached) override {
-    return disk_.LoadTexture(f, tag, cached);  // cached under "Map" after the first run
+    return disk_->LoadTexture(f, tag, cached);  // cached under "Map" after the first run
   }
 
  private:
   const Model& model_;
-  DirectoryModelFolder disk_;
+  std::shared_ptr<FolderPath> disk_;
 };
 
-void BM_DaeLoader2(benchmark::State& state, size_t index) {
+void BM_DaeLoader2(benchmark::State& state, size_t index, bool oneThread) {
+  // One thread: what the read costs where no worker is free.
+  std::unique_ptr<tbb::global_control> limit;
+  if (oneThread) limit = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism, 1);
   eng::Log::SetStderr(false);
   const Model& model = Models()[index];
   BenchFolder folder(model);
@@ -118,17 +126,22 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   for (size_t i = 0; i < Models().size(); ++i) {
     const std::string& n = Models()[i].name;
-    benchmark::RegisterBenchmark(("DaeLoader2/" + n).c_str(), BM_DaeLoader2, i)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("DaeLoader2/" + n).c_str(), BM_DaeLoader2, i, false)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("DaeLoader2_1thread/" + n).c_str(), BM_DaeLoader2, i, true)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("Assimp/" + n).c_str(), BM_Assimp, i)->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const Model& m : Models()) {
-    auto ours = reporter.times.find("DaeLoader2/" + m.name), theirs = reporter.times.find("Assimp/" + m.name);
-    if (ours != reporter.times.end() && theirs != reporter.times.end() && ours->second > 0)
-      std::printf("%s: %.1f MB, importer / reader = %.2fx\n", m.name.c_str(), m.text.size() / 1e6,
-                  theirs->second / ours->second);
+    auto time = [&](const std::string& k) {
+      auto it = reporter.times.find(k + "/" + m.name);
+      return it == reporter.times.end() ? 0.0 : it->second;
+    };
+    const double ours = time("DaeLoader2"), one = time("DaeLoader2_1thread"), theirs = time("Assimp");
+    if (ours > 0 && one > 0 && theirs > 0)
+      std::printf("%s: %.1f MB, importer / reader = %.2fx (one thread: %.2fx)\n", m.name.c_str(), m.text.size() / 1e6,
+                  theirs / ours, theirs / one);
   }
   benchmark::Shutdown();
   DaeLoader2::DestroyLoadedMapImages();

@@ -28,7 +28,7 @@ float MaxOf(const Vec3& v) { return std::max(v.x, std::max(v.y, v.z)); }
 
 // Hull of points already in the shape's frame; big point sets are reduced to Bullet's hull of them.
 std::unique_ptr<btCollisionShape> HullOf(const std::vector<btVector3>& pts) {
-  if (pts.size() < 4) return nullptr;
+  if (pts.size() < 3) return nullptr;  // three points still make a (flat) hull
   auto raw = std::make_unique<btConvexHullShape>();
   for (const auto& p : pts) raw->addPoint(p, false);
   raw->recalcLocalAabb();
@@ -195,24 +195,29 @@ void MeshCollider::OnEnable() {
 
 std::unique_ptr<btCollisionShape> MeshCollider::BuildShape(const ShapeFrame& f) const {
   if (!mesh_ || mesh_->vertices().empty()) return nullptr;
+  // Meshes may come from mods: vertices that are not finite and triangles that use them or indices
+  // past the end are left out.
   const auto& verts = mesh_->vertices();
   if (convex_ || f.forDynamicBody) {
     if (!convex_) Log::Warning("MeshCollider on " + name() + ": a dynamic body uses the mesh's convex hull");
     std::vector<btVector3> pts;
     pts.reserve(verts.size());
-    for (const Vec3& v : verts) pts.push_back(physics_detail::ToBt(f.bake * v));
+    for (const Vec3& v : verts)
+      if (IsFinite(v)) pts.push_back(physics_detail::ToBt(f.bake * v));
     return HullOf(pts);
   }
+  std::vector<char> good(verts.size());
+  for (size_t i = 0; i < verts.size(); ++i) good[i] = IsFinite(verts[i]);
   const std::vector<uint32_t> idx = mesh_->triangles();
   auto tm = std::make_unique<btTriangleMesh>(true, false);
   tm->preallocateVertices(static_cast<int>(verts.size()));
   tm->preallocateIndices(static_cast<int>(idx.size()));
-  for (const Vec3& v : verts) tm->findOrAddVertex(physics_detail::ToBt(f.bake * v), false);
+  for (const Vec3& v : verts) tm->findOrAddVertex(physics_detail::ToBt(IsFinite(v) ? f.bake * v : Vec3(0)), false);
   int tris = 0;
   for (size_t i = 0; i + 2 < idx.size(); i += 3) {
     const uint32_t a = idx[i], b = idx[i + 1], c = idx[i + 2];
-    if (a >= verts.size() || b >= verts.size() || c >= verts.size()) continue;  // malformed index: skip it
-    if (a == b || b == c || a == c) continue;
+    if (a >= verts.size() || b >= verts.size() || c >= verts.size()) continue;
+    if (!good[a] || !good[b] || !good[c] || a == b || b == c || a == c) continue;
     tm->addTriangleIndices(static_cast<int>(a), static_cast<int>(b), static_cast<int>(c));
     ++tris;
   }

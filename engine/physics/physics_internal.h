@@ -79,6 +79,8 @@ struct BodyState {
   int wheelCount = 0;     // wheels on this body, counted every step
   int groundedCount = 0;  // of which touch the ground
   bool inWorld = false;
+  bool shaped = false;          // the children's shapes have been built
+  bool builtKinematic = false;  // kinematic flag the shapes were built for
 };
 
 struct OverlapFilter;

@@ -299,7 +299,7 @@ void PhysicsWorld::AttachCollider(Collider* c) {
   st.seenVersion = c->transform()->version();
   if (rb && !c->isTrigger()) {
     rb->state_->children.push_back(c);
-    RebuildBody(rb);
+    RebuildBody(rb, false);  // builds the new child's shape, keeps the others
     return;
   }
   ShapeFrame f;
@@ -334,7 +334,7 @@ void PhysicsWorld::DetachCollider(Collider* c) {
     auto& kids = rb->state_->children;
     if (std::find(kids.begin(), kids.end(), c) != kids.end()) {
       kids.erase(std::remove(kids.begin(), kids.end(), c), kids.end());
-      RebuildBody(rb);
+      RebuildBody(rb, false);
     }
     st.shape.reset();
   }
@@ -399,7 +399,9 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
 }
 
 void PhysicsWorld::BodyChanged(Rigidbody* rb) {
-  if (rb->state_) RebuildBody(rb);
+  // Mass, drag, gravity and constraints keep the shapes; only the kinematic flag changes them
+  // (a non-convex mesh is a hull on a dynamic body).
+  if (rb->state_) RebuildBody(rb, rb->state_->builtKinematic != rb->isKinematic());
 }
 
 void PhysicsWorld::ReaddBody(Rigidbody* rb) {
@@ -409,8 +411,9 @@ void PhysicsWorld::ReaddBody(Rigidbody* rb) {
   st.inWorld = true;
 }
 
-void PhysicsWorld::RebuildBody(Rigidbody* rb) {
+void PhysicsWorld::RebuildBody(Rigidbody* rb, bool reshape) {
   BodyState& st = *rb->state_;
+  if (!st.shaped) reshape = true;
   btRigidBody& body = *st.body;
   Transform* t = rb->transform();
   Vec3 bodyPos;
@@ -439,7 +442,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
     k.f.bake = Mat3(glm::inverse(k.f.rotation)) * Mat3(rel);
     k.f.forDynamicBody = !rb->isKinematic();
     k.origin = k.f.position + k.f.rotation * (k.f.bake * c->center());
-    k.shape = c->BuildShape(k.f);
+    k.shape = reshape || !c->state_->shape ? c->BuildShape(k.f) : std::move(c->state_->shape);
     const float v = k.shape ? std::max(0.0f, c->Volume(k.f.Scale())) : 0.0f;
     c->state_->volume = v;
     weighted += k.origin * v;
@@ -474,6 +477,8 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
   st.compound = std::move(compound);
 
   const bool kinematic = rb->isKinematic();
+  st.builtKinematic = kinematic;
+  st.shaped = true;
   btVector3 inertia(0, 0, 0);
   const float mass = rb->mass();
   if (!kinematic) {
@@ -582,6 +587,7 @@ void PhysicsWorld::SyncFromTransforms() {
     }
     if (t->version() == st.seenVersion) continue;
     st.seenVersion = t->version();
+    if (!IsFinite(t->position())) continue;  // a broken pose from game code is not taken
     const btTransform pose = ToBt(t->position() + t->rotation() * st.com, t->rotation());
     btRigidBody& body = *st.body;
     if (rb->isKinematic()) {
@@ -609,6 +615,7 @@ void PhysicsWorld::SyncFromTransforms() {
     Quat r;
     Mat3 bake;
     WorldFrame(c->transform(), p, r, bake);
+    if (!IsFinite(p)) continue;
     if (!Near(bake, cs.builtBake)) {
       RebuildCollider(c);
       continue;

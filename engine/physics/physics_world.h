@@ -1,8 +1,12 @@
 // PhysicsWorld: the Bullet world of one eng::World, created on first use and destroyed with it. It steps
 // after every fixed step's FixedUpdate (so time scale 0, which runs no fixed steps, freezes it), in this
 // order: read moved transforms, wheels, Bullet, write dynamic poses back, joints that broke, triggers.
+// Transforms moved by game code are read at the start of the next step, so queries in between see the
+// last stepped world; adding, removing and reshaping colliders takes effect at once.
 // Layers (GameObject::layer, 0..31) filter contacts through a symmetric collision matrix; ray casts take
-// a layer mask. Trigger pairs need a rigid body (dynamic or kinematic) on at least one side.
+// a layer mask. A body's contacts use its own object's layer, ray casts each collider's. Trigger pairs
+// need a rigid body (dynamic or kinematic) on at least one side; both colliders' objects (and the
+// objects of the bodies they move with) hear the events.
 #pragma once
 
 #include <cstdint>
@@ -104,7 +108,7 @@ class PhysicsWorld : public World::Service {
 
   void AttachCollider(Collider* c);
   void DetachCollider(Collider* c);
-  void RebuildBody(Rigidbody* rb);
+  void RebuildBody(Rigidbody* rb, bool reshape = true);
   void ReaddBody(Rigidbody* rb);
   Rigidbody* OwnerOf(Collider* c) const;
   void SyncFromTransforms();

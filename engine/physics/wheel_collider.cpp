@@ -92,7 +92,11 @@ void PhysicsWorld::UpdateWheels(float dt) {
     if (!std::isfinite(w->steerAngle)) w->steerAngle = 0;
     const float radius = std::max(1e-3f, w->radius);
     const float travel = std::max(0.0f, w->suspensionDistance);
-    if (w->motorTorque != 0 && !rb->isKinematic()) rb->state_->body->activate(true);
+    // Driving, or any change of the controls, wakes a sleeping car.
+    if (!rb->isKinematic() && (w->motorTorque != 0 || w->brakeTorque != w->lastBrake_ || w->steerAngle != w->lastSteer_))
+      rb->state_->body->activate(true);
+    w->lastBrake_ = w->brakeTorque;
+    w->lastSteer_ = w->steerAngle;
     Transform* t = w->transform();
     RaycastQuery q;
     q.layerMask = layerMatrix_[w->gameObject()->layer() & 31];
@@ -127,11 +131,19 @@ void PhysicsWorld::UpdateWheels(float dt) {
     const bool simulate = !rb->isKinematic() && body.isActive();
 
     if (!w->grounded_ || !simulate) {
-      if (simulate) {
+      if (!w->grounded_ && simulate) {
+        // In the air: torques and bearing damping alone.
         float omega = w->omega_ + motor / inertia * dt;
         const float stop = (brake + w->wheelDampingRate * std::fabs(omega)) / inertia * dt;
         omega = std::fabs(omega) <= stop ? 0.0f : omega - SignOf(omega) * stop;
         w->omega_ = omega;
+      } else if (w->grounded_) {
+        // A kinematic or sleeping body's wheels roll with its motion.
+        const Transform* t = w->transform();
+        const Vec3 forward = AngleAxis(w->steerAngle, t->up()) * t->forward();
+        w->omega_ = glm::dot(rb->GetPointVelocity(w->hit_.point), forward) / radius;
+      } else {
+        w->omega_ = 0;
       }
       w->spinDegrees_ = Repeat(w->spinDegrees_ + w->omega_ * dt * kRad2Deg, 360.0f);
       continue;
@@ -187,17 +199,13 @@ void PhysicsWorld::UpdateWheels(float dt) {
     const float gripS = w->sidewaysFriction.Evaluate(w->hit_.sidewaysSlip) * load * dt;
     const float bmax = brake * dt;
     const float r = radius;
-    // Brake holds: wheel locked to the body, the body's forward speed at the contact to zero.
-    float P = -vf * mf;
-    float b = P * r - omega * inertia;
-    if (std::fabs(b) <= bmax) {
-      P = std::clamp(P, -gripF, gripF);
-      b = std::clamp(P * r - omega * inertia, -bmax, bmax);
-    } else {
+    // Brake holds: the wheel locked to the body, the contact taking what grip allows.
+    float P = std::clamp(-vf * mf, -gripF, gripF);
+    const float hold = P * r - omega * inertia;  // axle impulse that keeps the wheel locked
+    if (std::fabs(hold) > bmax) {
       // Brake slips: it transmits its full torque; the contact rolls without slip if grip allows.
-      b = SignOf(b) * bmax;
-      P = (omega * r - vf + b * r / inertia) / (1.0f / mf + r * r / inertia);
-      P = std::clamp(P, -gripF, gripF);
+      const float b = SignOf(hold) * bmax;
+      P = std::clamp((omega * r - vf + b * r / inertia) / (1.0f / mf + r * r / inertia), -gripF, gripF);
     }
     float S = std::clamp(-vs * ms, -gripS, gripS);
     // Friction ellipse: forward and sideways grip share the load.
@@ -212,7 +220,10 @@ void PhysicsWorld::UpdateWheels(float dt) {
       P = 0;
       S = 0;
     }
-    omega += (b - P * r) / inertia;
+    // The spin after the ground's push; the brake takes it towards zero and never past.
+    omega -= P * r / inertia;
+    const float brakeStop = bmax / inertia;
+    omega = std::fabs(omega) <= brakeStop ? 0.0f : omega - SignOf(omega) * brakeStop;
     if (!std::isfinite(omega)) omega = 0;
     w->omega_ = omega;
     w->pendingImpulse_ = up * (load * dt) + f * P + s * S;

@@ -80,6 +80,7 @@ class WheelCollider : public Component {
   float spinDegrees_ = 0;  // accumulated spin for the pose
   float extension_ = -1;   // hub distance below `center` at the last step; -1 before the first step
   float hitDistance_ = 0;
+  float lastBrake_ = 0, lastSteer_ = 0;  // controls at the last step, to wake the body on a change
   bool grounded_ = false;
   WheelHit hit_;
   Handle<Collider> hitCollider_;

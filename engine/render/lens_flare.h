@@ -21,9 +21,10 @@ struct FlareElement {
 };
 
 struct Flare {
+  Flare() : elements(1) {}
   std::string name;
   TexturePtr texture;  // null: a soft round spot
-  std::vector<FlareElement> elements{FlareElement{}};
+  std::vector<FlareElement> elements;  // one centred spot by default
 };
 using FlarePtr = std::shared_ptr<Flare>;
 

@@ -84,7 +84,7 @@ struct FlareSprite {
 
 // Flare elements of one light for this view, as world-space sprites.
 void AddFlare(const Flare* flare, const Vec3& lightPos, bool atInfinity, float brightness, const Color& tint,
-              const Camera& cam, const Vec3& camPos, const Mat4& view, std::vector<FlareSprite>& out) {
+              const Camera& cam, const Mat4& view, std::vector<FlareSprite>& out) {
   if (brightness <= 0) return;
   const Vec4 vp = view * Vec4(lightPos, 1);
   if (vp.z <= cam.nearClipPlane) return;
@@ -106,7 +106,6 @@ void AddFlare(const Flare* flare, const Vec3& lightPos, bool atInfinity, float b
     col.a = 1;
     out.push_back({c, half, col * std::min(brightness, 1.0f), atInfinity, f.texture});
   }
-  (void)camPos;
 }
 
 void DrawFlares(RenderDevice* dev, const std::vector<FlareSprite>& sprites, const Vec3& right, const Vec3& up) {
@@ -196,12 +195,11 @@ void RenderView(Camera& cam, const ViewDesc& vd) {
   }
   const float far = cam.farClipPlane * 0.95f;
   if (Light* sun = Light::sun(); sun && sun->flare && cam.RendersLayer(sun->gameObject()->layer()))
-    AddFlare(sun->flare.get(), vd.position - sun->direction() * far, true, 1.0f, sun->color, cam, vd.position, view,
-             sprites);
+    AddFlare(sun->flare.get(), vd.position - sun->direction() * far, true, 1.0f, sun->color, cam, view, sprites);
   for (LensFlare* lf : EnabledList<LensFlare>::items()) {
     if (lf->gameObject()->world() != world || !cam.RendersLayer(lf->gameObject()->layer())) continue;
     const Vec3 p = lf->directional ? vd.position - lf->transform()->forward() * far : lf->transform()->position();
-    AddFlare(lf->flare.get(), p, lf->directional, lf->brightness, lf->color, cam, vd.position, view, sprites);
+    AddFlare(lf->flare.get(), p, lf->directional, lf->brightness, lf->color, cam, view, sprites);
   }
   if (!sprites.empty()) DrawFlares(dev, sprites, right, up);
   dev->EndPass();

@@ -135,7 +135,14 @@ void EventSystem::InstallHooks() {
   if (s.hooked) return;
   s.hooked = true;
   FrameLoop::Instance().AddHook(FrameStage::BeforeUpdate, [] {
+    // Text typed in the window this frame goes to the selected field; the window's text events are
+    // on only while a field wants them (a phone shows its keyboard then).
+    if (!Input::textInput().empty()) FeedText(Input::textInput());
     if (World* w = World::Current()) Process(*w);
+    if (textInputActive() != Input::textInputActive()) {
+      if (textInputActive()) Input::StartTextInput();
+      else Input::StopTextInput();
+    }
   });
 }
 

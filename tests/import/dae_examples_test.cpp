@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "import/dae_loader2.h"
+#include "mods/folder_path.h"
 #include "mods/mod_log.h"
 
 namespace fs = std::filesystem;
@@ -23,12 +24,12 @@ TEST(DaeExamples, EveryExampleModelLoads) {
     SCOPED_TRACE(p.string());
     ModLog::Clear();
     eng::World world;
-    DirectoryModelFolder folder(p.parent_path().string());
+    auto folder = FolderPath::MakeDefault(p.parent_path().string());
     std::vector<eng::MaterialPtr> mats;
     const bool isMap = p.filename() == "map.dae";
     eng::GameObject* root = nullptr;
     try {
-      root = DaeLoader2::LoadFile(folder, p.filename().string(), mats, isMap);
+      root = DaeLoader2::LoadFile(*folder, p.filename().string(), mats, isMap);
     } catch (const DaeLoader2::Error& e) {
       ADD_FAILURE() << e.what();
     }

@@ -404,6 +404,8 @@ TEST_F(DaeLoaderTest, ClosedQueueGivesNoObject) {
   eng::MainThreadQueue queue;
   queue.Close();
   EXPECT_EQ(DaeLoader2::LoadFile(folder, "model.dae", mats, false, &queue), nullptr);
+  EXPECT_EQ(ModLog::Text(), "");  // not a missing file
+  EXPECT_EQ(world.objectCount(), 0u);
 }
 
 TEST(SetTransformFromMatrix, RebuildsTheMatrixIncludingMirrors) {

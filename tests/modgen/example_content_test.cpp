@@ -140,7 +140,11 @@ TEST(ExampleCars, FramesAreSoundForTheSolver) {
         ASSERT_TRUE(t >= 0 && t < nv);
         ASSERT_TRUE(o >= 0 && o < static_cast<int>(earlier[other]));
         EXPECT_GT(Len(Sub(f.v[t], vertsOf[other][o])), 0.03) << "connecting edge too short to act";
-        EXPECT_FALSE(std::string(c.attribute("break_group").value()).empty());
+        // What holds a part on must be able to let go: every pulling connecting edge is in a break
+        // group (push-only ones, on which a panel merely rests, need none).
+        if (std::string(c.attribute("type").value()) != "support") {
+          EXPECT_FALSE(std::string(c.attribute("break_group").value()).empty());
+        }
       }
       for (auto g : root.child("glass_break_groups").children("glass_break_group")) {
         std::vector<double> ids = Numbers(g.child("edge_ids").text().get());

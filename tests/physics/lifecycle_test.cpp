@@ -56,6 +56,10 @@ TEST_F(PhysicsTest, ShapeChangesAfterAddingApplyAtOnce) {
   Steps(1);
   EXPECT_FALSE(HitsAt(physics(), -8.5f));
   EXPECT_TRUE(HitsAt(physics(), -1.1f));
+  g->transform()->SetPosition({20, 0, 0});  // a static collider follows its transform at the next step
+  Steps(1);
+  EXPECT_FALSE(HitsAt(physics(), -1.1f));
+  EXPECT_TRUE(HitsAt(physics(), 18.9f));
 }
 
 TEST_F(PhysicsTest, BodyAdoptsCollidersBelowItAndReleasesThemAsStatic) {
@@ -74,6 +78,9 @@ TEST_F(PhysicsTest, BodyAdoptsCollidersBelowItAndReleasesThemAsStatic) {
   ASSERT_TRUE(physics().Raycast({3, 10, 0}, {0, -1, 0}, hit));
   EXPECT_EQ(hit.rigidbody, rb) << "the child's collider moves with the body";
   EXPECT_NEAR(hit.point.y, fallen + 0.5f, 1e-3f);
+  const Bounds b = child->GetComponent<Collider>()->bounds();
+  EXPECT_NEAR(glm::length(b.center - Vec3(3, fallen, 0)), 0.0f, 1e-3f);
+  EXPECT_NEAR(b.extents.x, 0.5f, 0.05f);
   w().DestroyImmediate(rb);
   Seconds(0.5f);
   EXPECT_EQ(root->transform()->position().y, fallen) << "no body: static again";
@@ -118,4 +125,33 @@ TEST_F(PhysicsTest, SceneLoadAndWorldTeardownLeaveNothingBehind) {
   world = std::make_unique<World>();
   World::SetCurrent(world.get());
   EXPECT_EQ(physics().bodyCount(), 0);
+}
+
+TEST_F(PhysicsTest, MalformedMeshesBuildFromTheirGoodTriangles) {
+  // One good upward triangle over x, z in [0, 1], then triangles that must be left out.
+  auto mesh = std::make_shared<Mesh>();
+  mesh->SetVertices({{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {NAN, 0, 0}, {5, 0, INFINITY}});
+  mesh->SetTriangles({0, 1, 2, 0, 3, 2, 1, 4, 2, 0, 1, 99, 2, 2, 1}, 0);
+  GameObject* g = w().CreateObject("Mesh");
+  auto* mc = g->AddComponent<MeshCollider>();
+  mc->SetSharedMesh(mesh);
+  RaycastHit hit;
+  EXPECT_TRUE(physics().Raycast({0.2f, 5, 0.2f}, {0, -1, 0}, hit));
+  EXPECT_FALSE(physics().Raycast({3, 5, 0.2f}, {0, -1, 0}, hit));
+  mc->SetConvex(true);  // the hull of the finite points
+  EXPECT_TRUE(physics().Raycast({0.2f, 5, 0.2f}, {0, -1, 0}, hit));
+
+  struct Case {
+    const char* name;
+    MeshPtr mesh;
+  } empty[] = {{"no mesh", nullptr}, {"no vertices", std::make_shared<Mesh>()}};
+  for (const Case& c : empty) {
+    SCOPED_TRACE(c.name);
+    mc->SetConvex(false);
+    mc->SetSharedMesh(c.mesh);
+    EXPECT_FALSE(physics().Raycast({0.2f, 5, 0.2f}, {0, -1, 0}, hit));
+    auto* rb = g->AddComponent<Rigidbody>();  // a body with nothing to collide still steps
+    Steps(2);
+    w().DestroyImmediate(rb);
+  }
 }

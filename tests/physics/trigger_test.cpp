@@ -151,3 +151,21 @@ TEST_F(TriggerTest, DestroyingAnotherObjectFromAHandlerIsSafe) {
   EXPECT_EQ(zone->Count("enter"), zone->Count("exit"));
   EXPECT_EQ(physics().bodyCount(), 0);
 }
+
+TEST_F(TriggerTest, ABodysObjectHearsAboutItsChildColliders) {
+  GameObject* bot = w().CreateObject("Bot");
+  bot->SetTag("AI");
+  bot->transform()->SetPosition({-10, 0, 0});
+  auto* botLog = bot->AddComponent<TriggerLog>();
+  GameObject* bumper = w().CreateObject("Bumper", bot->transform());
+  bumper->SetTag("Bumper");
+  bumper->AddComponent<BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
+  auto* rb = bot->AddComponent<Rigidbody>();
+  rb->SetKinematic(true);
+  bot->transform()->SetPosition({0, 0, 0});
+  Steps(2);
+  ASSERT_EQ(zone->Count("enter"), 1);
+  EXPECT_EQ(zone->log.front().tag, "Bumper") << "the zone hears the collider, with its own object's tag";
+  EXPECT_EQ(botLog->Count("enter"), 1) << "the body's object hears it too";
+  EXPECT_EQ(botLog->log.front().tag, "Zone");
+}

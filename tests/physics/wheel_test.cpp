@@ -98,6 +98,18 @@ TEST_F(WheelTest, BrakeTorqueStopsTheCarAndHoldsIt) {
   EXPECT_NEAR(car.root->transform()->position().z, z, 0.01f);
 }
 
+TEST_F(WheelTest, LockedWheelsSlidingSidewaysNeverSpinBackwards) {
+  car.Drive(800, 0, 0);
+  Seconds(4);
+  car.Drive(0, 25, 0);
+  Seconds(0.5f);  // turning hard: the tyres carry sideways load
+  car.Drive(0, 25, 5000);
+  for (int i = 0; i < 100 && car.speed() > 0.5f; ++i) {
+    Steps(1);
+    for (WheelCollider* wc : car.wheels) ASSERT_GE(wc->rpm(), -1.0f) << "step " << i;
+  }
+}
+
 TEST_F(WheelTest, AWeakBrakeSlowsByItsTorque) {
   car.body->SetVelocity(car.forward() * 10.0f);
   Seconds(0.5f);  // the wheels spin up to the rolling speed
@@ -145,4 +157,22 @@ TEST(WheelDeterminism, SameInputsGiveTheSameState) {
   const std::vector<float> a = run(), b = run();
   EXPECT_EQ(a, b);
   EXPECT_GT(std::fabs(a[0]) + std::fabs(a[2]), 5.0f) << "the car did move";
+}
+
+TEST_F(PhysicsTest, ABrakedCarHoldsOnASlopeAndRollsDownOnceReleased) {
+  GameObject* ground = physics_scenes::Ground(w(), 20, 5.0f);
+  ground->transform()->SetRotation(Euler(10, 0, 0));  // falls away towards +Z
+  Car car = physics_scenes::MakeCar(w(), {0, 0.6f, 0}, 0);
+  car.root->transform()->SetRotation(Euler(10, 0, 0));
+  car.Drive(0, 0, 2000);
+  Seconds(3);
+  const Vec3 parked = car.root->transform()->position();
+  Seconds(2);
+  EXPECT_LT(glm::length(car.root->transform()->position() - parked), 0.01f);
+  car.Drive(0, 0, 0);
+  Seconds(2);
+  // Down a 10 degree slope: about g sin(10) = 1.7 m/s^2 less the wheels' inertia.
+  EXPECT_GT(car.root->transform()->position().z - parked.z, 2.0f);
+  EXPECT_GT(car.speed(), 2.0f);
+  EXPECT_NEAR(car.root->transform()->position().x, 0.0f, 0.05f);
 }

@@ -344,6 +344,55 @@ TEST_F(GlRender, CubeRenderTextureShowsEachDirectionTheRightWayUp) {
   }
 }
 
+TEST_F(GlRender, CubemapFacesUploadAsSeenFromTheCentre) {
+  RegisterTestShader("Test/CubeLookup", "cube_lookup");
+  // Every face: bottom half dark, top half bright, in the face's own colour channel.
+  constexpr int n = 8;
+  auto cube = std::make_shared<Cubemap>(n);
+  const Color32 bright[6] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {255, 0, 255}, {0, 255, 255}};
+  for (int f = 0; f < 6; ++f) {
+    std::vector<Color32> px(n * n, Color32(0, 0, 0, 255));
+    for (int i = n * n / 2; i < n * n; ++i) px[i] = bright[f];
+    cube->SetFace(static_cast<CubemapFace>(f), px);
+  }
+  cube->Apply();
+  auto look = std::make_shared<Material>("Test/CubeLookup");
+  look->SetTexture("_Cube", cube);
+  AddObject(CreatePrimitiveMesh(PrimitiveType::Quad), look, Vec3(0, 0, 2))->transform()->SetLocalScale(Vec3(10));
+  struct Case {
+    Vec3 dir;
+    int face;
+    bool top;
+  } cases[] = {{{0, 0.5f, 1}, 4, true},   {{0, -0.5f, 1}, 4, false}, {{1, 0.5f, 0}, 0, true},
+               {{-1, -0.5f, 0}, 1, false}, {{0, 1, -0.5f}, 2, true},  {{0, 1, 0.5f}, 2, false},
+               {{0, -1, 0.5f}, 3, true},   {{0, -1, -0.5f}, 3, false}, {{0, 0.5f, -1}, 5, true}};
+  for (const Case& c : cases) {
+    look->SetVector("_Dir", Vec4(c.dir, 0));
+    RenderAndRead();
+    const Color32 p = Pixel(kSize / 2, kSize / 2);
+    const Color32 want = c.top ? bright[c.face] : Color32(0, 0, 0, 255);
+    EXPECT_TRUE(IsColor(p, want.r, want.g, want.b))
+        << c.dir.x << "," << c.dir.y << "," << c.dir.z << " -> " << int(p.r) << "," << int(p.g) << "," << int(p.b);
+  }
+}
+
+TEST_F(GlRender, SixteenBitMeshWithLargeIndicesDrawsWith32Bits) {
+  // The quad sits at the end of a mesh with more vertices than 16 bits can index.
+  auto quad = CreatePrimitiveMesh(PrimitiveType::Quad);
+  std::vector<Vec3> v(70000, Vec3(0));
+  std::copy(quad->vertices().begin(), quad->vertices().end(), v.end() - 4);
+  auto mesh = std::make_shared<Mesh>();
+  mesh->SetVertices(std::move(v));
+  std::vector<uint32_t> idx;
+  for (uint32_t i : quad->GetTriangles(0)) idx.push_back(i + 69996);
+  mesh->SetTriangles(std::move(idx), 0);
+  mesh->RecalculateBounds();
+  auto mat = std::make_shared<Material>("Unlit/Color");
+  AddObject(mesh, mat, Vec3(0, 0, 1));
+  RenderAndRead();
+  EXPECT_TRUE(IsColor(Pixel(kSize / 2, kSize / 2), 255, 255, 255));
+}
+
 TEST_F(GlRender, DrawListClipsToItsScissorRectangle) {
   DrawList2D list;
   ClipRect clip{0, 0, 32, 64};  // the left half

@@ -8,7 +8,15 @@
 #include "softbody/soft_body_solver.h"
 #include "softbody/testing/sample_car_frame.h"
 
-TEST(ReferenceMatch, PositionsBitIdenticalAfter1000Steps) {
+// Every lane width the processor runs (1: no vector lanes) against the reference.
+class ReferenceMatch : public ::testing::TestWithParam<int> {
+ protected:
+  void TearDown() override { SoftBodySolver::requestedLaneWidth = 0; }
+};
+
+TEST_P(ReferenceMatch, PositionsBitIdenticalAfter1000Steps) {
+  if (!SoftBodySolver::LaneWidthSupported(GetParam())) GTEST_SKIP() << "lane width not supported here";
+  SoftBodySolver::requestedLaneWidth = GetParam();
   SampleCar car = MakeSampleCar({.spacing = 0.5f});
   std::vector<std::shared_ptr<BreakEdgesGroup>> groups;
   for (int g = 0; g < 3; ++g) groups.push_back(std::make_shared<BreakEdgesGroup>(BreakEdgesGroup{"g", g}));
@@ -29,6 +37,10 @@ TEST(ReferenceMatch, PositionsBitIdenticalAfter1000Steps) {
   SoftBodySolverSettings st;
   st.Compliance = 1e-7f;
   fast.Build(car.vertices, car.springs, groups, {{groups[1].get(), groups[0].get()}}, wheels, eng::Mat4(1), st);
+  ASSERT_EQ(fast.laneWidth(), GetParam());
+  if (GetParam() > 1) {
+    EXPECT_GT(fast.laneSpringCount(), fast.springCount() / 2);
+  }
   reference::Solver ref;
   ref.Compliance = st.Compliance;
   ref.Build(car.vertices, car.springs, 3, wheels);
@@ -54,3 +66,5 @@ TEST(ReferenceMatch, PositionsBitIdenticalAfter1000Steps) {
   }
   EXPECT_GT(broken, 0);  // the break path ran
 }
+
+INSTANTIATE_TEST_SUITE_P(LaneWidths, ReferenceMatch, ::testing::Values(1, 4, 8));

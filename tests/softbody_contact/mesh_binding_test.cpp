@@ -224,3 +224,30 @@ TEST(MeshBinding, ChannelsRebuildTheMeshAfterARigidMove) {
     EXPECT_EQ(tan[i].w, tw[i]);
   }
 }
+
+TEST(MeshBinding, FrameFromTheLoadersRecords) {
+  // Records as the loader keeps them: vertices owned by shared pointers, springs pointing at them.
+  struct Vertex {
+    Vec3 Position;
+    int IDInGlobalList;
+  };
+  struct Spring {
+    Vertex* VertexA;
+    Vertex* VertexB;
+  };
+  auto v = [](Vec3 p, int g) { return std::make_shared<Vertex>(Vertex{p, g}); };
+  std::vector<std::shared_ptr<Vertex>> part = {v({0, 0, 0}, 7), v({1, 0, 0}, 8), v({0, 0, 1}, 9)};
+  Vertex otherPart{{5, 5, 5}, 2};
+  std::vector<std::shared_ptr<Spring>> springs = {
+      std::make_shared<Spring>(Spring{part[2].get(), part[0].get()}),
+      std::make_shared<Spring>(Spring{part[0].get(), &otherPart}),  // end outside the part: dropped
+      std::make_shared<Spring>(Spring{part[0].get(), part[1].get()}),
+      std::make_shared<Spring>(Spring{part[1].get(), part[2].get()}),
+  };
+  const auto f = SoftBodyPartFrame::FromRecords(part, springs);
+  EXPECT_EQ(f->globalIDs, (std::vector<int32_t>{7, 8, 9}));
+  ASSERT_EQ(f->springs.size(), 3u);
+  EXPECT_EQ(f->springs[0].a, 2);
+  EXPECT_EQ(f->springs[0].b, 0);
+  EXPECT_EQ(f->Triangles().size(), 1u);
+}

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <numeric>
 
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/render/mesh_renderer.h"
 #include "softbody/collision_octree.h"
 #include "softbody/soft_body_mesh_collider.h"
 #include "softbody/world_collisions.h"
@@ -245,18 +248,27 @@ TEST(WorldCollisions, GroupNodeIsCachedAndLeftWhenTheGroupMovesAway) {
   EXPECT_NE(w.collisions.groups()[0].TrianglesGroup, inside);
 }
 
-TEST(WorldCollisions, ColliderTakesTheWorldTrianglesOfItsMesh) {
-  SoftBodyMeshCollider c;
-  c.SurfaceType = 7;  // out of range: asphalt
-  eng::Mesh m;
-  m.SetVertices({{0, 0, 0}, {0, 0, 1}, {1, 0, 0}});
-  m.SetSubMeshCount(1);
-  m.SetTriangles({0, 1, 2, 0, 1, 9}, 0);  // the second triangle reaches outside the vertex list
-  c.InitFromMesh(m, eng::TRS(Vec3(10, 2, 0), eng::Quat(1, 0, 0, 0), Vec3(2)));
-  ASSERT_EQ(c.Triangles.size(), 1u);
-  EXPECT_EQ(c.Triangles[0].VertexID2, Vec3(10, 2, 2));
-  ExpectNear(c.Triangles[0].CenterPosition, Vec3(10 + 2.0f / 3, 2, 2.0f / 3));
-  EXPECT_EQ(c.Triangles[0].SurfaceType, 3);
+TEST(WorldCollisions, SceneCollidersBecomeTheTreesWorldTriangles) {
+  eng::World world;
+  auto mesh = std::make_shared<eng::Mesh>();
+  mesh->SetVertices({{0, 0, 0}, {0, 0, 1}, {1, 0, 0}});
+  mesh->SetSubMeshCount(1);
+  mesh->SetTriangles({0, 1, 2, 0, 1, 9}, 0);  // the second triangle reaches outside the vertex list
+  auto* go = world.CreateObject("street");
+  go->transform()->SetPosition(Vec3(10, 2, 0));
+  go->transform()->SetLocalScale(Vec3(2));
+  go->AddComponent<eng::MeshFilter>()->sharedMesh = mesh;
+  auto* c = go->AddComponent<SoftBodyMeshCollider>();
+  c->SurfaceType = 7;  // out of range: asphalt
+  SoftBodyMeshColliderManager2::InitFromScene();
+  ASSERT_EQ(c->Triangles.size(), 1u);
+  EXPECT_EQ(c->Triangles[0].VertexID2, Vec3(10, 2, 2));
+  ExpectNear(c->Triangles[0].CenterPosition, Vec3(10 + 2.0f / 3, 2, 2.0f / 3));
+  EXPECT_EQ(c->Triangles[0].SurfaceType, 3);
+  const auto& tree = SoftBodyMeshColliderManager2::tree;
+  ASSERT_EQ(tree.triangles().size(), 1u);
+  EXPECT_EQ(tree.rootHalfSize(), 16);
+  SoftBodyMeshColliderManager2::tree.Clear();
 }
 
 TEST(VertexGroups, EveryVertexInExactlyOneGroup) {

@@ -3,11 +3,14 @@
 // each cell rigid and gives the mesh binding a triangle on every outer face. The panels hang on the
 // body by connecting edges in break groups; doors and hood lose their lock when the hinge goes.
 //
+// Panels that span a roof's width (hood, hatch) also rest on the body by push-only connecting
+// edges from their middle, so gravity does not fold them into it.
+//
 // Wheels: each has an inner and an outer axle vertex 0.3 m apart ("vertex_id_1" is always the one
 // on the car's left, so every wheel turns forward for positive drive), a vertex above and below the
 // inner one, so the outer one can only swing about a vertical axis, and two springs from the outer
 // one to body vertices ahead and behind. On the front axle those two are the steering springs; their
-// multipliers come from the geometry of a 13° turn at full lock. All of the axle assembly is
+// multipliers come from the geometry of a turn at full lock (kFullLockDegrees). All of the axle assembly is
 // non-deformable, so full lock never bends it.
 #include <algorithm>
 #include <cmath>
@@ -25,6 +28,12 @@ std::vector<Material> CarPalette();
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// Layer spacing of the side panels and of the hood and hatch, which span more and need the depth.
+constexpr double kSidePanel = 0.035, kTopPanel = 0.06;
+// Steering springs are sized for this wheel angle at full lock. The tyre's grip and the axle's other
+// springs take back about half of it in the single solver pass, which leaves a full-lock circle of
+// about 12 m at 20 km/h.
+constexpr double kFullLockDegrees = 28;
 
 struct Lattice {
   int ni = 0, nj = 0, nk = 0;
@@ -32,8 +41,11 @@ struct Lattice {
   int at(int i, int j, int k) const { return ids[(static_cast<size_t>(k) * nj + j) * ni + i]; }
 };
 
+// `mirrorX`: the i axis runs across the car's centre plane; the diagonals are then laid out mirror
+// images of each other on both halves, so the frame is as stiff to the left as to the right and
+// drives straight.
 Lattice AddLattice(Frame& f, int ni, int nj, int nk, const std::function<V3(int, int, int)>& pos, double mass,
-                   const SpringParams& sp = {}) {
+                   const SpringParams& sp = {}, bool mirrorX = false) {
   Lattice l{ni, nj, nk, {}};
   for (int k = 0; k < nk; ++k)
     for (int j = 0; j < nj; ++j)
@@ -45,21 +57,26 @@ Lattice AddLattice(Frame& f, int ni, int nj, int nk, const std::function<V3(int,
         if (i + 1 < ni) edge(l.at(i, j, k), l.at(i + 1, j, k));
         if (j + 1 < nj) edge(l.at(i, j, k), l.at(i, j + 1, k));
         if (k + 1 < nk) edge(l.at(i, j, k), l.at(i, j, k + 1));
-        bool even = (i + j + k) % 2 == 0;
+        // Cells spanning i..i+1: on the right half the mirror cell takes the other diagonal.
+        const bool flip = mirrorX && 2 * i + 1 >= ni;
+        const int im = mirrorX ? std::min(i, ni - 1 - i) : i;
+        const bool even = (i + j + k) % 2 == 0;
+        const bool evenCell = (mirrorX ? ((j + k) % 2 == 0) != flip : even);
+        const bool evenFace = mirrorX ? (im + j + k) % 2 == 0 : even;
         if (i + 1 < ni && j + 1 < nj) {
-          if (even) edge(l.at(i, j, k), l.at(i + 1, j + 1, k));
+          if (evenCell) edge(l.at(i, j, k), l.at(i + 1, j + 1, k));
           else edge(l.at(i + 1, j, k), l.at(i, j + 1, k));
         }
         if (i + 1 < ni && k + 1 < nk) {
-          if (even) edge(l.at(i, j, k), l.at(i + 1, j, k + 1));
+          if (evenCell) edge(l.at(i, j, k), l.at(i + 1, j, k + 1));
           else edge(l.at(i + 1, j, k), l.at(i, j, k + 1));
         }
         if (j + 1 < nj && k + 1 < nk) {
-          if (even) edge(l.at(i, j, k), l.at(i, j + 1, k + 1));
+          if (evenFace) edge(l.at(i, j, k), l.at(i, j + 1, k + 1));
           else edge(l.at(i, j + 1, k), l.at(i, j, k + 1));
         }
         if (i + 1 < ni && j + 1 < nj && k + 1 < nk) {
-          if (even) edge(l.at(i, j, k), l.at(i + 1, j + 1, k + 1));
+          if (evenCell) edge(l.at(i, j, k), l.at(i + 1, j + 1, k + 1));
           else edge(l.at(i + 1, j, k), l.at(i, j + 1, k + 1));
         }
       }
@@ -94,6 +111,14 @@ void Attach(Frame& part, const std::vector<int>& partVerts, const Frame& body, c
   }
 }
 
+// Push-only springs from `partVerts` to the nearest body vertex: the panel rests on the body
+// without being held by it, so it does not sag into it and still flies off when its groups break.
+void RestOn(Frame& part, const std::vector<int>& partVerts, const Frame& body, const std::vector<int>& bodyVerts) {
+  SpringParams p;
+  p.support = true;
+  Attach(part, partVerts, body, bodyVerts, 1, p);
+}
+
 SpringParams Rigid() {
   SpringParams p;
   p.spring = 250000;
@@ -101,10 +126,15 @@ SpringParams Rigid() {
   return p;
 }
 
-SpringParams Breakable(const std::string& group, double strength) {
+// A connecting edge that breaks (with its whole group) once a single step has to push its ends
+// apart by more than `compression` metres: the solver compares s x stiffness with strength x 4e-7,
+// where s = compression / (w1 + w2 + alpha). alpha (compliance / dt^2) is left out: at the game's
+// compliance it is small beside the inverse masses of these light vertices.
+SpringParams Breakable(const std::string& group, double compression, double massA, double massB) {
+  const double stiffness = 200000.0 / 250000.0;  // the default spring
   SpringParams p;
   p.breakGroup = group;
-  p.strength = strength;
+  p.strength = std::round(compression * stiffness / ((1 / massA + 1 / massB) * 4e-7));
   return p;
 }
 
@@ -141,7 +171,7 @@ BodyFrame AddBodyLattice(Frame& f, bool light, double mass) {
     return V3(frac * w, y, z);
   };
   BodyFrame b;
-  b.lattice = AddLattice(f, ni, nj, static_cast<int>(zs.size()), pos, mass);
+  b.lattice = AddLattice(f, ni, nj, static_cast<int>(zs.size()), pos, mass, {}, true);
   b.latticeVerts = b.lattice.ids;
   int mid = ni / 2, kMid = static_cast<int>(zs.size()) / 2, kLast = static_cast<int>(zs.size()) - 1;
   b.centre = b.lattice.at(mid, 1, kMid);
@@ -162,7 +192,7 @@ BodyFrame AddBodyLattice(Frame& f, bool light, double mass) {
 }
 
 // Axle vertices and their mounting; returns the wheel (with vertex ids set).
-Wheel AddAxle(Frame& f, const BodyFrame& body, bool light, int side, double axleZ, bool steering, double hubMass) {
+Wheel AddAxle(Frame& f, const BodyFrame& body, int side, double axleZ, bool steering, double hubMass) {
   const Lattice& l = body.lattice;
   const double x = side * kWheelX;
   int hi = f.AddVertex({x - side * kAxleHalf, kWheelY, axleZ}, hubMass, false);
@@ -192,9 +222,9 @@ Wheel AddAxle(Frame& f, const BodyFrame& body, bool light, int side, double axle
   int ahead = l.at(iOuter, 0, kAxle + 1), behind = l.at(iOuter, 0, kAxle - 1);
   SpringParams a = rigid, b = rigid;
   if (steering) {
-    // Full lock: the wheel turns right by 13° about the vertical through the inner axle vertex
+    // Full lock: the wheel turns right about the vertical through the inner axle vertex
     // (car-root space, +x right: a positive turn about y takes +z towards +x).
-    const double angle = 13.0 * kPi / 180;
+    const double angle = kFullLockDegrees * kPi / 180;
     V3 piv = FileToCar(f.vertices[hi].p), out = FileToCar(f.vertices[ho].p) - piv;
     V3 turned(out.x * std::cos(angle) + out.z * std::sin(angle), out.y, -out.x * std::sin(angle) + out.z * std::cos(angle));
     auto factor = [&](int anchor) {
@@ -207,7 +237,6 @@ Wheel AddAxle(Frame& f, const BodyFrame& body, bool light, int side, double axle
   }
   f.AddEdge(ho, ahead, a);
   f.AddEdge(ho, behind, b);
-  (void)light;
   Wheel w;
   // The axle vertex on the car's left (file +x) first.
   w.vertex1 = side > 0 ? ho : hi;
@@ -340,7 +369,7 @@ Lattice SkinPanel(Frame& f, const std::vector<double>& zs, const std::vector<dou
       f, static_cast<int>(ss.size()), static_cast<int>(zs.size()), 2,
       [&](int i, int j, int k) {
         V3 p = Skin(zs[j], ss[i], side);
-        return k == 0 ? p : p + Inward(zs[j], ss[i], side) * 0.035;
+        return k == 0 ? p : p + Inward(zs[j], ss[i], side) * kSidePanel;
       },
       mass);
 }
@@ -356,19 +385,19 @@ std::vector<int> RowVerts(const Lattice& l, int j) {
 
 CarBuild BuildCar(bool light) {
   CarBuild out;
-  const double bodyMass = light ? 0.5 : 0.12, panelMass = 0.04, hubMass = 0.3;
+  const double bodyMass = light ? 0.5 : 0.12, panelMass = 0.04, hubMass = 0.05;
 
   Frame body;
   BodyFrame bf = AddBodyLattice(body, light, bodyMass);
   for (int side : {1, -1}) {
-    Wheel front = AddAxle(body, bf, light, side, kFrontAxleZ, true, hubMass);
-    Wheel rear = AddAxle(body, bf, light, side, kRearAxleZ, false, hubMass);
+    Wheel front = AddAxle(body, bf, side, kFrontAxleZ, true, hubMass);
+    Wheel rear = AddAxle(body, bf, side, kRearAxleZ, false, hubMass);
     // Rear-wheel drive; brakes biased to the front; the handbrake on the rear wheels.
     front.torqueRatio = 0;
-    front.brakeRatio = 0.6;
+    front.brakeRatio = 0.8;
     front.handbrakeRatio = 0;
     rear.torqueRatio = 0.5;
-    rear.brakeRatio = 0.4;
+    rear.brakeRatio = 0.6;
     rear.handbrakeRatio = 1;
     body.wheels.push_back(front);
     body.wheels.push_back(rear);
@@ -391,11 +420,15 @@ CarBuild BuildCar(bool light) {
           f, 5, 5, 2,
           [&](int i, int j, int k) {
             V3 p = SkinU(zs[j], us[i]);
-            return k == 0 ? p : p + InwardU(zs[j], us[i]) * 0.035;
+            return k == 0 ? p : p + InwardU(zs[j], us[i]) * kTopPanel;
           },
-          panelMass);
-      Attach(f, RowVerts(l, 0), b, bodyVerts, 2, Breakable("hinge", 4000));
-      Attach(f, RowVerts(l, 4), b, bodyVerts, 2, Breakable("lock", 3000));
+          panelMass, {}, true);
+      Attach(f, RowVerts(l, 0), b, bodyVerts, 2, Breakable("hinge", 0.007, panelMass, bodyMass));
+      Attach(f, RowVerts(l, 4), b, bodyVerts, 2, Breakable("lock", 0.005, panelMass, bodyMass));
+      std::vector<int> middle;
+      for (int j = 1; j + 1 < l.nj; ++j)
+        for (int i = 0; i < l.ni; ++i) middle.push_back(l.at(i, j, 1));
+      RestOn(f, middle, b, bodyVerts);
       f.breakByBreak.push_back({"lock", "hinge"});
       out.parts.push_back("hood");
       out.frames["hood"] = f;
@@ -411,11 +444,11 @@ CarBuild BuildCar(bool light) {
             double w = SectionAt(z).hw - 0.03;
             return V3((-1 + 0.5 * i) * w, j == 0 ? 0.34 : 0.50, z);
           },
-          panelMass);
+          panelMass, {}, true);
       std::vector<int> left, right;
       for (int v : Layer(l, 0)) (f.vertices[v].p.x >= 0 ? left : right).push_back(v);
-      Attach(f, left, b, bodyVerts, 2, Breakable("mount_left", 2500));
-      Attach(f, right, b, bodyVerts, 2, Breakable("mount_right", 2500));
+      Attach(f, left, b, bodyVerts, 2, Breakable("mount_left", 0.004, panelMass, bodyMass));
+      Attach(f, right, b, bodyVerts, 2, Breakable("mount_right", 0.004, panelMass, bodyMass));
       std::string name = front ? "bumper_front" : "bumper_back";
       out.parts.push_back(name);
       out.frames[name] = f;
@@ -434,14 +467,18 @@ CarBuild BuildCar(bool light) {
             const Row& r = rows[j];
             if (r.y < 0) {
               V3 p = SkinU(r.z, us[i]);
-              return k == 0 ? p : p + InwardU(r.z, us[i]) * 0.035;
+              return k == 0 ? p : p + InwardU(r.z, us[i]) * kTopPanel;
             }
             double w = CapHalfWidth(-kHalfLength, r.y) - 0.03;
-            return V3(us[i] / 0.21 * w, r.y, k == 0 ? -kHalfLength : -kHalfLength + 0.035);
+            return V3(us[i] / 0.21 * w, r.y, k == 0 ? -kHalfLength : -kHalfLength + kTopPanel);
           },
-          panelMass);
-      Attach(f, RowVerts(l, 0), b, bodyVerts, 2, Breakable("hinge", 4000));
-      Attach(f, RowVerts(l, 5), b, bodyVerts, 2, Breakable("lock", 3000));
+          panelMass, {}, true);
+      Attach(f, RowVerts(l, 0), b, bodyVerts, 2, Breakable("hinge", 0.007, panelMass, bodyMass));
+      Attach(f, RowVerts(l, 5), b, bodyVerts, 2, Breakable("lock", 0.005, panelMass, bodyMass));
+      std::vector<int> middle;
+      for (int j = 1; j + 1 < l.nj; ++j)
+        for (int i = 0; i < l.ni; ++i) middle.push_back(l.at(i, j, 1));
+      RestOn(f, middle, b, bodyVerts);
       f.breakByBreak.push_back({"lock", "hinge"});
       TagEdges(f, "window", [](const V3& a, const V3& c) {
         V3 m = (a + c) * 0.5;
@@ -480,7 +517,7 @@ CarBuild BuildCar(bool light) {
       for (int j = 0; j < l.nj; ++j)
         for (int i = 0; i < l.ni; ++i)
           if (i == 0 || j == 0 || i == l.ni - 1 || j == l.nj - 1) rim.push_back(l.at(i, j, 1));
-      Attach(f, rim, b, bodyVerts, 2, Breakable("bolts", 6000));
+      Attach(f, rim, b, bodyVerts, 2, Breakable("bolts", 0.009, panelMass, bodyMass));
       std::string name = side > 0 ? "fender_left" : "fender_right";
       out.parts.push_back(name);
       out.frames[name] = f;
@@ -492,8 +529,8 @@ CarBuild BuildCar(bool light) {
         std::vector<double> zs = frontDoor ? std::vector<double>{0.02, 0.30, 0.58, 0.86}
                                            : std::vector<double>{-0.83, -0.55, -0.28, -0.02};
         Lattice l = SkinPanel(f, zs, {0.23, kSBelt, 0.61, 0.79}, side, panelMass);
-        Attach(f, RowVerts(l, l.nj - 1), b, bodyVerts, 2, Breakable("hinge", 6000));
-        Attach(f, RowVerts(l, 0), b, bodyVerts, 2, Breakable("lock", 4000));
+        Attach(f, RowVerts(l, l.nj - 1), b, bodyVerts, 2, Breakable("hinge", 0.009, panelMass, bodyMass));
+        Attach(f, RowVerts(l, 0), b, bodyVerts, 2, Breakable("lock", 0.007, panelMass, bodyMass));
         f.breakByBreak.push_back({"lock", "hinge"});
         TagEdges(f, "window", [](const V3& a, const V3& c) { return std::min(a.y, c.y) >= 0.80; });
         std::string name = std::string(frontDoor ? "door_front_" : "door_back_") + (side > 0 ? "left" : "right");
@@ -512,7 +549,7 @@ CarBuild BuildCar(bool light) {
       std::vector<int> inner;
       for (int v : l.ids)
         if (std::abs(f.vertices[v].p.x) < 0.9) inner.push_back(v);
-      Attach(f, inner, b, bodyVerts, 2, Breakable("mount", 1500));
+      Attach(f, inner, b, bodyVerts, 2, Breakable("mount", 0.006, panelMass, bodyMass));
       std::string name = side > 0 ? "mirror_left" : "mirror_right";
       f.systemPoints.push_back({side > 0 ? "camera_mirror_left_point" : "camera_mirror_right_point",
                                 side > 0 ? "cam_mirror_left" : "cam_mirror_right"});

@@ -146,7 +146,7 @@ V3 ClusterPoint(double u, double v, double dz = 0) {
   return {kClusterX1 - u * (kClusterX1 - kClusterX0), kClusterY0 + v * (kClusterY1 - kClusterY0), kClusterZ - dz};
 }
 
-void AddInterior(Node& root, std::vector<Node>& extra) {
+void AddInterior(std::vector<Node>& extra) {
   Node interior;
   interior.name = "interior";
   SubMesh& in = interior.Sub("interior");
@@ -156,8 +156,9 @@ void AddInterior(Node& root, std::vector<Node>& extra) {
   AddBox(in, {0.19, 0.50, -0.42}, {0.55, 1.12, -0.30});
   AddBox(in, {-0.57, 0.30, -0.35}, {-0.17, 0.50, 0.10});
   AddBox(in, {-0.55, 0.50, -0.42}, {-0.19, 1.12, -0.30});
-  AddBox(in, {-0.66, 0.34, -1.10}, {0.66, 0.55, -0.65});
-  AddBox(in, {-0.66, 0.55, -1.12}, {0.66, 1.05, -1.00});
+  // The rear bench sits on the raised floor over the rear wheel arches.
+  AddBox(in, {-0.66, 0.69, -1.05}, {0.66, 0.86, -0.65});
+  AddBox(in, {-0.66, 0.86, -1.08}, {0.66, 1.25, -0.96});
   // Instrument cluster face, facing the driver (-z).
   SubMesh& dash = interior.Sub("dashboard");
   AddQuad(dash, ClusterPoint(0, 0), ClusterPoint(1, 0), ClusterPoint(1, 1), ClusterPoint(0, 1), {0, 0, -1}, {0, 0},
@@ -208,7 +209,6 @@ void AddInterior(Node& root, std::vector<Node>& extra) {
     AddQuad(nd.Sub(i.mat), {h, -h, 0}, {-h, -h, 0}, {-h, h, 0}, {h, h, 0}, {0, 0, -1});
     extra.push_back(nd);
   }
-  (void)root;
 }
 
 void AddMirror(Node& shell, int side) {
@@ -231,7 +231,7 @@ std::map<std::string, Model> BuildCarModels(bool light, const std::vector<Materi
   BuildSkin(light, nodes, order, light);
 
   std::map<Part, std::vector<Node>> extra;
-  AddInterior(nodes[kBody].begin()->second, extra[kBody]);
+  AddInterior(extra[kBody]);
 
   // Mirrors: their own parts on the full car, part of the body on the light car.
   for (int side : {1, -1}) {

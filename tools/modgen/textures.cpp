@@ -184,7 +184,10 @@ Canvas CarPreview(bool light) {
   for (double z = z0; z <= z1 + 1e-9; z += 0.02) glass.push_back(P(z, car::SectionAt(z).ytop - 0.06));
   for (double z = z1; z >= z0 - 1e-9; z -= 0.02) glass.push_back(P(z, car::SectionAt(z).ybelt + 0.03));
   c.FillPolygon(glass, {0.12, 0.16, 0.22, 1});
-  for (double z : {-0.85, 0.0}) c.Line(P(z, 1.5).x, P(z, 1.5).y, P(z, 0.3).x, P(z, 0.3).y, 3, Scale(paint, 0.6));
+  for (double z : {-0.85, 0.0}) {
+    V2 top = P(z, car::SectionAt(z).ytop - 0.03), bottom = P(z, car::SectionAt(z).yb + 0.1);
+    c.Line(top.x, top.y, bottom.x, bottom.y, 3, Scale(paint, 0.6));
+  }
   c.FillRect(P(1.80, 0.74).x, P(1.80, 0.74).y, P(1.9, 0.6).x, P(1.9, 0.6).y, {0.95, 0.95, 0.85, 1});
   c.FillRect(P(-1.9, 0.87).x, P(-1.9, 0.87).y, P(-1.84, 0.74).x, P(-1.84, 0.74).y, {0.8, 0.1, 0.08, 1});
   for (double z : {car::kFrontAxleZ, car::kRearAxleZ}) {

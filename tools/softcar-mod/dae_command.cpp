@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/render/mesh_renderer.h"
 #include "import/dae_loader2.h"
+#include "mods/folder_path.h"
 #include "mods/mod_log.h"
 
 namespace {
@@ -72,14 +73,14 @@ int RunDaeCommand(int argc, char** argv) {
   eng::Log::SetStderr(false);
   ModLog::Clear();
   eng::World world;
-  std::string folderPath = path.parent_path().string();
-  if (folderPath.empty()) folderPath = ".";
-  DirectoryModelFolder folder(folderPath);
+  std::error_code ec;
+  std::filesystem::path dir = std::filesystem::absolute(path, ec).parent_path();
+  auto folder = FolderPath::MakeDefault(dir.lexically_normal().string());
   std::vector<eng::MaterialPtr> mats;
   eng::GameObject* root = nullptr;
   std::string error;
   try {
-    root = DaeLoader2::LoadFile(folder, path.filename().string(), mats, isMap);
+    root = DaeLoader2::LoadFile(*folder, path.filename().string(), mats, isMap);
   } catch (const std::exception& e) {
     error = e.what();
     ModLog::Log("Error in load mesh: " + error, "red");

@@ -129,8 +129,26 @@ std::string GlesDevice::renderer() const {
   return std::string(v ? reinterpret_cast<const char*>(v) : "?") + " | " + (r ? reinterpret_cast<const char*>(r) : "?");
 }
 
-void GlesDevice::ReleaseTexture(uint64_t id) { textures_.erase(id); }
-void GlesDevice::ReleaseMesh(uint64_t id) { meshes_.erase(id); }
+void GlesDevice::ReleaseTexture(uint64_t id) {
+  std::lock_guard<std::mutex> lock(releaseMutex_);
+  releasedTextures_.push_back(id);
+}
+
+void GlesDevice::ReleaseMesh(uint64_t id) {
+  std::lock_guard<std::mutex> lock(releaseMutex_);
+  releasedMeshes_.push_back(id);
+}
+
+void GlesDevice::FreeReleased() {
+  std::vector<uint64_t> tex, mesh;
+  {
+    std::lock_guard<std::mutex> lock(releaseMutex_);
+    tex.swap(releasedTextures_);
+    mesh.swap(releasedMeshes_);
+  }
+  for (uint64_t id : tex) textures_.erase(id);
+  for (uint64_t id : mesh) meshes_.erase(id);
+}
 
 void GlesDevice::SetScreenTarget(GLuint fbo, int width, int height) {
   screenFbo_ = fbo;
@@ -409,6 +427,7 @@ GlesDevice::GlProgram* GlesDevice::Program(const ShaderDesc& d) {
 // ---- drawing ----
 
 void GlesDevice::BeginPass(const RenderPass& pass) {
+  FreeReleased();
   pass_ = pass;
   GLuint fbo = screenFbo_;
   if (pass.target) {

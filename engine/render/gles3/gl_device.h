@@ -13,6 +13,7 @@
 #include <GLES3/gl3.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +32,8 @@ class GlesDevice : public RenderDevice {
   GlesDevice(const GlesDevice&) = delete;
 
   bool isNull() const override { return false; }
+  // Resources may die on any thread (loaders drop temporary textures); their GL objects are freed on
+  // the GL thread at the start of the next pass.
   void ReleaseTexture(uint64_t id) override;
   void ReleaseMesh(uint64_t id) override;
   void BeginPass(const RenderPass& pass) override;
@@ -62,11 +65,14 @@ class GlesDevice : public RenderDevice {
   bool LoadSource(const std::string& file, std::string& out) const;
   GLuint DefaultTexture(const std::string& name);
   void ApplyState(const ShaderDesc& d, const Material& m);
+  void FreeReleased();
 
   std::unordered_map<uint64_t, std::unique_ptr<GlTexture>> textures_;
   std::unordered_map<uint64_t, std::unique_ptr<GlMesh>> meshes_;
   std::unordered_map<std::string, std::unique_ptr<GlProgram>> programs_;
   std::unordered_map<std::string, GLuint> defaults_;
+  std::mutex releaseMutex_;
+  std::vector<uint64_t> releasedTextures_, releasedMeshes_;
   std::vector<std::string> shaderDirs_;
   std::vector<std::string> programErrors_;
   std::unique_ptr<GlProgram> errorProgram_;

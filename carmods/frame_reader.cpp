@@ -1,0 +1,278 @@
+// Frame file readers of SoftBodyModelLoader: vertices, edges, connecting edges, break groups, group
+// relations and vertex-group colliders.
+#include <algorithm>
+#include <cfloat>
+
+#include "carmods/read_attribute.h"
+#include "carmods/soft_body_model_loader.h"
+#include "mods/mod_log.h"
+#include "softbody/soft_body_pbd_controller.h"
+#include "softbody/soft_body_shader_springs_controller.h"
+
+using carmods::Quoted;
+using carmods::ReadFloat;
+using carmods::ReadInt;
+using C = SoftBodyShaderSpringsController;
+
+namespace {
+void Red(const std::string& s) { ModLog::Log(s, "red"); }
+}  // namespace
+
+void SoftBodyModelLoader::Awake() {
+  if (!Instance) Instance = this;
+}
+
+void SoftBodyModelLoader::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void SoftBodyModelLoader::ClearForLoad() {
+  C::ClearShared();
+  DictionaryOfVertexForEveryObject.clear();
+  softBodyVerticesGroupColliders.clear();
+  loadedWheels.clear();
+  if (auto* pbd = SoftBodyPBDController::Instance) {
+    pbd->OffsetVector = eng::Vec3(0);
+    pbd->LastOffsetVector = eng::Vec3(0);
+  }
+}
+
+SoftBodyVertexList SoftBodyModelLoader::SetVertices(const eng::XElement& xRoot, const std::string& file) {
+  const eng::XElement xVertices = eng::GetChildByName(xRoot, "vertices");
+  if (!xVertices) {
+    Red("Not found <vertices> in " + file);
+    throw StopLoadingPart();
+  }
+  SoftBodyVertexList list;
+  for (const eng::XElement& x : eng::GetChildsByName(xVertices, "vertex")) {
+    auto attrError = [&](const char* a) { Red(std::string("Not found or error in '") + a + "' in <vertex> in <vertices> in " + file); };
+    float p[3] = {0, 0, 0};
+    const char* names[3] = {"pos_x", "pos_y", "pos_z"};
+    for (int i = 0; i < 3; ++i)
+      if (!ReadFloat(x, names[i], p[i])) {
+        p[i] = 0;
+        attrError(names[i]);
+      }
+    float mass = 0.5f;
+    if (!ReadFloat(x, "mass", mass) || !(mass > 0)) {
+      mass = 0.5f;
+      attrError("mass");
+    }
+    bool collision = true;
+    if (const char* a = carmods::ReadText(x, "is_collision"))
+      collision = eng::ParseFlagUnlessFalse(a);
+    else
+      attrError("is_collision");
+    auto v = std::make_shared<SoftBodyVertex2>();
+    v->Position = eng::TransformPoint(carRootMatrix, eng::Vec3(-p[0], p[1], p[2]));
+    v->Mass = mass;
+    v->isCollision = collision;
+    v->Friction = 200;
+    v->MaterialType = VertexMaterialTypeEnum::Metal;
+    v->IDInList = static_cast<int>(list.size());
+    v->IDInGlobalList = static_cast<int>(C::SoftBodyVerticesStatic.size());
+    list.push_back(v);
+    C::SoftBodyVerticesStatic.push_back(v);
+  }
+  std::vector<SoftBodyVertex2*> raw;
+  raw.reserve(list.size());
+  for (auto& v : list) raw.push_back(v.get());
+  AddNewSoftBodyVerticesGroupCollider(raw);
+  return list;
+}
+
+DefaultSpringParameters SoftBodyModelLoader::GetDefaultSpringParametersFromXml(const eng::XElement& e,
+                                                                               const std::string& file) {
+  DefaultSpringParameters p;
+  auto number = [&](const char* name, float& field) {
+    const char* a = carmods::ReadText(e, name);
+    if (!a) return;
+    if (!ReadFloat(e, name, field)) Red(std::string("Error in '") + name + "' in <edge> in <edges> in " + file);
+  };
+  number("steering_multiply", p.SteeringMultiply);
+  number("spring", p.Spring);
+  number("damper", p.Damper);
+  if (const char* a = carmods::ReadText(e, "is_deformable")) p.IsDeformable = eng::ParseFlagUnlessFalse(a);
+  number("start_scale", p.StartScale);
+  number("strength", p.Strength);
+  if (const char* a = carmods::ReadText(e, "break_group")) {
+    p.HasBreakGroup = true;
+    p.BreakGroup = a;
+  }
+  if (const char* a = carmods::ReadText(e, "type")) p.Type = std::string_view(a) == "support" ? 1 : 0;
+  return p;
+}
+
+namespace {
+std::shared_ptr<SoftBodySpring2> MakeSpring(SoftBodyVertex2* a, SoftBodyVertex2* b, const DefaultSpringParameters& p) {
+  auto s = std::make_shared<SoftBodySpring2>();
+  s->VertexA = a;
+  s->VertexB = b;
+  s->Spring = p.Spring;
+  s->Damper = p.Damper;
+  s->IsDeform = p.IsDeformable;
+  s->SteeringMultiply = p.SteeringMultiply;
+  s->StartScale = p.StartScale;
+  s->Strength = p.Strength;
+  s->HasBreakGroup = p.HasBreakGroup;
+  s->BreakGroup = p.BreakGroup;
+  s->Type = p.Type;
+  s->IDInGlobalList = static_cast<int>(C::SoftBodySpringsStatic.size());
+  C::SoftBodySpringsStatic.push_back(s);
+  return s;
+}
+
+// A required vertex id: a stop with its message when missing or out of range.
+int RequiredId(const eng::XElement& e, const char* name, const std::string& where, const std::string& file) {
+  int id;
+  if (!ReadInt(e, name, id)) {
+    Red(std::string("Not found or error in '") + name + "' in " + where + " in " + file);
+    throw StopLoadingPart();
+  }
+  return id;
+}
+}  // namespace
+
+SoftBodySpringList SoftBodyModelLoader::SetEdges(const eng::XElement& xRoot, const SoftBodyVertexList& vertices,
+                                                 const std::string& file) {
+  const eng::XElement xEdges = eng::GetChildByName(xRoot, "edges");
+  if (!xEdges) {
+    Red("Not found <edges> in " + file);
+    throw StopLoadingPart();
+  }
+  SoftBodySpringList list;
+  const int n = static_cast<int>(vertices.size());
+  for (const eng::XElement& x : eng::GetChildsByName(xEdges, "edge")) {
+    const int id1 = RequiredId(x, "vertex_id_1", "<edge> in <edges>", file);
+    const int id2 = RequiredId(x, "vertex_id_2", "<edge> in <edges>", file);
+    for (int id : {id1, id2})
+      if (id < 0 || id >= n) {
+        Red("Not found vertex with id " + Quoted(std::to_string(id)) + " in " + file);
+        throw StopLoadingPart();
+      }
+    const DefaultSpringParameters p = GetDefaultSpringParametersFromXml(x, file);
+    list.push_back(MakeSpring(vertices[id1].get(), vertices[id2].get(), p));
+  }
+  return list;
+}
+
+SoftBodySpringList SoftBodyModelLoader::SetConnectingEdges(const eng::XElement& xRoot,
+                                                           const SoftBodyVertexList& vertices, const std::string& file) {
+  SoftBodySpringList list;
+  const eng::XElement xEdges = eng::GetChildByName(xRoot, "connecting_edges");
+  if (!xEdges) return list;
+  const std::string where = "<connecting_edge> in <connecting_edges>";
+  for (const eng::XElement& x : eng::GetChildsByName(xEdges, "connecting_edge")) {
+    const int idThis = RequiredId(x, "vertex_id_this", where, file);
+    const int idOther = RequiredId(x, "vertex_id_other", where, file);
+    const char* other = carmods::ReadText(x, "other_part_name");
+    if (!other) {
+      Red("Not found or error in 'other_part_name' in " + where + " in " + file);
+      throw StopLoadingPart();
+    }
+    if (idThis < 0 || idThis >= static_cast<int>(vertices.size())) {
+      Red("Not found vertex with id " + Quoted(std::to_string(idThis)) + " in " + file);
+      throw StopLoadingPart();
+    }
+    auto it = DictionaryOfVertexForEveryObject.find(other);
+    if (it == DictionaryOfVertexForEveryObject.end())
+      throw std::runtime_error("Not found part " + Quoted(other) + " among the parts loaded before");
+    const SoftBodyVertexList& otherList = it->second;
+    if (idOther < 0 || idOther >= static_cast<int>(otherList.size())) {
+      Red("Not found vertex with id " + Quoted(std::to_string(idOther)) + " in part \" " + other + "\"");
+      throw StopLoadingPart();
+    }
+    const DefaultSpringParameters p = GetDefaultSpringParametersFromXml(x, file);
+    list.push_back(MakeSpring(vertices[idThis].get(), otherList[idOther].get(), p));
+  }
+  return list;
+}
+
+void SoftBodyModelLoader::GenerateBreakEdgesGroup(const SoftBodySpringList& springs, const std::string& partName) {
+  auto& groups = C::BreakEdgesGroupsList;
+  for (const auto& s : springs) {
+    if (!s->HasBreakGroup) continue;
+    const std::string name = partName + "_" + s->BreakGroup;
+    auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g->GroupName == name; });
+    if (it == groups.end()) {
+      auto g = std::make_shared<BreakEdgesGroup>();
+      g->GroupName = name;
+      g->IDInList = static_cast<int>(groups.size());
+      groups.push_back(g);
+      it = groups.end() - 1;
+    }
+    s->BreakGroupID = (*it)->IDInList;
+  }
+}
+
+void SoftBodyModelLoader::GenerateBreakGroupByBreakGroups(const eng::XElement& xRoot, const std::string& partName,
+                                                          const std::string& file) {
+  const eng::XElement xSection = eng::GetChildByName(xRoot, "break_group_by_break_groups");
+  if (!xSection) return;
+  auto find = [&](const std::string& local) -> BreakEdgesGroup* {
+    const std::string name = partName + "_" + local;
+    for (const auto& g : C::BreakEdgesGroupsList)
+      if (g->GroupName == name) return g.get();
+    return nullptr;
+  };
+  for (const eng::XElement& x : eng::GetChildsByName(xSection, "break_group_by_break_group")) {
+    const char* group = carmods::ReadText(x, "break_group");
+    if (!group) {
+      Red("Not found or error in 'break_group' in <break_group_by_break_group> in <break_group_by_break_groups> in " + file);
+      continue;
+    }
+    const char* by = carmods::ReadText(x, "by");
+    if (!by) {
+      Red("Not found or error in 'by' in <break_group_by_break_group> in <break_group_by_break_groups> in " + file);
+      continue;
+    }
+    BreakEdgesGroup* g = find(group);
+    BreakEdgesGroup* b = find(by);
+    if (!g || !b) continue;
+    for (const auto& [key, value] : C::BreakGroupByBreakGroupsList)
+      if (key == g) throw std::runtime_error("Break group " + Quoted(group) + " has a second <break_group_by_break_group>");
+    C::BreakGroupByBreakGroupsList.emplace_back(g, b);
+  }
+}
+
+void SoftBodyModelLoader::AddNewSoftBodyVerticesGroupCollider(const std::vector<SoftBodyVertex2*>& vertices) {
+  // Groups name vertices by their index in the global list, which is the solver's vertex index.
+  std::vector<eng::Vec3> positions(C::SoftBodyVerticesStatic.size());
+  for (size_t i = 0; i < positions.size(); ++i) positions[i] = C::SoftBodyVerticesStatic[i]->Position;
+  std::vector<int32_t> ids;
+  ids.reserve(vertices.size());
+  for (const SoftBodyVertex2* v : vertices)
+    if (v->IDInGlobalList >= 0 && v->IDInGlobalList < static_cast<int>(positions.size())) ids.push_back(v->IDInGlobalList);
+  SoftBodyVerticesGroupCollider::AddNewSoftBodyVerticesGroupCollider(positions, ids, softBodyVerticesGroupColliders);
+}
+
+bool SoftBodyModelLoader::LoadFrame(const eng::XElement& frameRoot, const std::string& partName,
+                                    const std::string& file) {
+  try {
+    if (!frameRoot || frameRoot.LocalName() != "root") throw std::runtime_error("Not found <root>");
+    SoftBodyVertexList vertices = SetVertices(frameRoot, file);
+    SoftBodySpringList edges = SetEdges(frameRoot, vertices, file);
+    SoftBodySpringList connecting = SetConnectingEdges(frameRoot, vertices, file);
+    SoftBodySpringList all = edges;
+    all.insert(all.end(), connecting.begin(), connecting.end());
+    GenerateBreakEdgesGroup(all, partName);
+    GenerateBreakGroupByBreakGroups(frameRoot, partName, file);
+    SetWheels(frameRoot, vertices, file);
+    SetSystemVertices(frameRoot, file);
+    DictionaryOfVertexForEveryObject[partName] = vertices;
+    return true;
+  } catch (const std::exception& e) {
+    Red("Error in " + Quoted(file) + ": " + e.what());
+    return false;
+  }
+}
+
+bool SoftBodyModelLoader::LoadFrameText(const std::string& xml, const std::string& partName, const std::string& file) {
+  eng::XDocument doc;
+  std::string error;
+  if (!doc.LoadString(xml, error)) {
+    Red("Error in " + Quoted(file) + ": " + error);
+    return false;
+  }
+  return LoadFrame(doc.Root(), partName, file);
+}

@@ -1,0 +1,297 @@
+// The car load pipeline of SoftBodyModelLoader: one background task reads "parameters.xml" and every
+// body part, builds the solver and reports the car loaded; engine work hops to the main thread through
+// the loader's queue. An error that escapes after "parameters.xml" was read hides the loading screen and
+// forgets the last folder, so the next load starts clean.
+#include <set>
+
+#include "carmods/read_attribute.h"
+#include "carmods/soft_body_model_loader.h"
+#include "engine/core/game_object.h"
+#include "engine/core/tasks.h"
+#include "engine/core/world.h"
+#include "engine/render/mesh_renderer.h"
+#include "import/dae_loader2.h"
+#include "import/model_folder.h"
+#include "mods/folder_path.h"
+#include "mods/mod_log.h"
+#include "mods/new_loading_screen_controller.h"
+#include "softbody/soft_body_pbd_controller.h"
+#include "softbody/soft_body_shader_springs_controller.h"
+#include "ui/texts/ui_strings.h"
+
+using carmods::Quoted;
+using C = SoftBodyShaderSpringsController;
+
+namespace {
+
+void Red(const std::string& s) { ModLog::Log(s, "red"); }
+
+std::string Text(int row) {
+  const auto& t = UIStrings::textstr();
+  return row >= 0 && row < static_cast<int>(t.size()) ? t[row] : std::string();
+}
+
+// The model reader's view of a mod folder.
+class FolderModelFolder : public ModelFolder {
+ public:
+  explicit FolderModelFolder(FolderPath& f) : f_(f) {}
+  std::string Info() const override { return f_.Info(); }
+  bool ReadFile(const std::string& name, std::string& out) override { return f_.ReadFileBytes(name, out); }
+  eng::TexturePtr LoadTexture(const std::string& name, const std::string& tag, bool& cached) override {
+    return f_.LoadTexture(name, tag, cached);
+  }
+
+ private:
+  FolderPath& f_;
+};
+
+void SetLayerToObjectAndChilds(eng::GameObject* go, int layer) {
+  go->SetLayer(layer);
+  for (eng::Transform* c : go->transform()->children()) SetLayerToObjectAndChilds(c->gameObject(), layer);
+}
+
+void CollectDepthFirst(eng::GameObject* go, std::vector<eng::GameObject*>& out) {
+  out.push_back(go);
+  for (eng::Transform* c : go->transform()->children()) CollectDepthFirst(c->gameObject(), out);
+}
+
+}  // namespace
+
+SoftBodyModelLoader::~SoftBodyModelLoader() {
+  queue_->Close();
+  if (task_.joinable()) task_.join();
+}
+
+void SoftBodyModelLoader::Init() {
+  if (Instance && Instance != this) {
+    if (auto* w = gameObject() ? gameObject()->world() : nullptr) w->Destroy(gameObject());
+    return;
+  }
+  Instance = this;
+  C::carLoaded = &IsLoaded;
+  if (gameObject()) C::carRoot = transform();
+  for (ReservedMaterial& r : reservedMaterials) {
+    if (!r.material) continue;
+    auto copy = std::make_shared<eng::Material>(*r.material);
+    copy->name = r.name;
+    r.material = copy;
+  }
+}
+
+void SoftBodyModelLoader::Load(std::function<void()> endFunction) {
+  IsLoaded = false;
+  if (folder && lastFolder && SameFolder(folder.get(), lastFolder.get())) {
+    if (auto* pbd = SoftBodyPBDController::Instance) {
+      pbd->ResetVerticesAndSpringsToDefault();
+      pbd->RestoreGlasses();
+    }
+    IsLoaded = true;
+    if (endFunction) endFunction();
+    return;
+  }
+  if (task_.joinable()) task_.join();
+  loading_ = true;
+  // Counted as running from here, before the thread starts, so a frame never sees the load as idle.
+  auto running = std::make_shared<eng::TaskScope>();
+  task_ = std::thread([this, running, endFunction = std::move(endFunction)]() mutable {
+    try {
+      LoadCoroutine(endFunction);
+    } catch (const std::exception& e) {
+      Red(std::string("Error: ") + e.what());
+    }
+    loading_ = false;
+    running.reset();
+  });
+}
+
+void SoftBodyModelLoader::LoadCoroutine(std::function<void()> endFunction) {
+  if (!folder) throw std::runtime_error("No car mod folder to load");
+  auto onMain = [this](const std::function<void()>& f) {
+    if (MainThreadAction(f) == eng::PostResult::Cancelled) throw std::runtime_error("Load cancelled");
+  };
+  runOnMain = onMain;
+  ModLog::Log("Load car mod from " + folder->Info(), "yellow");
+  onMain([&] {
+    if (auto* screen = NewLoadingScreenController::Instance()) {
+      screen->Show();
+      screen->SetTitleText(Text(84));
+      screen->SetInfoText(Text(88));
+    }
+    DaeLoader2::DestroyLoadedCarImages();
+  });
+  auto hideScreen = [&] {
+    onMain([] {
+      if (auto* screen = NewLoadingScreenController::Instance()) screen->Hide();
+    });
+  };
+  ClearForLoad();
+  loadMeshAndFrameStructs.clear();
+  onMain([&] {
+    for (eng::GameObject* go : allLoadedObjects)
+      if (go && !go->destroyed() && go->world()) go->world()->DestroyImmediate(go);
+    allLoadedObjects.clear();
+  });
+
+  if (!LoadParameters()) {
+    hideScreen();
+    lastFolder = nullptr;
+    throw std::runtime_error("parameters.xml loading error!");
+  }
+  if (loadMeshAndFrameStructs.empty()) {
+    hideScreen();
+    lastFolder = nullptr;
+    throw std::runtime_error("parameters.xml has 0 body parts!");
+  }
+  try {
+    std::set<std::string> names;
+    for (const auto& p : loadMeshAndFrameStructs)
+      if (!names.insert(p.PartName).second) throw std::runtime_error("Two body parts named " + Quoted(p.PartName));
+    const size_t n = loadMeshAndFrameStructs.size();
+    for (size_t i = 0; i < n; ++i) {
+      const LoadMeshAndFrameStruct& p = loadMeshAndFrameStructs[i];
+      onMain([&] {
+        if (auto* screen = NewLoadingScreenController::Instance())
+          screen->SetInfoText(Text(85) + " " + std::to_string(i + 1) + "/" + std::to_string(n) + ": " + p.PartName);
+        if (gameObject()) carRootMatrix = transform()->localToWorldMatrix();
+      });
+      LoadMeshAndFrame(p.MeshFileName, p.FrameFileName, p.PartName);
+    }
+    const std::pair<const char*, int> ids[] = {
+        {"center_camera_vertex", C::cameraTargetVertexID},       {"center_reflections_vertex", C::reflectionsVertexID},
+        {"orientation_center_vertex", C::orientationCenterVertexID}, {"orientation_front_vertex", C::orientationFrontVertexID},
+        {"orientation_up_vertex", C::orientationUpVertexID},     {"engine_sound_vertex", C::engineSoundVertexID}};
+    for (const auto& [name, id] : ids)
+      if (id == -1) Red(std::string("Not found <") + name + ">");
+
+    C* driver = C::Instance;
+    if (!driver) throw std::runtime_error("No soft-body driver in the scene");
+    driver->verticesGroupColliders = softBodyVerticesGroupColliders;
+    driver->Init(onMain);
+    DictionaryOfVertexForEveryObject.clear();
+    loadMeshAndFrameStructs.clear();
+  } catch (...) {
+    hideScreen();
+    lastFolder = nullptr;
+    throw;
+  }
+  IsLoaded = true;
+  lastFolder = folder;
+  hideScreen();
+  if (endFunction) onMain(endFunction);
+}
+
+bool SoftBodyModelLoader::LoadParameters() {
+  std::unique_ptr<eng::XDocument> doc;
+  runOnMain([&] { doc = folder->LoadXDocument("parameters.xml"); });
+  if (!doc) {
+    Red("File parameters.xml not loaded from " + folder->Info() + "!");
+    return false;
+  }
+  try {
+    const eng::XElement root = doc->Root();
+    if (!root || root.LocalName() != "parameters") throw std::runtime_error("Not found <parameters>");
+    SetEngine(root);
+    SetTransmission(root);
+    SetFuel(root);
+    SetBrakes(root);
+    SetSteering(root);
+    SetLightsParameters(root);
+    SetBodyParts(root);
+    SetEngineSound(root);
+  } catch (const std::exception& e) {
+    Red("Error in \"parameters.xml\" in" + folder->Info() + ": " + e.what());
+    return false;
+  }
+  return true;
+}
+
+void SoftBodyModelLoader::SetBodyParts(const eng::XElement& xRoot) {
+  const eng::XElement parts = eng::GetChildByName(xRoot, "body_parts");
+  if (!parts) {
+    Red("Not found <body_parts> in parameters.xml");
+    return;
+  }
+  for (const eng::XElement& x : eng::GetChildsByName(parts, "body_part")) {
+    const char* values[3] = {nullptr, nullptr, nullptr};
+    const char* names[3] = {"mesh_file", "frame_file", "name"};
+    bool ok = true;
+    for (int i = 0; i < 3 && ok; ++i) {
+      values[i] = carmods::ReadText(x, names[i]);
+      if (!values[i]) {
+        Red(std::string("Not found or error in '") + names[i] + "' in <body_part> in <body_parts> in parameters.xml");
+        ok = false;
+      }
+    }
+    if (!ok) continue;
+    LoadMeshAndFrameStruct p{values[0], values[1], values[2]};
+    bool meshExists = false, frameExists = false;
+    runOnMain([&] {
+      meshExists = folder->IsFileExists(p.MeshFileName);
+      frameExists = folder->IsFileExists(p.FrameFileName);
+    });
+    if (!meshExists || !frameExists) {
+      Red("File " + Quoted(meshExists ? p.FrameFileName : p.MeshFileName) + " not exists in " + folder->Info());
+      continue;
+    }
+    loadMeshAndFrameStructs.push_back(std::move(p));
+  }
+}
+
+void SoftBodyModelLoader::LoadMeshAndFrame(const std::string& meshFileName, const std::string& frameFileName,
+                                           const std::string& partName) {
+  materials.clear();
+  std::unique_ptr<eng::XDocument> doc;
+  runOnMain([&] { doc = folder->LoadXDocument(frameFileName); });
+  if (!doc) {
+    Red("File " + Quoted(frameFileName) + " not loaded from " + folder->Info() + "!");
+    return;
+  }
+  if (!LoadFrame(doc->Root(), partName, frameFileName)) return;
+
+  try {
+    FolderModelFolder modelFolder(*folder);
+    std::vector<eng::MaterialPtr> mats;
+    eng::GameObject* model = DaeLoader2::LoadFile(modelFolder, meshFileName, mats, false, queue_.get());
+    if (model) {
+      runOnMain([&] {
+        model->transform()->SetParent(gameObject() ? transform() : nullptr, false);
+        model->transform()->SetLocalPosition(eng::Vec3(0));
+        model->transform()->SetLocalRotation(eng::Quat(1, 0, 0, 0));
+        model->transform()->Rotate(eng::Vec3(1, 0, 0), 90);
+        model->transform()->SetLocalScale(eng::Vec3(1));
+        allLoadedObjects.push_back(model);
+        std::vector<eng::GameObject*> objects;
+        CollectDepthFirst(model, objects);
+        for (eng::GameObject* go : objects)
+          if (auto* r = go->GetComponent<eng::MeshRenderer>()) {
+            auto& instanced = r->materials();
+            for (auto& m : instanced) {
+              for (const ReservedMaterial& res : reservedMaterials)
+                if (m && res.material && m->name == res.name + " (Instance)") m = std::make_shared<eng::Material>(*res.material);
+              materials.push_back(m);
+            }
+          }
+        SetLayerToObjectAndChilds(model, kCarLayer);
+        // Unique names among the mesh objects, each compared with the names as changed so far.
+        std::vector<eng::GameObject*> meshes;
+        for (eng::GameObject* go : objects)
+          if (go->GetComponent<eng::MeshRenderer>()) meshes.push_back(go);
+        for (eng::GameObject* go : meshes) {
+          auto taken = [&](const std::string& n) {
+            for (eng::GameObject* o : meshes)
+              if (o != go && o->name() == n) return true;
+            return false;
+          };
+          if (!taken(go->name())) continue;
+          const std::string base = go->name();
+          int k = 2;
+          while (taken(base + std::to_string(k))) ++k;
+          go->SetName(base + std::to_string(k));
+        }
+        for (eng::GameObject* go : meshes) allLoadedObjects.push_back(go);
+      });
+    }
+  } catch (const std::exception& e) {
+    Red(std::string("Error in load mesh: ") + e.what());
+  }
+}

@@ -1,0 +1,153 @@
+// The car load pipeline on a small mod folder on disk: parts that fail and parts that load, the solver
+// built from them, the reset when the same folder loads again, and the failed "parameters.xml" ending.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "carmods/soft_body_model_loader.h"
+#include "engine/core/world.h"
+#include "mods/folder_path.h"
+#include "mods/mod_log.h"
+#include "softbody/soft_body_pbd_controller.h"
+#include "softbody/soft_body_shader_springs_controller.h"
+#include "tests/import/dae_fixture.h"
+
+namespace fs = std::filesystem;
+using C = SoftBodyShaderSpringsController;
+
+namespace {
+
+void Write(const fs::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+std::string Frame(int vertices, bool withEdges) {
+  std::string s = "<root><vertices>";
+  for (int i = 0; i < vertices; ++i)
+    s += "<vertex pos_x='" + std::to_string(i % 2) + "' pos_y='" + std::to_string(i / 2 % 2) + "' pos_z='" +
+         std::to_string(i / 4) + "' mass='1' is_collision='true'/>";
+  s += "</vertices>";
+  if (withEdges) s += "<edges><edge vertex_id_1='0' vertex_id_2='1'/><edge vertex_id_1='1' vertex_id_2='2'/></edges>";
+  s += "<system_vertices><orientation_center_vertex vertex_id='0'/></system_vertices>";
+  return s + "</root>";
+}
+
+struct Pipeline : ::testing::Test {
+  eng::World world;
+  SoftBodyModelLoader* loader = nullptr;
+  SoftBodyPBDController* pbd = nullptr;
+  fs::path dir;
+  int ended = 0;
+
+  void SetUp() override {
+    eng::World::SetCurrent(&world);
+    C::ClearShared();
+    ModLog::Clear();
+    SoftBodyModelLoader::IsLoaded = false;
+    eng::GameObject* car = world.CreateObject("car");
+    pbd = car->AddComponent<SoftBodyPBDController>();
+    car->AddComponent<C>();
+    loader = car->AddComponent<SoftBodyModelLoader>();
+    loader->Init();
+    dir = fs::path(::testing::TempDir()) / ("car_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    C::ClearShared();
+    C::carRoot = nullptr;
+    SoftBodyModelLoader::IsLoaded = false;
+    fs::remove_all(dir);
+  }
+  void WriteMod() {
+    Write(dir / "parameters.xml",
+          "<parameters><body_parts>"
+          "<body_part mesh_file='body.dae' frame_file='body.qmpfrm' name='body'/>"
+          "<body_part mesh_file='door.dae' frame_file='door.qmpfrm' name='door'/>"
+          "<body_part mesh_file='missing.dae' frame_file='body.qmpfrm' name='hood'/>"
+          "<body_part frame_file='body.qmpfrm' name='trunk'/>"
+          "</body_parts></parameters>");
+    Write(dir / "body.qmpfrm", Frame(8, true));
+    Write(dir / "door.qmpfrm", Frame(4, false));
+    fixture::Dae dae;
+    Write(dir / "body.dae", dae.Text());
+    Write(dir / "door.dae", dae.Text());
+  }
+  // Runs frames until the load task ends (at most 10 s).
+  void LoadAndWait() {
+    loader->folder = FolderPath::MakeDefault(dir.string());
+    loader->Load([this] { ++ended; });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (loader->loading() && std::chrono::steady_clock::now() < deadline) {
+      world.RunUpdate();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(loader->loading());
+  }
+  static bool Logged(const std::string& line) {
+    return ModLog::Text().find("<color=red>" + line + "</color>") != std::string::npos;
+  }
+};
+
+}  // namespace
+
+TEST_F(Pipeline, LoadsTheGoodPartsAndBuildsTheSolver) {
+  WriteMod();
+  LoadAndWait();
+  EXPECT_TRUE(SoftBodyModelLoader::IsLoaded);
+  EXPECT_EQ(ended, 1);
+  EXPECT_TRUE(Logged("Not found <edges> in door.qmpfrm"));
+  EXPECT_TRUE(Logged("File \"missing.dae\" not exists in " + dir.string()));
+  EXPECT_TRUE(Logged("Not found or error in 'mesh_file' in <body_part> in <body_parts> in parameters.xml"));
+  EXPECT_TRUE(Logged("Not found <center_camera_vertex>"));
+  EXPECT_FALSE(Logged("Not found <orientation_center_vertex>"));
+  // body (8 vertices) and the door's vertices read before its part stopped.
+  EXPECT_EQ(pbd->solver.vertexCount(), 12);
+  EXPECT_EQ(pbd->solver.springCount(), 2);
+  ASSERT_EQ(loader->allLoadedObjects.size(), 2u);  // body's model root and its mesh object
+  eng::GameObject* model = loader->allLoadedObjects[0];
+  EXPECT_EQ(model->transform()->parent(), loader->transform());
+  EXPECT_EQ(model->layer(), SoftBodyModelLoader::kCarLayer);
+  EXPECT_NEAR(model->transform()->localEulerAngles().x, 90.0f, 1e-3f);
+}
+
+TEST_F(Pipeline, SameFolderAgainOnlyResets) {
+  WriteMod();
+  LoadAndWait();
+  ASSERT_TRUE(SoftBodyModelLoader::IsLoaded);
+  pbd->IterationAt(0);
+  pbd->IterationAt(0.03);
+  const eng::Vec3 moved = pbd->solver.Position[0];
+  fs::remove_all(dir);  // nothing may be read again
+  ModLog::Clear();
+  loader->folder = FolderPath::MakeDefault(dir.string());
+  loader->Load([this] { ++ended; });
+  EXPECT_FALSE(loader->loading());
+  EXPECT_EQ(ended, 2);  // before Load returned
+  EXPECT_TRUE(SoftBodyModelLoader::IsLoaded);
+  EXPECT_EQ(ModLog::RedLines(), 0);
+  EXPECT_NE(pbd->solver.Position[0], moved);
+  EXPECT_EQ(pbd->solver.Velocity[0], eng::Vec3(0));
+}
+
+TEST_F(Pipeline, FailedParametersEndTheLoadAndTheNextLoadReadsAgain) {
+  LoadAndWait();
+  EXPECT_FALSE(SoftBodyModelLoader::IsLoaded);
+  EXPECT_EQ(ended, 0);
+  EXPECT_TRUE(Logged("File parameters.xml not loaded from " + dir.string() + "!"));
+  EXPECT_TRUE(Logged("Error: parameters.xml loading error!"));
+  EXPECT_EQ(loader->lastFolder, nullptr);
+
+  Write(dir / "parameters.xml", "<parameters><body_parts/></parameters>");
+  LoadAndWait();
+  EXPECT_TRUE(Logged("Error: parameters.xml has 0 body parts!"));
+
+  WriteMod();
+  LoadAndWait();
+  EXPECT_TRUE(SoftBodyModelLoader::IsLoaded);
+  EXPECT_EQ(ended, 1);
+}
