@@ -28,7 +28,10 @@ namespace {
 void Red(const std::string& s) { ModLog::Log(s, "red"); }
 
 void OnMain(CarSectionContext& ctx, const std::function<void()>& f) {
-  if (ctx.runOnMain) ctx.runOnMain(f); else f();
+  if (ctx.runOnMain)
+    ctx.runOnMain(f);
+  else
+    f();
 }
 
 std::optional<std::string> Attr(const XElement& e, const char* name) {
@@ -221,7 +224,8 @@ void SetSteeringWheel(XElement xRoot, GameObject* model, SoftBodyBodyPoints* poi
       }
       auto type = Attr(e, "type");
       if (!type) {
-        Red("Not found or error in 'type' in <system_object> with name='" + *name + "' in <system_objects> in " + frame);
+        Red("Not found or error in 'type' in <system_object> with name='" + *name + "' in <system_objects> in " +
+            frame);
         continue;
       }
       if (*type != "steering_wheel") {
@@ -229,7 +233,8 @@ void SetSteeringWheel(XElement xRoot, GameObject* model, SoftBodyBodyPoints* poi
         continue;
       }
       float mult = 10;
-      if (auto v = FloatAttr(e, "angle_multiplier")) mult = *v;
+      if (auto v = FloatAttr(e, "angle_multiplier"))
+        mult = *v;
       else
         Red("Not found or error in 'angle_multiplier' in <system_object> with name='" + *name +
             "' in <system_objects> in " + frame);
@@ -266,12 +271,21 @@ void SetLightPoints(XElement xRoot, GameObject* model, SoftBodyBodyPoints* point
             "' in <light_points> in " + frame);
       };
       std::string type = "marker";
-      if (auto t = Attr(e, "type")) type = *t; else attrError("type");
+      if (auto t = Attr(e, "type"))
+        type = *t;
+      else
+        attrError("type");
       float size = 1, rgb[3] = {1, 1, 1};
-      if (auto v = FloatAttr(e, "size")) size = *v; else attrError("size");
+      if (auto v = FloatAttr(e, "size"))
+        size = *v;
+      else
+        attrError("size");
       static const char* kColors[] = {"color_r", "color_g", "color_b"};
       for (int i = 0; i < 3; ++i) {
-        if (auto v = FloatAttr(e, kColors[i])) rgb[i] = *v; else attrError(kColors[i]);
+        if (auto v = FloatAttr(e, kColors[i]))
+          rgb[i] = *v;
+        else
+          attrError(kColors[i]);
       }
       auto lt = LightTypeFromWord(type);
       if (!lt) {
@@ -280,7 +294,8 @@ void SetLightPoints(XElement xRoot, GameObject* model, SoftBodyBodyPoints* point
       }
       if (auto* f = lamp->GetComponentInChildren<LightFlareObject>(true)) f->Type = *lt;
       if (auto* s = lamp->GetComponentInChildren<lightsSkr>(true)) s->size = size;
-      if (auto* f = lamp->GetComponentInChildren<eng::LensFlare>(true)) f->color = eng::Color(rgb[0], rgb[1], rgb[2], 1);
+      if (auto* f = lamp->GetComponentInChildren<eng::LensFlare>(true))
+        f->color = eng::Color(rgb[0], rgb[1], rgb[2], 1);
     }
     DestroyMarkers(removal);
   });
@@ -306,11 +321,17 @@ void SetLightMaterials(XElement xRoot, const std::string& frame, CarSectionConte
             "' in <light_materials> in " + frame);
       };
       std::string type;
-      if (auto t = Attr(e, "type")) type = *t; else attrError("type");
+      if (auto t = Attr(e, "type"))
+        type = *t;
+      else
+        attrError("type");
       float rgb[3] = {1, 1, 1};
       static const char* kColors[] = {"color_r", "color_g", "color_b"};
       for (int i = 0; i < 3; ++i) {
-        if (auto v = FloatAttr(e, kColors[i])) rgb[i] = *v; else attrError(kColors[i]);
+        if (auto v = FloatAttr(e, kColors[i]))
+          rgb[i] = *v;
+        else
+          attrError(kColors[i]);
       }
       if (!ctx.lightsComponent) continue;
       for (const auto& m : mats)
@@ -381,7 +402,10 @@ void SetGlassObjects(XElement xRoot, const std::string& partName, GameObject* mo
     };
     static const char* kColors[] = {"color_r", "color_g", "color_b"};
     for (int i = 0; i < 3; ++i) {
-      if (auto v = FloatAttr(e, kColors[i])) p.rgb[i] = *v; else attrError(kColors[i]);
+      if (auto v = FloatAttr(e, kColors[i]))
+        p.rgb[i] = *v;
+      else
+        attrError(kColors[i]);
     }
     p.group = Attr(e, "glass_break_group_name");
     if (!p.group) attrError("glass_break_group_name");
@@ -426,7 +450,8 @@ void SetGlassObjects(XElement xRoot, const std::string& partName, GameObject* mo
         if (flare)
           glass->GameObjLights[i] = flare;
         else
-          Red("<destroy_light_point> in <glass_object> - Not found light_point with name '" + p.lights[i] + "' - " + frame);
+          Red("<destroy_light_point> in <glass_object> - Not found light_point with name '" + p.lights[i] + "' - " +
+              frame);
       }
     }
   });
@@ -450,7 +475,8 @@ void SetDashboardIndicators(XElement xRoot, GameObject* model, const std::string
         continue;
       }
       std::string type;
-      if (auto t = Attr(e, "type")) type = *t;
+      if (auto t = Attr(e, "type"))
+        type = *t;
       else
         Red("Not found or error in 'type' in <dashboard_indicator> with name='" + *name +
             "' in <dashboard_indicators> in " + frame);
@@ -481,17 +507,30 @@ void SetDashboardArrows(XElement xRoot, GameObject* model, const std::string& fr
             "' in <dashboard_arrows> in " + frame);
       };
       std::string type;
-      if (auto t = Attr(e, "type")) type = *t; else attrError("type");
+      if (auto t = Attr(e, "type"))
+        type = *t;
+      else
+        attrError("type");
       float startAngle = 0, mult = 1;
-      if (auto v = FloatAttr(e, "start_angle")) startAngle = *v; else attrError("start_angle");
-      if (auto v = FloatAttr(e, "angle_multiplier")) mult = *v; else attrError("angle_multiplier");
+      if (auto v = FloatAttr(e, "start_angle"))
+        startAngle = *v;
+      else
+        attrError("start_angle");
+      if (auto v = FloatAttr(e, "angle_multiplier"))
+        mult = *v;
+      else
+        attrError("angle_multiplier");
       PanelLights::Needle* needle = nullptr;
       PanelLights* p = ctx.panelLights;
-      if (type == "fuel_level") needle = p ? &p->fuelNeedle : nullptr;
-      else if (type == "speedometer") needle = p ? &p->speedNeedle : nullptr;
-      else if (type == "tachometer") needle = p ? &p->tahomNeedle : nullptr;
+      if (type == "fuel_level")
+        needle = p ? &p->fuelNeedle : nullptr;
+      else if (type == "speedometer")
+        needle = p ? &p->speedNeedle : nullptr;
+      else if (type == "tachometer")
+        needle = p ? &p->tahomNeedle : nullptr;
       else {
-        Red("Wrong type '" + type + "' in <dashboard_arrow> with name '" + *name + "' in <dashboard_arrows> in " + frame);
+        Red("Wrong type '" + type + "' in <dashboard_arrow> with name '" + *name + "' in <dashboard_arrows> in " +
+            frame);
         continue;
       }
       DetachRigidPart(obj, points, ctx);
@@ -515,64 +554,66 @@ void UpdateSpecialMaterials(XElement xRoot, const std::string& frame, const std:
       {"WithNormalMap", "Specular", "Bumped Specular", "SoftBody/SoftBodySpecularBumped"},
   };
   OnMain(ctx, [&] {
-  for (const XElement& e : eng::GetChildsByName(section, "special_material")) {
-    auto name = Attr(e, "name");
-    if (!name) {
-      Red("Not found or error in 'name' in <special_material> in <special_materials> in " + frame);
-      continue;
-    }
-    [&] {
-      auto mats = MaterialsNamed(ctx, *name);
-      if (mats.empty()) {
-        Red("<special_material> - Not found material with name '" + *name + "' in 3D model - " + frame + ", " + mesh);
-        return;
+    for (const XElement& e : eng::GetChildsByName(section, "special_material")) {
+      auto name = Attr(e, "name");
+      if (!name) {
+        Red("Not found or error in 'name' in <special_material> in <special_materials> in " + frame);
+        continue;
       }
-      auto attrError = [&](const char* a) {
-        Red("Not found or error in '" + std::string(a) + "' in <special_material> with name='" + *name +
-            "' in <special_materials> in " + frame);
-      };
-      auto type = Attr(e, "type");
-      if (!type) attrError("type");
-      const Swap* swap = nullptr;
-      for (const Swap& s : kSwaps)
-        if (type && *type == s.type) swap = &s;
-      if (!swap) {
-        Red("Wrong type '" + type.value_or("") + "' in <special_material> with name '" + *name +
-            "' in <special_materials> in " + frame);
-        return;
-      }
-      eng::TexturePtr normalMap;
-      if (std::string_view(swap->type) == "WithNormalMap") {
-        auto file = Attr(e, "normalmap_texture");
-        if (!file) attrError("normalmap_texture");
-        auto revR = Attr(e, "is_normalmap_revert_r");
-        if (!revR) attrError("is_normalmap_revert_r");
-        auto revG = Attr(e, "is_normalmap_revert_g");
-        if (!revG) attrError("is_normalmap_revert_g");
-        if (!file) return;
-        const bool invR = revR && eng::ParseFlagExactTrue(*revR), invG = revG && eng::ParseFlagExactTrue(*revG);
-        bool fromCache = false;
-        eng::Texture2DPtr tex = ctx.loadCarTexture ? ctx.loadCarTexture(*file, fromCache) : nullptr;
-        if (!tex) {
-          Red("<special_material> with name '" + *name + "' - Texture not found: " + *file + " in " + ctx.folderInfo);
-        } else if (!fromCache && (invR || invG) && tex->format() == eng::TextureFormat::RGBA32) {
-          for (auto& px : tex->mutablePixels32()) {
-            if (invR) px.r = static_cast<uint8_t>(255 - px.r);
-            if (invG) px.g = static_cast<uint8_t>(255 - px.g);
-          }
-          tex->Apply();
+      [&] {
+        auto mats = MaterialsNamed(ctx, *name);
+        if (mats.empty()) {
+          Red("<special_material> - Not found material with name '" + *name + "' in 3D model - " + frame + ", " + mesh);
+          return;
         }
-        normalMap = tex;
-      }
-      for (const auto& m : mats) {
-        const char* to = nullptr;
-        if (IsShader(m->shader(), swap->fromPlain)) to = swap->toPlain;
-        else if (IsShader(m->shader(), "SoftBody/SoftBodySpecular")) to = swap->toSoftBody;
-        if (!to) continue;
-        m->SetShader(eng::Shader::Find(to));
-        if (normalMap) m->SetTexture("_BumpMap", normalMap);
-      }
-    }();
-  }
+        auto attrError = [&](const char* a) {
+          Red("Not found or error in '" + std::string(a) + "' in <special_material> with name='" + *name +
+              "' in <special_materials> in " + frame);
+        };
+        auto type = Attr(e, "type");
+        if (!type) attrError("type");
+        const Swap* swap = nullptr;
+        for (const Swap& s : kSwaps)
+          if (type && *type == s.type) swap = &s;
+        if (!swap) {
+          Red("Wrong type '" + type.value_or("") + "' in <special_material> with name '" + *name +
+              "' in <special_materials> in " + frame);
+          return;
+        }
+        eng::TexturePtr normalMap;
+        if (std::string_view(swap->type) == "WithNormalMap") {
+          auto file = Attr(e, "normalmap_texture");
+          if (!file) attrError("normalmap_texture");
+          auto revR = Attr(e, "is_normalmap_revert_r");
+          if (!revR) attrError("is_normalmap_revert_r");
+          auto revG = Attr(e, "is_normalmap_revert_g");
+          if (!revG) attrError("is_normalmap_revert_g");
+          if (!file) return;
+          const bool invR = revR && eng::ParseFlagExactTrue(*revR), invG = revG && eng::ParseFlagExactTrue(*revG);
+          bool fromCache = false;
+          eng::Texture2DPtr tex = ctx.loadCarTexture ? ctx.loadCarTexture(*file, fromCache) : nullptr;
+          if (!tex) {
+            Red("<special_material> with name '" + *name + "' - Texture not found: " + *file + " in " + ctx.folderInfo);
+          } else if (!fromCache && (invR || invG) && tex->format() == eng::TextureFormat::RGBA32) {
+            for (auto& px : tex->mutablePixels32()) {
+              if (invR) px.r = static_cast<uint8_t>(255 - px.r);
+              if (invG) px.g = static_cast<uint8_t>(255 - px.g);
+            }
+            tex->Apply();
+          }
+          normalMap = tex;
+        }
+        for (const auto& m : mats) {
+          const char* to = nullptr;
+          if (IsShader(m->shader(), swap->fromPlain))
+            to = swap->toPlain;
+          else if (IsShader(m->shader(), "SoftBody/SoftBodySpecular"))
+            to = swap->toSoftBody;
+          if (!to) continue;
+          m->SetShader(eng::Shader::Find(to));
+          if (normalMap) m->SetTexture("_BumpMap", normalMap);
+        }
+      }();
+    }
   });
 }

@@ -33,8 +33,8 @@ class lights;
 
 // What the sections need of the car loader. Every pointer may be null (that feature is then skipped).
 struct CarSectionContext {
-  SoftBodyRunOnMain runOnMain;                      // empty: runs in place
-  std::vector<eng::MaterialPtr>* materials = nullptr;  // the part's material instances
+  SoftBodyRunOnMain runOnMain;                           // empty: runs in place
+  std::vector<eng::MaterialPtr>* materials = nullptr;    // the part's material instances
   std::function<void(eng::GameObject*)> registerLoaded;  // allLoadedObjects
   std::vector<SoftBodyMesh*>* softBodyMeshes = nullptr;
   SoftBodyEngine* engine = nullptr;
@@ -64,18 +64,21 @@ void SetLightPoints(eng::XElement xRoot, eng::GameObject* model, SoftBodyBodyPoi
                     const std::string& frameFileName, CarSectionContext& ctx);
 void SetLightMaterials(eng::XElement xRoot, const std::string& frameFileName, CarSectionContext& ctx);
 // Edge ids index the part's frame edges (connecting edges not counted). Groups go to the shared list.
-void SetGlassBreakGroups(eng::XElement xRoot, const std::string& partName, const SoftBodySpringList& softBodySpringsList,
-                         const std::string& frameFileName, CarSectionContext& ctx);
+void SetGlassBreakGroups(eng::XElement xRoot, const std::string& partName,
+                         const SoftBodySpringList& softBodySpringsList, const std::string& frameFileName,
+                         CarSectionContext& ctx);
 void SetGlassObjects(eng::XElement xRoot, const std::string& partName, eng::GameObject* model,
                      const std::string& frameFileName, CarSectionContext& ctx);
 void SetDashboardIndicators(eng::XElement xRoot, eng::GameObject* model, const std::string& frameFileName,
                             const std::string& meshFileName, CarSectionContext& ctx);
 void SetDashboardArrows(eng::XElement xRoot, eng::GameObject* model, const std::string& frameFileName,
-                        const std::string& meshFileName, SoftBodyBodyPoints* softBodyBodyPoints, CarSectionContext& ctx);
+                        const std::string& meshFileName, SoftBodyBodyPoints* softBodyBodyPoints,
+                        CarSectionContext& ctx);
 void UpdateSpecialMaterials(eng::XElement xRoot, const std::string& frameFileName, const std::string& meshFileName,
                             CarSectionContext& ctx);
 
 // Detaches a rigid part (steering wheel, needle) from the deforming body: a top-level NAME + "_root"
 // parent at its world pose that rides on the body, the soft-body mesh dropped so the part keeps its
 // modelled shape, and its soft-body shaders swapped for the plain ones. Main thread.
-eng::GameObject* DetachRigidPart(eng::GameObject* object, SoftBodyBodyPoints* softBodyBodyPoints, CarSectionContext& ctx);
+eng::GameObject* DetachRigidPart(eng::GameObject* object, SoftBodyBodyPoints* softBodyBodyPoints,
+                                 CarSectionContext& ctx);

@@ -9,7 +9,10 @@
 
 namespace {
 void OnMain(const SoftBodyRunOnMain& runOnMain, const std::function<void()>& f) {
-  if (runOnMain) runOnMain(f); else f();
+  if (runOnMain)
+    runOnMain(f);
+  else
+    f();
 }
 }  // namespace
 

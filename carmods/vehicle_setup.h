@@ -16,13 +16,15 @@ struct SoftBodyWheelAssets;
 // The car's wheels and engine run only while SoftBodyModelLoader::IsLoaded (idempotent).
 void ConnectVehicleToLoader();
 
-void ApplyEngineSettings(SoftBodyEngine& engine, const SoftBodyEngineSettings& s, const SoftBodyRunOnMain& runOnMain = {});
+void ApplyEngineSettings(SoftBodyEngine& engine, const SoftBodyEngineSettings& s,
+                         const SoftBodyRunOnMain& runOnMain = {});
 void ApplyLightsSettings(lights& l, const SoftBodyLightsSettings& s, const SoftBodyRunOnMain& runOnMain = {});
 
 // One object "SoftBodyWheel" under the car root per generated wheel, with its component set from the
 // wheel's solver record and initialised (radius, effects). The objects go to `allLoadedObjects`.
 std::vector<SoftBodyWheel*> AddSoftBodyWheels(eng::GameObject* carRoot, const std::vector<SoftBodyLoadedWheel>& wheels,
-                                              const SoftBodyWheelAssets* assets, std::vector<eng::GameObject*>& allLoadedObjects,
+                                              const SoftBodyWheelAssets* assets,
+                                              std::vector<eng::GameObject*>& allLoadedObjects,
                                               const SoftBodyRunOnMain& runOnMain = {});
 
 // The nine body sections of one part, in the loader's order. `partEdges` are the part's frame edges.

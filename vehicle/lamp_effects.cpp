@@ -31,7 +31,8 @@ void lightsSkr::Update() {
 }
 
 void glushit::Start() {
-  if (!SKRparticlesystem && gameObject()) SKRparticlesystem = gameObject()->GetComponentInChildren<eng::ParticleSystem>(true);
+  if (!SKRparticlesystem && gameObject())
+    SKRparticlesystem = gameObject()->GetComponentInChildren<eng::ParticleSystem>(true);
   if (SKRparticlesystem) startColor = SKRparticlesystem->startColor;
 }
 

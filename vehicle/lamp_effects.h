@@ -23,7 +23,8 @@ class lightsSkr : public eng::Component {
   void Start() override;
   void Update() override;
   // Brightness for a lamp at `lampPos` facing `lampForward`, seen from `cameraPos`.
-  static float Brightness(float size, const eng::Vec3& lampPos, const eng::Vec3& lampForward, const eng::Vec3& cameraPos);
+  static float Brightness(float size, const eng::Vec3& lampPos, const eng::Vec3& lampForward,
+                          const eng::Vec3& cameraPos);
 };
 
 // Exhaust smoke following the engine: bigger and faster with engine speed, fading out with road speed.

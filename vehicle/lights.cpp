@@ -29,28 +29,44 @@ void lights::LightMaterial::Switch(bool on) {
 
 bool& lights::State(LightType t) {
   switch (t) {
-    case LightType::Stop: return stop;
-    case LightType::Reverse: return reverse;
-    case LightType::TurnRight: return turnRight;
-    case LightType::TurnLeft: return turnLeft;
-    case LightType::SvetGabarit: return svetGabarit;
-    case LightType::SvetBlizh: return svetBlizh;
-    case LightType::SvetDaln: return svetDaln;
-    case LightType::SvetBlizhAndDaln: break;
+    case LightType::Stop:
+      return stop;
+    case LightType::Reverse:
+      return reverse;
+    case LightType::TurnRight:
+      return turnRight;
+    case LightType::TurnLeft:
+      return turnLeft;
+    case LightType::SvetGabarit:
+      return svetGabarit;
+    case LightType::SvetBlizh:
+      return svetBlizh;
+    case LightType::SvetDaln:
+      return svetDaln;
+    case LightType::SvetBlizhAndDaln:
+      break;
   }
   return svetBlizhAndDaln;
 }
 
 bool& lights::Last(LightType t) {
   switch (t) {
-    case LightType::Stop: return stopLast;
-    case LightType::Reverse: return reverseLast;
-    case LightType::TurnRight: return turnRightLast;
-    case LightType::TurnLeft: return turnLeftLast;
-    case LightType::SvetGabarit: return svetGabaritLast;
-    case LightType::SvetBlizh: return svetBlizhLast;
-    case LightType::SvetDaln: return svetDalnLast;
-    case LightType::SvetBlizhAndDaln: break;
+    case LightType::Stop:
+      return stopLast;
+    case LightType::Reverse:
+      return reverseLast;
+    case LightType::TurnRight:
+      return turnRightLast;
+    case LightType::TurnLeft:
+      return turnLeftLast;
+    case LightType::SvetGabarit:
+      return svetGabaritLast;
+    case LightType::SvetBlizh:
+      return svetBlizhLast;
+    case LightType::SvetDaln:
+      return svetDalnLast;
+    case LightType::SvetBlizhAndDaln:
+      break;
   }
   return svetBlizhAndDalnLast;
 }
@@ -152,9 +168,9 @@ void lights::ApplyGroup(LightType t, bool on) {
 }
 
 void lights::UpdateLights() {
-  static constexpr LightType kOrder[] = {LightType::Stop,        LightType::Reverse,   LightType::TurnLeft,
-                                         LightType::TurnRight,   LightType::SvetGabarit, LightType::SvetBlizh,
-                                         LightType::SvetDaln,    LightType::SvetBlizhAndDaln};
+  static constexpr LightType kOrder[] = {LightType::Stop,      LightType::Reverse,         LightType::TurnLeft,
+                                         LightType::TurnRight, LightType::SvetGabarit,     LightType::SvetBlizh,
+                                         LightType::SvetDaln,  LightType::SvetBlizhAndDaln};
   for (LightType t : kOrder) {
     const bool s = State(t);
     if (s == Last(t)) continue;

@@ -48,12 +48,12 @@ class lights : public eng::Component {
     void Switch(bool on);
   };
 
-  int svet = 2;     // headlight mode 0..3
-  int povorot = 0;  // 0 off, 1 left, 2 right, 3 hazard
-  bool povormig = false;   // blink phase: lit
-  float povmigotch = 0;    // seconds left in the phase
-  float migtime1 = 0.5f;   // lit phase, s
-  float migtime2 = 0.5f;   // dark phase, s
+  int svet = 2;           // headlight mode 0..3
+  int povorot = 0;        // 0 off, 1 left, 2 right, 3 hazard
+  bool povormig = false;  // blink phase: lit
+  float povmigotch = 0;   // seconds left in the phase
+  float migtime1 = 0.5f;  // lit phase, s
+  float migtime2 = 0.5f;  // dark phase, s
 
   bool stop = false, reverse = false, turnLeft = false, turnRight = false, svetGabarit = false, svetBlizh = false,
        svetDaln = false, svetBlizhAndDaln = false;

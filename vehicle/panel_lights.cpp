@@ -9,14 +9,22 @@
 
 bool& PanelLights::State(Indicator i) {
   switch (i) {
-    case TurnLeft: return turnLeft;
-    case TurnRight: return turnRight;
-    case SvetGabarit: return svetGabarit;
-    case SvetBlizh: return svetBlizh;
-    case SvetDaln: return svetDaln;
-    case Handbrake: return handbrake;
-    case CheckEngine: return checkEngine;
-    default: break;
+    case TurnLeft:
+      return turnLeft;
+    case TurnRight:
+      return turnRight;
+    case SvetGabarit:
+      return svetGabarit;
+    case SvetBlizh:
+      return svetBlizh;
+    case SvetDaln:
+      return svetDaln;
+    case Handbrake:
+      return handbrake;
+    case CheckEngine:
+      return checkEngine;
+    default:
+      break;
   }
   return endBenzin;
 }
@@ -33,13 +41,20 @@ void PanelLights::Init() {
 void PanelLights::AddDashboardIndicatorObject(eng::GameObject* object, const std::string& type,
                                               const std::string& info) {
   Indicator i;
-  if (type == "marker") i = SvetGabarit;
-  else if (type == "low_beam") i = SvetBlizh;
-  else if (type == "high_beam") i = SvetDaln;
-  else if (type == "turn_left") i = TurnLeft;
-  else if (type == "turn_right") i = TurnRight;
-  else if (type == "handbrake") i = Handbrake;
-  else if (type == "fuel_level") i = EndBenzin;
+  if (type == "marker")
+    i = SvetGabarit;
+  else if (type == "low_beam")
+    i = SvetBlizh;
+  else if (type == "high_beam")
+    i = SvetDaln;
+  else if (type == "turn_left")
+    i = TurnLeft;
+  else if (type == "turn_right")
+    i = TurnRight;
+  else if (type == "handbrake")
+    i = Handbrake;
+  else if (type == "fuel_level")
+    i = EndBenzin;
   else {
     ModLog::Log("Wrong type '" + type + "' in <dashboard_indicator> in <dashboard_indicators>" + info, "red");
     i = SvetGabarit;

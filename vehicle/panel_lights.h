@@ -19,8 +19,8 @@ class PanelLights : public eng::Component {
  public:
   enum Indicator { TurnLeft, TurnRight, SvetGabarit, SvetBlizh, SvetDaln, Handbrake, CheckEngine, EndBenzin, kCount };
 
-  bool turnLeft = false, turnRight = false, svetGabarit = false, svetBlizh = false, svetDaln = false,
-       handbrake = false, checkEngine = false, endBenzin = false;
+  bool turnLeft = false, turnRight = false, svetGabarit = false, svetBlizh = false, svetDaln = false, handbrake = false,
+       checkEngine = false, endBenzin = false;
   std::array<bool, kCount> last{true, true, true, true, true, true, true, true};
   std::array<std::vector<eng::Handle<eng::GameObject>>, kCount> indicatorObjects;
 
@@ -30,8 +30,8 @@ class PanelLights : public eng::Component {
 
   struct Needle {
     eng::Handle<eng::GameObject> object;
-    float startAngle = 0;  // degrees
-    float multiplier = 1;  // degrees per unit of the input
+    float startAngle = 0;           // degrees
+    float multiplier = 1;           // degrees per unit of the input
     eng::Vec3 startEuler{0, 0, 0};  // local rotation at Init, degrees
   };
   Needle speedNeedle, tahomNeedle, fuelNeedle;

@@ -34,7 +34,10 @@ void SoftBodyEngine::Init(const SoftBodyRunOnMain& runOnMain) {
     }
     if (auto* d = SoftBodyShaderSpringsController::Instance; d && !d->engine) d->engine = this;
   };
-  if (runOnMain) runOnMain(onMain); else onMain();
+  if (runOnMain)
+    runOnMain(onMain);
+  else
+    onMain();
   if (!engwork && kolvobnz > 0) engwork = true;
   autogear = menuoptions::gear == 0;
 }
@@ -142,7 +145,7 @@ void SoftBodyEngine::WorkGearbox(float dt) {
       if (realSpeedRound == 0 && Ver >= 0) gear = 1;
     }
     if (forward && gear <= top) {
-      if (obor1 > gearUpOborotValue && gear < top && static_cast<float>(realSpeedRound) > limitUp(gear)) ++gear;
+      if (obor1 > gearUpOborotValue && gear<top&& static_cast<float>(realSpeedRound)> limitUp(gear)) ++gear;
       if (obor1 < gearDownOborotValue && gear != 2 && static_cast<float>(realSpeedRound) < limitDown(gear)) --gear;
       if (gear == 2 && Ver <= 0 && realSpeedRound == 0) gear = 1;
     }

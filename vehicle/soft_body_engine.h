@@ -43,8 +43,8 @@ class SoftBodyEngine : public eng::Component, public SoftBodyDriveOutputs {
   float gearDownOborotValue = 2000;
   float mainPairValue = 1;
   std::vector<float> gearRatio;  // index 0 reverse, 1 neutral, 2.. forward
-  std::vector<EngineTorqueMultiplierOnRPM> engineTorqueMultiplierOnRPM{
-      {0, 0.3f}, {4000, 1}, {4500, 1}, {5500, 0}, {6500, -1}, {10000, -1}};
+  std::vector<EngineTorqueMultiplierOnRPM> engineTorqueMultiplierOnRPM{{0, 0.3f}, {4000, 1},  {4500, 1},
+                                                                       {5500, 0}, {6500, -1}, {10000, -1}};
   float targetIdleObor = 1000;
   float maxObor = 8000;
   float maxOborOnNeutralGear = 5500;

@@ -49,7 +49,10 @@ void SoftBodyWheel::Init(const SoftBodyRunOnMain& runOnMain) {
       }
     }
   }
-  if (runOnMain) runOnMain([this] { CreateEffects(); }); else CreateEffects();
+  if (runOnMain)
+    runOnMain([this] { CreateEffects(); });
+  else
+    CreateEffects();
 }
 
 void SoftBodyWheel::CreateEffects() {
@@ -69,7 +72,8 @@ void SoftBodyWheel::CreateEffects() {
     return s;
   };
   skidSource_ = makeSource("wheel_skid_sound", assets ? assets->skidSound : nullptr);
-  for (int i = 0; i < 4; ++i) surfaceSources_[i] = makeSource(kSoundNames[i], assets ? assets->surfaceSounds[i] : nullptr);
+  for (int i = 0; i < 4; ++i)
+    surfaceSources_[i] = makeSource(kSoundNames[i], assets ? assets->surfaceSounds[i] : nullptr);
   for (int i = 0; i < 4; ++i) {
     const eng::GameObject* tpl = assets ? assets->surfaceParticles[i] : nullptr;
     eng::GameObject* go = nullptr;
@@ -205,8 +209,10 @@ void SoftBodyWheel::UpdateFrom(const SoftBodySolver& s, const Vec3& offset, long
       }
     if (type >= 0 && type <= 2) {
       for (int i = 0; i < 4; ++i)
-        if (i == type) SetEmission(i, sp * 0.5f + SkidValue * 1000, SkidValue * 1000);
-        else SetEmission(i, 0, 0);
+        if (i == type)
+          SetEmission(i, sp * 0.5f + SkidValue * 1000, SkidValue * 1000);
+        else
+          SetEmission(i, 0, 0);
     } else if (type == 3) {
       for (int i = 0; i < 3; ++i) SetEmission(i, 0, 0);
       SetEmission(3, IsSkid ? SkidValue * 2000 : 0, 0);
@@ -225,7 +231,8 @@ void SoftBodyWheel::UpdateFrom(const SoftBodySolver& s, const Vec3& offset, long
   if (IsSkid) {
     for (long i = 0; i < k; ++i) {
       const float fk = static_cast<float>(k);
-      SkidMesh(NowCollidedPosition * (static_cast<float>(k - i) / fk) + lastMarkPosition * (static_cast<float>(i) / fk));
+      SkidMesh(NowCollidedPosition * (static_cast<float>(k - i) / fk) +
+               lastMarkPosition * (static_cast<float>(i) / fk));
     }
     if (markMesh_) {
       markMesh_->SetVertices(markVertices_);

@@ -41,10 +41,10 @@ GameObject* MakeSurfaceParticlesTemplate(eng::World& world, int surfaceType, Gam
     float size, lifetime, gravity, angle;
   };
   static const Look kLooks[4] = {
-      {"grass_particles", {0.33f, 0.45f, 0.18f, 0.7f}, 0.12f, 0.7f, 0.6f, 35},    // torn grass
-      {"sand_particles", {0.86f, 0.77f, 0.55f, 0.6f}, 0.25f, 1.0f, 0.4f, 30},     // sand spray
-      {"dirt_particles", {0.42f, 0.31f, 0.2f, 0.75f}, 0.2f, 0.9f, 0.7f, 30},      // clods
-      {"asphalt_particles", {0.85f, 0.85f, 0.85f, 0.45f}, 0.6f, 1.6f, -0.03f, 20}, // tyre smoke
+      {"grass_particles", {0.33f, 0.45f, 0.18f, 0.7f}, 0.12f, 0.7f, 0.6f, 35},      // torn grass
+      {"sand_particles", {0.86f, 0.77f, 0.55f, 0.6f}, 0.25f, 1.0f, 0.4f, 30},       // sand spray
+      {"dirt_particles", {0.42f, 0.31f, 0.2f, 0.75f}, 0.2f, 0.9f, 0.7f, 30},        // clods
+      {"asphalt_particles", {0.85f, 0.85f, 0.85f, 0.45f}, 0.6f, 1.6f, -0.03f, 20},  // tyre smoke
   };
   const Look& l = kLooks[std::clamp(surfaceType, 0, 3)];
   GameObject* go = world.CreateObject(l.name, parent ? parent->transform() : nullptr);
@@ -106,7 +106,7 @@ eng::MaterialPtr MakeSkidMarkMaterial() {
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
       const float u = (x + 0.5f) / n, v = (y + 0.5f) / n;
-      const float edge = std::sin(u * 3.14159265f);                        // fades at the sides
+      const float edge = std::sin(u * 3.14159265f);                      // fades at the sides
       const float tread = 0.75f + 0.25f * std::cos(v * 6.2831853f * 4);  // four bands along
       const float grain = 0.9f + 0.1f * static_cast<float>((x * 7 + y * 13) % 5) / 4;
       const float a = std::clamp(edge * tread * grain * 0.8f, 0.0f, 1.0f);

@@ -1,13 +1,13 @@
 // The sound effect generator: the committed files are what it writes, none is silent or clipped, loops
 // wrap without a click and one-shots end in silence.
+#include "tools/sfxgen/sfx.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-
-#include "tools/sfxgen/sfx.h"
 
 namespace {
 

@@ -43,9 +43,7 @@ TEST(VehicleEffects, WheelUsesTheTemplatesAndSounds) {
   for (auto* g : world.AllObjects()) EXPECT_NE(g->name(), "Mark") << "the mark object goes with the wheel";
 }
 
-TEST(VehicleEffects, MissingSoundIsSilentNotFatal) {
-  EXPECT_EQ(LoadSoundFile("/nonexistent/none.wav"), nullptr);
-}
+TEST(VehicleEffects, MissingSoundIsSilentNotFatal) { EXPECT_EQ(LoadSoundFile("/nonexistent/none.wav"), nullptr); }
 
 TEST(VehicleEffects, LampFlareBrightness) {
   struct Case {
@@ -53,11 +51,11 @@ TEST(VehicleEffects, LampFlareBrightness) {
     float expected;
   };
   const Case cases[] = {
-      {{0, 0, 2}, 0.5f},                    // straight ahead, 2 m
-      {{0, 0, 4}, 0.25f},                   // farther: dimmer
-      {{0, 0, -2}, 0},                      // behind the lamp
+      {{0, 0, 2}, 0.5f},                                   // straight ahead, 2 m
+      {{0, 0, 4}, 0.25f},                                  // farther: dimmer
+      {{0, 0, -2}, 0},                                     // behind the lamp
       {{2, 0, 2}, 1 / std::sqrt(8.0f) * std::sqrt(0.5f)},  // 45 degrees off
-      {{0, 0, 0}, 0},                       // at the lamp
+      {{0, 0, 0}, 0},                                      // at the lamp
   };
   for (const Case& c : cases)
     EXPECT_NEAR(lightsSkr::Brightness(1, eng::Vec3(0), eng::Vec3(0, 0, 1), c.camera), c.expected, 1e-5f);

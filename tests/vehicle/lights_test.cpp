@@ -1,5 +1,7 @@
 // lights and PanelLights: request cycles, blinking, headlight modes, applying lamp groups only on
 // change, and the dashboard's reset.
+#include "vehicle/lights.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
@@ -8,7 +10,6 @@
 #include "engine/render/mesh_renderer.h"
 #include "mods/mod_log.h"
 #include "player/control.h"
-#include "vehicle/lights.h"
 #include "vehicle/panel_lights.h"
 
 namespace {
@@ -50,8 +51,10 @@ TEST_F(LightsTest, HeadlightModes) {
     int svet;
     bool gabarit, blizh, daln, either;
   };
-  const Mode modes[] = {{0, false, false, false, false}, {1, true, false, false, false},
-                        {2, true, true, false, true},    {3, true, false, true, true}};
+  const Mode modes[] = {{0, false, false, false, false},
+                        {1, true, false, false, false},
+                        {2, true, true, false, true},
+                        {3, true, false, true, true}};
   for (const Mode& m : modes) {
     l->svet = m.svet;
     l->WorkLights(false, 0.02f);
@@ -122,7 +125,8 @@ TEST_F(LightsTest, GroupsApplyOnChangeOnly) {
 
 TEST_F(LightsTest, DashboardResetHidesEveryIndicatorAndNeedlesTurn) {
   std::vector<eng::GameObject*> objs;
-  for (const char* type : {"marker", "low_beam", "high_beam", "turn_left", "turn_right", "handbrake", "fuel_level", "oil"}) {
+  for (const char* type :
+       {"marker", "low_beam", "high_beam", "turn_left", "turn_right", "handbrake", "fuel_level", "oil"}) {
     objs.push_back(world.CreateObject(type, car->transform()));
     panel->AddDashboardIndicatorObject(objs.back(), type, " - frame.txt");
   }

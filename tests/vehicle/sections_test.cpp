@@ -91,7 +91,8 @@ TEST_F(SectionsTest, ExhaustReplacesTheFirstObjectDepthFirst) {
   SetSystemPoints(Root(R"(<system_points><exhaust_point name="Exhaust"/><exhaust_point name="Pipe"/>
                           <exhaust_point/></system_points>)"),
                   model, points, kFrame, kMesh, ctx);
-  EXPECT_TRUE(first->destroyed() || world.AllObjects().end() == std::find(world.AllObjects().begin(), world.AllObjects().end(), first));
+  EXPECT_TRUE(first->destroyed() ||
+              world.AllObjects().end() == std::find(world.AllObjects().begin(), world.AllObjects().end(), first));
   EXPECT_FALSE(second->destroyed());
   ASSERT_EQ(loaded.size(), 1u);
   GameObject* made = loaded[0];
@@ -119,8 +120,10 @@ TEST_F(SectionsTest, LightPointWithoutTypeIsAMarkerLamp) {
   EXPECT_EQ(head->GetComponent<lightsSkr>()->size, 2);
   EXPECT_EQ(head->GetComponent<eng::LensFlare>()->color, eng::Color(0.5f, 1, 0, 1));
   EXPECT_EQ(loaded[1]->GetComponent<LightFlareObject>()->Type, LightType::Stop);
-  EXPECT_TRUE(Logged("Not found or error in 'type' in <light_point> with name='HeadL' in <light_points> in body.qmpfrm"));
-  EXPECT_TRUE(Logged("Not found or error in 'color_g' in <light_point> with name='HeadL' in <light_points> in body.qmpfrm"));
+  EXPECT_TRUE(
+      Logged("Not found or error in 'type' in <light_point> with name='HeadL' in <light_points> in body.qmpfrm"));
+  EXPECT_TRUE(
+      Logged("Not found or error in 'color_g' in <light_point> with name='HeadL' in <light_points> in body.qmpfrm"));
   EXPECT_TRUE(Logged("<light_points> - Not found object with name 'Fog' in 3D model"));
   EXPECT_FALSE(Logged("Wrong type 'fog'")) << "a lamp not found reads no attributes";
 }
@@ -162,9 +165,11 @@ TEST_F(SectionsTest, GlassGroupsAndPanes) {
   ASSERT_EQ(pane->GameObjLights.size(), 2u);
   EXPECT_EQ(pane->GameObjLights[0].get(), lamp->GetComponent<eng::LensFlare>());
   EXPECT_FALSE(pane->GameObjLights[1]);
-  EXPECT_TRUE(Logged("<destroy_light_point> in <glass_object> - Not found light_point with name 'HeadR' - body.qmpfrm"));
-  EXPECT_TRUE(Logged("Not found or error in 'name' in <destroy_light_point> in <glass_object> with name='Windscreen' "
-                     "in <glass_objects> in body.qmpfrm"));
+  EXPECT_TRUE(
+      Logged("<destroy_light_point> in <glass_object> - Not found light_point with name 'HeadR' - body.qmpfrm"));
+  EXPECT_TRUE(
+      Logged("Not found or error in 'name' in <destroy_light_point> in <glass_object> with name='Windscreen' "
+             "in <glass_objects> in body.qmpfrm"));
   EXPECT_TRUE(Logged("<glass_objects> - Not found object with name 'Roof' in 3D model - body.qmpfrm"));
 }
 
@@ -184,10 +189,12 @@ TEST_F(SectionsTest, SteeringWheelWithoutSoftBodyMeshIsDetachedAndTurns) {
   EXPECT_EQ(wheel->transform()->parent(), root->transform());
   EXPECT_NEAR(glm::distance(wheel->transform()->position(), world0), 0, 1e-5f);
   EXPECT_EQ(points->Points.back(), root->transform());
-  EXPECT_EQ(mat->shader()->name(), eng::Shader::Find("SoftBody/SoftBodySpecular")->name()) << "no soft-body mesh: shaders kept";
+  EXPECT_EQ(mat->shader()->name(), eng::Shader::Find("SoftBody/SoftBodySpecular")->name())
+      << "no soft-body mesh: shaders kept";
   EXPECT_EQ(engine->rul, wheel->transform());
   EXPECT_EQ(engine->rulStepen, 2);
-  EXPECT_TRUE(Logged("Wrong type 'gear_lever' in <system_object> with name 'Wheel' in <system_objects> in body.qmpfrm"));
+  EXPECT_TRUE(
+      Logged("Wrong type 'gear_lever' in <system_object> with name 'Wheel' in <system_objects> in body.qmpfrm"));
 
   engine->Init();
   engine->strangl = 10;
@@ -208,7 +215,8 @@ TEST_F(SectionsTest, DashboardIndicatorsAndNeedles) {
                          model, kFrame, kMesh, ctx);
   ASSERT_EQ(panel->indicatorObjects[PanelLights::TurnLeft].size(), 1u);
   EXPECT_EQ(panel->indicatorObjects[PanelLights::TurnLeft][0].get(), turn);
-  EXPECT_TRUE(Logged("<dashboard_indicator> - Not found object with name 'Nothing' in 3D model - body.qmpfrm, body.dae"));
+  EXPECT_TRUE(
+      Logged("<dashboard_indicator> - Not found object with name 'Nothing' in 3D model - body.qmpfrm, body.dae"));
 
   SetDashboardArrows(Root(R"(<dashboard_arrows><dashboard_arrow name="SpeedNeedle" type="speedometer" start_angle="-10"
                              angle_multiplier="1.5"/><dashboard_arrow name="OilNeedle" type="oil"/></dashboard_arrows>)"),
@@ -220,9 +228,11 @@ TEST_F(SectionsTest, DashboardIndicatorsAndNeedles) {
   EXPECT_TRUE(meshes.empty()) << "a detached needle keeps its modelled shape";
   EXPECT_EQ(speed->GetComponent<SoftBodyMesh>(), nullptr);
   EXPECT_EQ(needleMat->shader(), eng::Shader::Find("Transparent/Specular"));
-  EXPECT_TRUE(Logged("Wrong type 'oil' in <dashboard_arrow> with name 'OilNeedle' in <dashboard_arrows> in body.qmpfrm"));
-  EXPECT_TRUE(Logged("Not found or error in 'start_angle' in <dashboard_arrow> with name='OilNeedle' in "
-                     "<dashboard_arrows> in body.qmpfrm"));
+  EXPECT_TRUE(
+      Logged("Wrong type 'oil' in <dashboard_arrow> with name 'OilNeedle' in <dashboard_arrows> in body.qmpfrm"));
+  EXPECT_TRUE(
+      Logged("Not found or error in 'start_angle' in <dashboard_arrow> with name='OilNeedle' in "
+             "<dashboard_arrows> in body.qmpfrm"));
 }
 
 TEST_F(SectionsTest, LightMaterialsKeepAlpha) {
@@ -270,10 +280,12 @@ TEST_F(SectionsTest, SpecialMaterialsSwapShadersAndInvertANormalMapOnce) {
   EXPECT_EQ(decodes, 1);
   EXPECT_EQ(cached->GetPixel32(0, 0), eng::Color32(10, 235, 30, 255)) << "green inverted once";
   EXPECT_TRUE(Logged("<special_material> with name 'glass' - Texture not found: gone.png in Cars/Test"));
-  EXPECT_TRUE(Logged("Wrong type 'Chrome' in <special_material> with name 'paint' in <special_materials> in body.qmpfrm"));
+  EXPECT_TRUE(
+      Logged("Wrong type 'Chrome' in <special_material> with name 'paint' in <special_materials> in body.qmpfrm"));
   EXPECT_TRUE(Logged("<special_material> - Not found material with name 'lost' in 3D model - body.qmpfrm, body.dae"));
-  EXPECT_TRUE(Logged("Not found or error in 'is_normalmap_revert_r' in <special_material> with name='paint' in "
-                     "<special_materials> in body.qmpfrm"));
+  EXPECT_TRUE(
+      Logged("Not found or error in 'is_normalmap_revert_r' in <special_material> with name='paint' in "
+             "<special_materials> in body.qmpfrm"));
 }
 
 }  // namespace

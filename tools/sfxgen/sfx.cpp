@@ -137,8 +137,8 @@ std::vector<double> Grainy(uint32_t seed, double perSecond, double decay, double
 std::vector<double> Crash() {
   Rng rng(53);
   LowPass thud(300);
-  const Ping metal[] = {{0, 430, 7, 0.35}, {0.004, 1130, 9, 0.25}, {0.002, 1870, 11, 0.2}, {0.006, 2950, 14, 0.12},
-                        {0.05, 690, 8, 0.15}};
+  const Ping metal[] = {
+      {0, 430, 7, 0.35}, {0.004, 1130, 9, 0.25}, {0.002, 1870, 11, 0.2}, {0.006, 2950, 14, 0.12}, {0.05, 690, 8, 0.15}};
   return Render(0.9, [&](double t) {
     double s = 0.9 * std::exp(-9 * t) * std::sin(2 * kPi * (55 + 30 * std::exp(-20 * t)) * t);
     s += 1.4 * thud(rng.S()) * std::exp(-14 * t);
