@@ -81,7 +81,7 @@ void lights::Init() {
     for (auto& l : ListOfFlare) l.clear();
     for (auto* m : gameObject()->GetComponentsInChildren<LightMeshObject>(true)) {
       m->StartFunc();
-      ListOfMesh[static_cast<int>(m->Type)].push_back(m);
+      ListOfMesh[static_cast<int>(m->Type)].emplace_back(m);
     }
     for (auto* f : gameObject()->GetComponentsInChildren<LightFlareObject>(true))
       ListOfFlare[static_cast<int>(f->Type)].emplace_back(f);
@@ -153,7 +153,8 @@ void lights::WorkLights(bool isUnderControl, float dt) {
 
 void lights::ApplyGroup(LightType t, bool on) {
   const int i = static_cast<int>(t);
-  for (auto* m : ListOfMesh[i]) m->Switch(on);
+  for (auto& h : ListOfMesh[i])
+    if (LightMeshObject* m = h.get()) m->Switch(on);
   auto& flares = ListOfFlare[i];
   for (size_t k = 0; k < flares.size();) {
     LightFlareObject* f = flares[k].get();

@@ -61,7 +61,7 @@ class lights : public eng::Component {
        svetBlizhLast = true, svetDalnLast = true, svetBlizhAndDalnLast = true;
 
   // Per group, indexed by LightType.
-  std::array<std::vector<LightMeshObject*>, kLightTypeCount> ListOfMesh;
+  std::array<std::vector<eng::Handle<LightMeshObject>>, kLightTypeCount> ListOfMesh;
   std::array<std::vector<eng::Handle<LightFlareObject>>, kLightTypeCount> ListOfFlare;
   std::array<std::vector<LightMaterial>, kLightTypeCount> ListOfMaterial;
 

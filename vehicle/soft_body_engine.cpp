@@ -27,7 +27,7 @@ void SoftBodyEngine::Init(const SoftBodyRunOnMain& runOnMain) {
     if (rul) rulStartAngle = rul->localEulerAngles();
     wheelsArray.clear();
     if (gameObject())
-      for (auto* w : gameObject()->GetComponentsInChildren<SoftBodyWheel>(true)) wheelsArray.push_back(w);
+      for (auto* w : gameObject()->GetComponentsInChildren<SoftBodyWheel>(true)) wheelsArray.emplace_back(w);
     if (auto* pbd = SoftBodyPBDController::Instance) {
       pbd->onReset = [](void* ctx) { static_cast<SoftBodyEngine*>(ctx)->ResetValuesAfterRespawn(); };
       pbd->onResetCtx = this;
@@ -104,7 +104,8 @@ void SoftBodyEngine::UpdateControlValues() {
 void SoftBodyEngine::MeasureDrivenWheels() {
   sumspdprivwhs = 0;
   nbsprivwhs = 0;
-  for (const SoftBodyWheel* w : wheelsArray) {
+  for (const auto& h : wheelsArray) {
+    const SoftBodyWheel* w = h.get();
     if (!w) continue;
     if (w->MotorForce > 0) {
       sumspdprivwhs += w->Speed;

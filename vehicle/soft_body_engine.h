@@ -15,6 +15,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 #include "softbody/soft_body_mesh.h"
 #include "softbody/soft_body_shader_springs_controller.h"
 
@@ -89,7 +90,7 @@ class SoftBodyEngine : public eng::Component, public SoftBodyDriveOutputs {
   float maxstr = 0, backSteering = 0, handSteering = 0;
 
   // References.
-  std::vector<SoftBodyWheel*> wheelsArray;
+  std::vector<eng::Handle<SoftBodyWheel>> wheelsArray;
   eng::GameObject* audio1 = nullptr;
   eng::AudioSource* SKRaudiosource = nullptr;
   eng::Transform* rul = nullptr;  // steering-wheel model, may be none
