@@ -91,6 +91,16 @@ int RunGame(const Options& o, const char* argv0) {
     double real = std::chrono::duration<double>(now - last).count();
     last = now;
     eng::Time::realtimeSinceStartup = std::chrono::duration<double>(now - start).count();
+    // With a fixed frame time, game time stands still while a load runs on a background task: its
+    // main-thread steps take real time, so letting game time run on would make a run depend on the
+    // machine's speed. These holding frames drain the queues but count as no frame.
+    if (o.dt > 0 && eng::Tasks::Running() > 0) {
+      loop.RunFrame(world, 0.0);
+      --eng::Time::frameCount;
+      display->Present();
+      eng::Tasks::SleepMs(1);
+      continue;
+    }
     const double dt = o.dt > 0 ? o.dt : (eng::Time::frameCount == 0 ? 0.0 : real);
     loop.RunFrame(world, dt);
     display->Present();

@@ -1,5 +1,6 @@
 #include "app/scenes.h"
 
+#include "app/map_level_scene.h"
 #include "app/showcase_scene.h"
 #include "engine/core/component.h"
 #include "mods/file_loader.h"
@@ -33,16 +34,16 @@ void AddSceneServices(eng::World& w) {
 
 }  // namespace
 
-void RegisterScenes(eng::World& world, const Options&) {
+void RegisterScenes(eng::World& world, const Options& o) {
   world.RegisterScene(0, [](eng::World& w) { w.CreateObject("start")->AddComponent<start>(); });
   // The garage is not built yet; the showcase scene stands in for it.
   world.RegisterScene(1, [](eng::World& w) {
     BuildShowcaseScene(w);
     AddSceneServices(w);
   });
-  world.RegisterScene(2, [](eng::World& w) {
-    w.CreateObject("level");
+  world.RegisterScene(2, [o](eng::World& w) {
     AddSceneServices(w);
+    BuildMapLevel(w, o);
   });
 }
 

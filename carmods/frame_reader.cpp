@@ -5,6 +5,7 @@
 
 #include "carmods/read_attribute.h"
 #include "carmods/soft_body_model_loader.h"
+#include "import/dae_loader2.h"
 #include "mods/mod_log.h"
 #include "softbody/soft_body_pbd_controller.h"
 #include "softbody/soft_body_shader_springs_controller.h"
@@ -23,7 +24,9 @@ void SoftBodyModelLoader::Awake() {
 }
 
 void SoftBodyModelLoader::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  if (Instance != this) return;
+  Instance = nullptr;
+  DaeLoader2::DestroyLoadedCarImages();
 }
 
 void SoftBodyModelLoader::ClearForLoad() {
@@ -31,6 +34,8 @@ void SoftBodyModelLoader::ClearForLoad() {
   DictionaryOfVertexForEveryObject.clear();
   softBodyVerticesGroupColliders.clear();
   loadedWheels.clear();
+  loadedParts.clear();
+  connectingEdgesCount = 0;
   if (auto* pbd = SoftBodyPBDController::Instance) {
     pbd->OffsetVector = eng::Vec3(0);
     pbd->LastOffsetVector = eng::Vec3(0);
@@ -236,45 +241,14 @@ void SoftBodyModelLoader::GenerateBreakGroupByBreakGroups(const eng::XElement& x
 }
 
 void SoftBodyModelLoader::AddNewSoftBodyVerticesGroupCollider(const std::vector<SoftBodyVertex2*>& vertices) {
-  if (vertices.size() <= 127) {
-    softBodyVerticesGroupColliders.push_back({vertices});
-    return;
-  }
-  eng::Vec3 lo(FLT_MAX), hi(-FLT_MAX);
-  for (const SoftBodyVertex2* v : vertices) {
-    lo = glm::min(lo, v->Position);
-    hi = glm::max(hi, v->Position);
-  }
-  AddNewSoftBodyVerticesGroupColliderFromVerticesAndAABB(vertices, lo.x, hi.x, lo.y, hi.y, lo.z, hi.z);
-}
-
-void SoftBodyModelLoader::AddNewSoftBodyVerticesGroupColliderFromVerticesAndAABB(
-    const std::vector<SoftBodyVertex2*>& vertices, float minX, float maxX, float minY, float maxY, float minZ,
-    float maxZ) {
-  if (vertices.size() <= 127) {
-    softBodyVerticesGroupColliders.push_back({vertices});
-    return;
-  }
-  // The low half of each axis includes its lower bound, so every vertex of the box lands in exactly one
-  // octant. Octant index: x high = 1, z high = 2, y high = 4 (the order low/high x, then z, then y).
-  const float mx = (minX + maxX) / 2, my = (minY + maxY) / 2, mz = (minZ + maxZ) / 2;
-  std::vector<SoftBodyVertex2*> octants[8];
-  for (SoftBodyVertex2* v : vertices) {
-    const eng::Vec3& p = v->Position;
-    const int o = (p.x > mx ? 1 : 0) | (p.z > mz ? 2 : 0) | (p.y > my ? 4 : 0);
-    octants[o].push_back(v);
-  }
-  for (int o = 0; o < 8; ++o) {
-    const std::vector<SoftBodyVertex2*>& part = octants[o];
-    if (part.empty()) continue;
-    // Only vertices that all share one position stay together in a split of their own box; splitting
-    // them again would never end, so they make one collider, however many they are.
-    if (part.size() == vertices.size()) {
-      softBodyVerticesGroupColliders.push_back({part});
-      continue;
-    }
-    AddNewSoftBodyVerticesGroupCollider(part);  // its own box again
-  }
+  // Groups name vertices by their index in the global list, which is the solver's vertex index.
+  std::vector<eng::Vec3> positions(C::SoftBodyVerticesStatic.size());
+  for (size_t i = 0; i < positions.size(); ++i) positions[i] = C::SoftBodyVerticesStatic[i]->Position;
+  std::vector<int32_t> ids;
+  ids.reserve(vertices.size());
+  for (const SoftBodyVertex2* v : vertices)
+    if (v->IDInGlobalList >= 0 && v->IDInGlobalList < static_cast<int>(positions.size())) ids.push_back(v->IDInGlobalList);
+  SoftBodyVerticesGroupCollider::AddNewSoftBodyVerticesGroupCollider(positions, ids, softBodyVerticesGroupColliders);
 }
 
 bool SoftBodyModelLoader::LoadFrame(const eng::XElement& frameRoot, const std::string& partName,
@@ -291,6 +265,8 @@ bool SoftBodyModelLoader::LoadFrame(const eng::XElement& frameRoot, const std::s
     SetWheels(frameRoot, vertices, file);
     SetSystemVertices(frameRoot, file);
     DictionaryOfVertexForEveryObject[partName] = vertices;
+    loadedParts.push_back(partName);
+    connectingEdgesCount += static_cast<int>(connecting.size());
     return true;
   } catch (const std::exception& e) {
     Red("Error in " + Quoted(file) + ": " + e.what());

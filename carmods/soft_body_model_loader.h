@@ -21,11 +21,14 @@
 #include "engine/core/math.h"
 #include "engine/io/xml.h"
 #include "softbody/soft_body_records.h"
+#include "softbody/soft_body_shader_springs_controller.h"
+#include "softbody/world_collisions.h"
 
 #include <atomic>
 #include <thread>
 
 #include "engine/core/main_thread_queue.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/render/material.h"
 
 namespace eng {
@@ -110,6 +113,7 @@ class SoftBodyModelLoader : public eng::Component {
   std::vector<LoadMeshAndFrameStruct> loadMeshAndFrameStructs;
   std::vector<eng::MaterialPtr> materials;  // of the part being loaded
   std::vector<ReservedMaterial> reservedMaterials;
+  eng::AudioClipPtr engineSoundClip;  // the mod's own engine sound, when it has one
 
   ~SoftBodyModelLoader() override;
   // Becomes Instance; remembers its object as the car root; private copies of the reserved materials.
@@ -134,6 +138,9 @@ class SoftBodyModelLoader : public eng::Component {
   std::map<std::string, SoftBodyVertexList> DictionaryOfVertexForEveryObject;
   std::vector<SoftBodyVerticesGroupCollider> softBodyVerticesGroupColliders;
   std::vector<SoftBodyLoadedWheel> loadedWheels;
+  // What the current load read: parts whose frame loaded, and their connecting edges.
+  std::vector<std::string> loadedParts;
+  int connectingEdgesCount = 0;
   std::vector<eng::GameObject*> allLoadedObjects;
   SoftBodyEngineSettings engineSettings;
   SoftBodyLightsSettings lightsSettings;
@@ -151,9 +158,8 @@ class SoftBodyModelLoader : public eng::Component {
   void GenerateBreakEdgesGroup(const SoftBodySpringList& springs, const std::string& partName);
   void GenerateBreakGroupByBreakGroups(const eng::XElement& xRoot, const std::string& partName,
                                        const std::string& frameFileName);
+  // Appends the world-collision groups of these vertices (split into octants above 127 vertices).
   void AddNewSoftBodyVerticesGroupCollider(const std::vector<SoftBodyVertex2*>& vertices);
-  void AddNewSoftBodyVerticesGroupColliderFromVerticesAndAABB(const std::vector<SoftBodyVertex2*>& vertices, float minX,
-                                                              float maxX, float minY, float maxY, float minZ, float maxZ);
   void SetWheels(const eng::XElement& xRoot, SoftBodyVertexList& vertices, const std::string& frameFileName);
   void SetSystemVertices(const eng::XElement& xRoot, const std::string& frameFileName);
 
@@ -180,6 +186,8 @@ class SoftBodyModelLoader : public eng::Component {
   bool LoadParameters();
   void SetBodyParts(const eng::XElement& xRoot);
   void LoadMeshAndFrame(const std::string& meshFileName, const std::string& frameFileName, const std::string& partName);
+  // The model of a generated wheel, mounted between its axle vertices.
+  void LoadWheelModel(const SoftBodyLoadedWheel& wheel);
 
  private:
   std::shared_ptr<eng::MainThreadQueue> queue_ = std::make_shared<eng::MainThreadQueue>();

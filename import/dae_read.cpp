@@ -77,43 +77,80 @@ void ForChildren(const pugi::xml_node& parent, std::string_view name, F&& f) {
     if (Is(c, name)) f(c);
 }
 
-// Walks the whitespace-separated numbers of an element's text. `what` names the element in errors.
+// Reads the whitespace-separated numbers of an element's text. `what` names the element in errors.
+// Next() walks token by token; ForEach() finds the token starts of 64-byte blocks from a mask of the
+// white space first, so the conversions of neighbouring tokens do not wait for each other.
 class NumberCursor {
  public:
   NumberCursor(const char* text, const std::string& what) : NumberCursor(text, text + std::strlen(text), what) {}
   NumberCursor(const char* begin, const char* end, const std::string& what) : p_(begin), end_(end), what_(what) {}
 
-  size_t length() const { return static_cast<size_t>(end_ - p_); }
-
-  bool Next(float& out) {
+  template <class T>
+  bool Next(T& out) {
     if (!SkipSpace()) return false;
-    const char* start = p_;
-    const char* q = FastFloat(p_, out);
-    if (!q) {  // exponents, long mantissas and anything that is no plain decimal
-      const char* s = *p_ == '+' ? p_ + 1 : p_;
-      auto [r, ec] = std::from_chars(s, end_, out);
-      if (ec != std::errc() || !std::isfinite(out)) Bad(start);
-      q = r;
+    p_ = ParseAt(p_, out);
+    return true;
+  }
+
+  // Calls f(value) for every number in order.
+  template <class T, class F>
+  void ForEach(F&& f) {
+    bool prevSpace = true;
+#if defined(__SSE2__)
+    for (; end_ - p_ >= 64; p_ += 64) {
+      uint64_t space = 0;
+      for (int k = 0; k < 4; ++k)
+        space |= static_cast<uint64_t>(SpaceMask16(p_ + 16 * k)) << (16 * k);
+      uint64_t starts = ~space & ((space << 1) | (prevSpace ? 1u : 0u));
+      prevSpace = space >> 63;
+      while (starts) {
+        T v;
+        ParseAt(p_ + __builtin_ctzll(starts), v);
+        f(v);
+        starts &= starts - 1;
+      }
     }
-    if (q != end_ && !IsSpace(*q)) Bad(start);
-    p_ = q;
-    return true;
+    // The token that spans into the tail was read whole above; skip its rest.
+    if (!prevSpace)
+      while (p_ != end_ && !IsSpace(*p_)) ++p_;
+#endif
+    T v;
+    while (Next(v)) f(v);
   }
 
-  bool Next(uint32_t& out) {
-    if (!SkipSpace()) return false;
-    const char* q = p_;
-    if (*q == '+') ++q;
-    uint64_t v = 0;
-    const int n = DigitRun(q, v);
-    if (n == 0 || n > 10 || v > UINT32_MAX || (q != end_ && !IsSpace(*q))) Bad(p_);
-    out = static_cast<uint32_t>(v);
-    p_ = q;
-    return true;
+#if defined(__SSE2__)
+  // Bit k set when byte k is one of the four white-space characters.
+  static unsigned SpaceMask16(const char* p) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i ws = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\n'))),
+                                    _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\r'))));
+    return static_cast<unsigned>(_mm_movemask_epi8(ws));
   }
+#endif
+  static bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 
  private:
-  static bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+  // The number that starts at s (not white space); returns the end of its token.
+  const char* ParseAt(const char* s, float& out) const {
+    const char* q = FastFloat(s, out);
+    if (!q) {  // exponents, long mantissas and anything that is no plain decimal
+      auto [r, ec] = std::from_chars(*s == '+' ? s + 1 : s, end_, out);
+      if (ec != std::errc() || !std::isfinite(out)) Bad(s);
+      q = r;
+    }
+    if (q != end_ && !IsSpace(*q)) Bad(s);
+    return q;
+  }
+
+  const char* ParseAt(const char* s, uint32_t& out) const {
+    const char* q = *s == '+' ? s + 1 : s;
+    uint64_t v = 0;
+    const int n = DigitRun(q, v);
+    if (n == 0 || n > 10 || v > UINT32_MAX || (q != end_ && !IsSpace(*q))) Bad(s);
+    out = static_cast<uint32_t>(v);
+    return q;
+  }
+
   bool SkipSpace() {
     while (p_ != end_ && IsSpace(*p_)) ++p_;
     return p_ != end_;
@@ -160,7 +197,7 @@ class NumberCursor {
     static constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
     static constexpr uint64_t kPow10i[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
     const bool negative = *p == '-';
-    if (negative || *p == '+') ++p;
+    p += negative | (*p == '+');  // no branch: signs in model data are as good as random
     uint64_t ip = 0, fp = 0;
     const int a = DigitRun(p, ip);
     int b = 0;
@@ -242,6 +279,15 @@ class ScratchPool {
     std::lock_guard<std::mutex> lock(mutex_);
     free_.push_back(std::move(s));
   }
+  // Frees the arrays that a large model grew, so they are not held between loads.
+  void Trim(size_t maxBytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& s : free_) {
+      const size_t bytes = s->p.capacity() * sizeof(uint32_t) + (s->positions.capacity() + s->normals.capacity()) * sizeof(Vec3) +
+                           s->uvs.capacity() * sizeof(Vec2);
+      if (bytes > maxBytes) s = std::make_unique<Scratch>();
+    }
+  }
 
  private:
   std::mutex mutex_;
@@ -291,13 +337,11 @@ void ResizeLarge(std::vector<T>& v, size_t n) {
 // Text larger than this is split into pieces parsed in parallel.
 constexpr size_t kPieceBytes = 192 * 1024;
 
-bool IsSpaceChar(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
-
 // Piece boundaries of [b, e): about kPieceBytes each, every boundary at white space.
 std::vector<const char*> Pieces(const char* b, const char* e) {
   std::vector<const char*> cuts{b};
   for (const char* c = b + kPieceBytes; c < e; c += kPieceBytes) {
-    while (c < e && !IsSpaceChar(*c)) ++c;
+    while (c < e && !NumberCursor::IsSpace(*c)) ++c;
     if (c >= e) break;
     cuts.push_back(c);
   }
@@ -313,24 +357,20 @@ inline size_t BitCount16(unsigned x) {
   return (x + (x >> 8)) & 0x1Fu;
 }
 
-// Number of runs of non-space bytes. Bytes up to 0x20 count as space here; the parser accepts only
-// the four white-space characters, so a text on which the two disagree fails to parse anyway.
+// Number of runs of non-white-space bytes.
 size_t CountTokens(const char* b, const char* e) {
   size_t n = 0;
   bool prevSpace = true;
 #if defined(__SSE2__)
-  const __m128i limit = _mm_set1_epi8(0x21);
   for (; e - b >= 16; b += 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
-    // Signed compare: bytes from 0x80 up also read as space; they are no part of a number either.
-    const unsigned space = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(limit, x)));
+    const unsigned space = NumberCursor::SpaceMask16(b);
     const unsigned starts = ~space & ((space << 1) | (prevSpace ? 1u : 0u)) & 0xFFFFu;
     n += BitCount16(starts);
     prevSpace = (space >> 15) & 1u;
   }
 #endif
   for (; b != e; ++b) {
-    const bool space = static_cast<unsigned char>(*b) <= 0x20 || static_cast<unsigned char>(*b) >= 0x80;
+    const bool space = NumberCursor::IsSpace(*b);
     n += !space & prevSpace;
     prevSpace = space;
   }
@@ -347,11 +387,11 @@ void ParseAll(const char* text, const std::string& what, Reserve&& reserve, Put&
     NumberCursor cur(text, end, what);
     const size_t n = CountTokens(text, end);
     reserve(n);
-    T v;
-    for (size_t i = 0; cur.Next(v); ++i) {
+    size_t i = 0;
+    cur.ForEach<T>([&](T v) {
       if (i >= n) throw Error("Malformed numbers in " + what);
-      put(i, v);
-    }
+      put(i++, v);
+    });
     return;
   }
   const std::vector<const char*> cuts = Pieces(text, end);
@@ -364,11 +404,11 @@ void ParseAll(const char* text, const std::string& what, Reserve&& reserve, Put&
   eng::ParallelFor(0, pieces, [&](size_t k) {
     try {
       NumberCursor cur(cuts[k], cuts[k + 1], what);
-      T v;
-      for (size_t i = first[k]; cur.Next(v); ++i) {
+      size_t i = first[k];
+      cur.ForEach<T>([&](T v) {
         if (i >= first[k + 1]) throw Error("Malformed numbers in " + what);
-        put(i, v);
-      }
+        put(i++, v);
+      });
     } catch (const Error& e) {
       errors[k] = e.what();
     }
@@ -393,6 +433,16 @@ void DaeLoader2::ReadDocument(const pugi::xml_node& doc, bool isMap) {
   ReadImages(root);
 
   ReadState& st = State();
+  // The state points into this document: drop it on every way out.
+  struct Reset {
+    ReadState& st;
+    ~Reset() {
+      st.jobs.clear();
+      st.libraryGeometries = pugi::xml_node();
+      st.geometries.Build(pugi::xml_node());
+      st.scratch.Trim(8u << 20);
+    }
+  } reset{st};
   st.libraryGeometries = Child(root, "library_geometries");
   st.geometries.Build(st.libraryGeometries);
   pugi::xml_node scenes = Child(root, "library_visual_scenes");
@@ -425,9 +475,6 @@ void DaeLoader2::ReadDocument(const pugi::xml_node& doc, bool isMap) {
     if (!job.error.empty()) throw Error(job.error);
   }
   if (!nodeError.empty()) throw Error(nodeError);
-  st.jobs.clear();
-  st.libraryGeometries = pugi::xml_node();
-  st.geometries.Build(pugi::xml_node());
 }
 
 void DaeLoader2::ReadEffects(const pugi::xml_node& root) {
@@ -596,7 +643,7 @@ void ReadGeometry(GeometryJob& job, DaeLoader2::MeshInfo& info, Scratch& st) {
   auto readVectors = [&](const pugi::xml_node& arr, std::vector<Vec3>& out) {
     size_t n = 0;
     ParseAll<float>(
-        arr.child_value(), what(arr), [&](size_t count) { n = count / 3 * 3; out.resize(count / 3); },
+        arr.child_value(), what(arr), [&](size_t count) { n = count / 3 * 3; ResizeLarge(out, count / 3); },
         [&](size_t i, float v) {
           if (i >= n) return;
           float* dst = &out[i / 3].x;
@@ -614,7 +661,7 @@ void ReadGeometry(GeometryJob& job, DaeLoader2::MeshInfo& info, Scratch& st) {
   if (mapArr) {
     size_t n = 0;
     ParseAll<float>(
-        mapArr.child_value(), what(mapArr), [&](size_t count) { n = count / 2 * 2; st.uvs.resize(count / 2); },
+        mapArr.child_value(), what(mapArr), [&](size_t count) { n = count / 2 * 2; ResizeLarge(st.uvs, count / 2); },
         [&](size_t i, float v) {
           if (i < n) (&st.uvs[i / 2].x)[i % 2] = v;
         });
@@ -651,7 +698,7 @@ void ReadGeometry(GeometryJob& job, DaeLoader2::MeshInfo& info, Scratch& st) {
     if (pugi::xml_node pe = Child(tris, "p")) {
       const size_t base = st.p.size();
       ParseAll<uint32_t>(
-          pe.child_value(), pWhat, [&](size_t count) { st.p.resize(base + count); },
+          pe.child_value(), pWhat, [&](size_t count) { ResizeLarge(st.p, base + count); },
           [&](size_t i, uint32_t v) { st.p[base + i] = v; });
     }
     grp.triangles = (st.p.size() - grp.pBegin) / (3 * grp.stride);

@@ -15,6 +15,19 @@ eng::TexturePtr FolderPathModelFolder::LoadTexture(const std::string& fileName, 
   return folder_.LoadTexture(fileName, tag, isLoadedFromCache);
 }
 
+DirectoryModelFolder::DirectoryModelFolder(const std::string& path) : folder_(FolderPath::MakeDefault(path)) {}
+
+std::string DirectoryModelFolder::Info() const { return folder_->Info(); }
+
+bool DirectoryModelFolder::ReadFile(const std::string& fileName, std::string& out) {
+  return folder_->ReadFileBytes(fileName, out);
+}
+
+eng::TexturePtr DirectoryModelFolder::LoadTexture(const std::string& fileName, const std::string& tag,
+                                                  bool& isLoadedFromCache) {
+  return folder_->LoadTexture(fileName, tag, isLoadedFromCache);
+}
+
 bool MemoryModelFolder::ReadFile(const std::string& fileName, std::string& out) {
   auto it = files_.find(fileName);
   if (it == files_.end()) {

@@ -1,10 +1,12 @@
 // What the model reader needs from a mod folder: a display name for messages, a file's bytes by name
 // and a texture by name through the tagged texture cache. Both run on the main thread.
-// FolderPathModelFolder serves a mod folder (file system or document tree); MemoryModelFolder serves
-// files held in memory, for tests, benchmarks and generated models, with the same cache rules.
+// FolderPathModelFolder serves a mod folder (file system or document tree), DirectoryModelFolder a
+// directory by path with the same rules; MemoryModelFolder serves files held in memory, for tests,
+// benchmarks and generated models, with the same cache rules.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/render/texture.h"
@@ -32,6 +34,18 @@ class FolderPathModelFolder : public ModelFolder {
 
  private:
   FolderPath& folder_;
+};
+
+// A file-system mod folder given by its path, read by the mod library's folder rules.
+class DirectoryModelFolder : public ModelFolder {
+ public:
+  explicit DirectoryModelFolder(const std::string& path);
+  std::string Info() const override;
+  bool ReadFile(const std::string& fileName, std::string& out) override;
+  eng::TexturePtr LoadTexture(const std::string& fileName, const std::string& tag, bool& isLoadedFromCache) override;
+
+ private:
+  std::shared_ptr<FolderPath> folder_;
 };
 
 class MemoryModelFolder : public ModelFolder {

@@ -4,13 +4,9 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
-
-namespace eng {
-class GameObject;
-class Transform;
-}  // namespace eng
 
 class CamCar : public eng::Component {
  public:

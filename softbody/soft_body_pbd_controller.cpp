@@ -1,8 +1,12 @@
 #include "softbody/soft_body_pbd_controller.h"
 
+#include "softbody/collision_octree.h"
+#include "softbody/world_collisions_hook.h"
+
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -32,6 +36,11 @@ void SoftBodyPBDController::Build(const SoftBodyVertexList& vertices, const Soft
   s.g = g;
   solver.Build(vertices, springs, breakGroups, breakByPairs, wheels, worldToLocal, s);
   fixedDeltaTime = solver.fixedDeltaTime;
+  solver.crashSoundCtx = this;
+  solver.crashSoundFn = [](void* ctx, const eng::Vec3& position, float volume) {
+    auto* self = static_cast<SoftBodyPBDController*>(ctx);
+    if (self->crashSound) eng::AudioSource::PlayClipAtPoint(self->crashSound, position, volume);
+  };
 }
 
 void SoftBodyPBDController::IterationCPU() { IterationAt(eng::Time::time); }
@@ -101,4 +110,12 @@ void SoftBodyPBDController::ResetVerticesAndSpringsToDefault() {
 void SoftBodyPBDController::RestoreGlasses() {
   for (SoftBodyGlassPane* pane : SoftBodyShaderSpringsController::DeformGlassList)
     if (pane) pane->RestoreGlass();
+}
+
+void SoftBodyPBDController::SetWorldCollisions(std::vector<SoftBodyVerticesGroupCollider> groups) {
+  SoftBodyMeshColliderManager2::InitFromScene();
+  worldCollisions.SetTree(&SoftBodyMeshColliderManager2::tree);
+  worldCollisions.SetGroups(std::move(groups), solver.vertexCount());
+  solver.collisionCtx = &worldCollisions;
+  solver.collisionFn = SoftBodyWorldCollisionsHook;
 }

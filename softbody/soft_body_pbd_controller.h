@@ -14,8 +14,10 @@
 
 #include <limits>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "softbody/soft_body_solver.h"
+#include "softbody/world_collisions.h"
 
 class SoftBodyShaderSpringsController;
 
@@ -39,6 +41,8 @@ class SoftBodyPBDController : public eng::Component {
   eng::Vec3 LastOffsetVector{0, 0, 0};
 
   SoftBodySolver solver;
+  // Played once at the centre vertex when a step has hard hits (set in the scene).
+  eng::AudioClipPtr crashSound;
 
   void Awake() override;
   void OnDestroy() override;
@@ -54,6 +58,11 @@ class SoftBodyPBDController : public eng::Component {
   void Iteration() { IterationCPU(); }
   // The same at an explicit game time (IterationCPU passes Time::time).
   void IterationAt(double gameTime);
+
+  // World collisions: the tree of the scene's mesh colliders and the car's vertex groups; installs the
+  // solver's collisions hook. Called by the solver build after Build, on the main thread.
+  void SetWorldCollisions(std::vector<SoftBodyVerticesGroupCollider> groups);
+  SoftBodyWorldCollisions worldCollisions;
 
   void ResetVerticesAndSpringsToDefault();
   void RestoreGlasses();

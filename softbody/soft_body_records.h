@@ -74,10 +74,5 @@ struct SoftBodyWheelDef {
   float HandbrakeForce = 0;
 };
 
-// A group of frame vertices that collides with the world as one box (world collisions).
-struct SoftBodyVerticesGroupCollider {
-  std::vector<SoftBodyVertex2*> Vertices;
-};
-
 using SoftBodyVertexList = std::vector<std::shared_ptr<SoftBodyVertex2>>;
 using SoftBodySpringList = std::vector<std::shared_ptr<SoftBodySpring2>>;

@@ -97,6 +97,12 @@ void SoftBodyShaderSpringsController::Init(const std::function<void(const std::f
   pbd->Build(SoftBodyVertices, SoftBodySprings, BreakEdgesGroupsList, BreakGroupByBreakGroupsList, wheels,
              worldToLocal);
   pbd->solver.orientationCenterVertexID = UsableID(orientationCenterVertexID);
+  onMain([&] { pbd->SetWorldCollisions(std::move(verticesGroupColliders)); });
+  verticesGroupColliders.clear();
+}
+
+void SoftBodyShaderSpringsController::Update() {
+  if (carLoaded && carLoaded->load()) doShaderStuffPBD();
 }
 
 void SoftBodyShaderSpringsController::doShaderStuffPBD() {

@@ -8,6 +8,8 @@
 // vertex list (others switch their feature off with one red line in the mod log at build time).
 #pragma once
 
+#include <atomic>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +19,7 @@
 #include "engine/core/transform.h"
 #include "engine/render/texture.h"
 #include "softbody/soft_body_records.h"
+#include "softbody/world_collisions.h"
 #include "softbody/soft_body_solver.h"
 
 class SoftBodyPBDController;
@@ -68,6 +71,8 @@ class SoftBodyShaderSpringsController : public eng::Component {
   static int TextureSideFor(int vertexCount);
 
   // Instance fields.
+  // The car's world-collision vertex groups, handed over by the loader before Init.
+  std::vector<SoftBodyVerticesGroupCollider> verticesGroupColliders;
   SoftBodyVertexList SoftBodyVertices;
   SoftBodySpringList SoftBodySprings;
   std::vector<Vertex> verticesArray;
@@ -76,8 +81,12 @@ class SoftBodyShaderSpringsController : public eng::Component {
   eng::Transform* engineSoundObject = nullptr;
   SoftBodyPBDController* pbd = nullptr;  // Awake takes the scene's
 
+  // The car loader's "loaded" flag; the driver runs only while it is set (null: never).
+  static inline const std::atomic<bool>* carLoaded = nullptr;
+
   void Awake() override;
   void OnDestroy() override;
+  void Update() override;
 
   // Builds the solver from the shared lists. Engine work (texture, scene searches, the car root's
   // matrix) goes through `runOnMain`, which must run the action on the main thread and return when it

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "mods/folder_path.h"
 #include "player/control.h"
 
 void menupause::OpenPause() {
@@ -13,4 +14,18 @@ void menupause::OpenPause() {
 void menupause::ClosePause() {
   onoff = 0;
   eng::Time::timeScale = 1;
+}
+
+void menupause::Awake() {
+  bodyColors.clear();
+  defaultCameraDistantions.clear();
+}
+
+void menupause::UpdateCarModesMenu(const std::shared_ptr<const std::vector<std::shared_ptr<FolderPath>>>& list) {
+  if (!list) return;
+  for (const auto& folder : *list) {
+    if (!folder) continue;
+    bodyColors.push_back(folder->BodyColors);
+    defaultCameraDistantions.push_back(folder->CameraDistantion);
+  }
 }

@@ -3,10 +3,13 @@
 // from the car catalogue.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/color.h"
 #include "engine/core/component.h"
+
+class FolderPath;
 
 class menupause : public eng::Component {
  public:
@@ -23,4 +26,9 @@ class menupause : public eng::Component {
   void OpenPause();
   // Closes the menu and resumes game time.
   void ClosePause();
+  // Appends each catalogue car's default body colours and camera distance (index = car id). The
+  // lists start empty with each pause menu.
+  static void UpdateCarModesMenu(const std::shared_ptr<const std::vector<std::shared_ptr<FolderPath>>>& list);
+
+  void Awake() override;
 };

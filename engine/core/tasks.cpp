@@ -46,6 +46,9 @@ void Tasks::JoinAll() {
 
 int Tasks::Running() { return g_running.load(); }
 
+TaskScope::TaskScope() { ++g_running; }
+TaskScope::~TaskScope() { --g_running; }
+
 void Tasks::SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 void ParallelFor(size_t begin, size_t end, const std::function<void(size_t)>& body) {

@@ -19,6 +19,16 @@ class Tasks {
   static void SleepMs(int ms);
 };
 
+// Counts the enclosing scope as a running task (for threads a component owns and joins itself), so
+// Tasks::Running() sees every background load.
+class TaskScope {
+ public:
+  TaskScope();
+  ~TaskScope();
+  TaskScope(const TaskScope&) = delete;
+  TaskScope& operator=(const TaskScope&) = delete;
+};
+
 // Calls body(i) for i in [begin, end) across worker threads; returns when all are done.
 void ParallelFor(size_t begin, size_t end, const std::function<void(size_t)>& body);
 

@@ -5,10 +5,10 @@
 
 namespace {
 // How many colliders hold each vertex.
-std::map<const SoftBodyVertex2*, int> Membership(const SoftBodyModelLoader& l) {
-  std::map<const SoftBodyVertex2*, int> m;
+std::map<int, int> Membership(const SoftBodyModelLoader& l) {
+  std::map<int, int> m;
   for (const auto& c : l.softBodyVerticesGroupColliders)
-    for (const SoftBodyVertex2* v : c.Vertices) ++m[v];
+    for (int v : c.Vertices) ++m[v];
   return m;
 }
 }  // namespace
@@ -45,7 +45,7 @@ TEST_F(FrameFixture, OctantsFollowTheirOrderAndKeepListOrder) {
   const auto& v = GlobalVertices();
   for (int o = 0; o < 8; ++o) {
     ASSERT_EQ(cols[o].Vertices.size(), 16u);
-    EXPECT_EQ(cols[o].Vertices[0], v[(7 - o) * 16].get()) << o;
+    EXPECT_EQ(cols[o].Vertices[0], v[(7 - o) * 16]->IDInGlobalList) << o;
   }
 }
 

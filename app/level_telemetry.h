@@ -1,0 +1,13 @@
+// Publishes the map level's figures to the telemetry writer every frame (when telemetry is on):
+// load state, the car's centre, spread and health, and the camera mode.
+#pragma once
+
+#include "engine/core/component.h"
+
+class LevelTelemetry : public eng::Component {
+ public:
+  void LateUpdate() override;
+
+ private:
+  long lastSteps_ = 0;
+};

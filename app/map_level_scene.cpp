@@ -1,0 +1,149 @@
+#include "app/map_level_scene.h"
+
+#include "app/level_telemetry.h"
+
+#include "carmods/soft_body_model_loader.h"
+#include "engine/audio/audio_listener.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/primitives.h"
+#include "engine/render/lens_flare.h"
+#include "engine/render/render_settings.h"
+#include "mapmods/map_mod_loader.h"
+#include "mods/file_loader.h"
+#include "player/cam_car.h"
+#include "player/control.h"
+#include "player/spawn.h"
+#include "softbody/soft_body_mesh_collider.h"
+#include "softbody/soft_body_pbd_controller.h"
+#include "softbody/soft_body_shader_springs_controller.h"
+#include "softbody/time_speed_controller.h"
+#include "ui/menupause.h"
+
+namespace app {
+
+namespace {
+
+// A flat ground that stands in until the map mod is loaded (the map loader destroys it then).
+eng::GameObject* PlaceholderGround(eng::World& w) {
+  eng::GameObject* g = w.CreateObject("PlaceholderGround");
+  g->transform()->SetLocalScale({100, 1, 100});
+  g->AddComponent<eng::MeshFilter>()->sharedMesh = eng::CreatePrimitiveMesh(eng::PrimitiveType::Plane);
+  auto mat = std::make_shared<eng::Material>("Legacy Shaders/Diffuse");
+  mat->SetColor(eng::Color(0.35f, 0.38f, 0.35f, 1));
+  g->AddComponent<eng::MeshRenderer>()->SetSharedMaterial(mat);
+  g->AddComponent<SoftBodyMeshCollider>();
+  return g;
+}
+
+eng::GameObject* Sun(eng::World& w) {
+  eng::GameObject* sun = w.CreateObject("Sun");
+  sun->transform()->SetRotation(eng::Euler(50, -30, 0));
+  sun->AddComponent<eng::Light>();
+  eng::RenderSettings::Reset();
+  eng::RenderSettings::ambientLight = eng::Color(0.3f, 0.3f, 0.3f, 1);
+  return sun;
+}
+
+}  // namespace
+
+void BuildMapLevel(eng::World& w, const Options& o) {
+  eng::GameObject* sun = Sun(w);
+  eng::GameObject* ground = PlaceholderGround(w);
+
+  // The camera follows the car's camera-target object.
+  eng::GameObject* camObj = w.CreateObject("Main Camera");
+  camObj->SetTag("MainCamera");
+  auto* cam = camObj->AddComponent<eng::Camera>();
+  cam->farClipPlane = 1500;
+  camObj->AddComponent<eng::AudioListener>();
+  CamCar* camCar = camObj->AddComponent<CamCar>();
+
+  // The spawn point carries the car root: loader, solver driver and shared lists.
+  eng::GameObject* spawnPoint = w.CreateObject("SpawnPoint");
+  spawnPoint->transform()->SetRotation(eng::Euler(-90, 0, 0));
+  spawnPoint->transform()->SetPosition({0, 1.0f, 0});
+  spawnPoint->AddComponent<SoftBodyPBDController>();
+  spawnPoint->AddComponent<SoftBodyShaderSpringsController>();
+  auto* carLoader = spawnPoint->AddComponent<SoftBodyModelLoader>();
+  auto* spawner = spawnPoint->AddComponent<spawn>();
+  spawn::firstSpawnOverride = o.carId;
+
+  struct DefaultPose {
+    eng::Vec3 p{0, 0, 0};
+    eng::Quat q{1, 0, 0, 0};
+  };
+  auto pose = std::make_shared<DefaultPose>();
+  eng::Handle<SoftBodyModelLoader> hl(carLoader);
+  eng::Handle<CamCar> hc(camCar);
+  CarLoaderPort& port = spawner->loader;
+  port.loaderTransform = [hl] { return hl ? hl->transform() : nullptr; };
+  port.setFolder = [hl](int id) {
+    const auto list = FileLoader::carModeDirectoryList;
+    if (hl && list && id >= 0 && id < static_cast<int>(list->size())) hl->folder = (*list)[id];
+  };
+  // The chase camera follows the loaded car's camera-target object.
+  port.load = [hl, hc](std::function<void()> end) {
+    if (!hl) return;
+    hl->Load([hc, end = std::move(end)] {
+      if (hc && SoftBodyShaderSpringsController::cameraTarget)
+        hc->SetCar(SoftBodyShaderSpringsController::cameraTarget->gameObject());
+      if (end) end();
+    });
+  };
+  port.defaultSpawnPosition = [pose] { return pose->p; };
+  port.defaultSpawnRotation = [pose] { return pose->q; };
+  port.cameraTargetVertex = [](eng::Vec3& v) {
+    auto* c = SoftBodyShaderSpringsController::Instance;
+    const int id = c ? c->UsableID(SoftBodyShaderSpringsController::cameraTargetVertexID) : -1;
+    if (id < 0) return false;
+    const auto& p = c->verticesArray[id];
+    v = {p.x, p.y, p.z};
+    return true;
+  };
+  port.cameraTargetObject = [] {
+    eng::Transform* t = SoftBodyShaderSpringsController::cameraTarget;
+    return t ? t->gameObject() : nullptr;
+  };
+
+  // UI and input hub.
+  eng::GameObject* uiRoot = w.CreateObject("UI");
+  uiRoot->AddComponent<control>();
+  uiRoot->AddComponent<menupause>();
+  w.CreateObject("TimeSpeedController")->AddComponent<TimeSpeedController>();
+  w.CreateObject("Telemetry")->AddComponent<LevelTelemetry>();
+
+  // The map mod: loaded by the level start into the placeholders' place.
+  eng::GameObject* mapObj = w.CreateObject("MapModLoader");
+  auto* mapLoader = mapObj->AddComponent<MapModLoader>();
+  if (o.mapId >= 0) MapModLoader::currentMapID = o.mapId;
+  mapLoader->SpawnPoint = spawnPoint;
+  mapLoader->Sun = sun;
+  mapLoader->_sunLight = sun->GetComponent<eng::Light>();
+  mapLoader->disableObjects.push_back(ground);
+
+  // The mod library drives the level start.
+  auto* lib = w.FindObjectOfType<FileLoader>(true);
+  if (!lib) return;
+  eng::Handle<spawn> hs(spawner);
+  lib->links.initCarLoader = [hl] { if (hl) hl->Init(); };
+  lib->links.initSpawn = [hs] { if (hs) hs->Init(); };
+  lib->links.setCurrentPositionAsDefaultPosition = [hl, pose] {
+    if (!hl) return;
+    pose->p = hl->transform()->position();
+    pose->q = hl->transform()->rotation();
+  };
+  lib->links.firstSpawn = [hs] {
+    if (hs) hs->FirstSpawn();
+  };
+  lib->links.updateCarModesMenu = [](const std::shared_ptr<const FolderList>& list) { menupause::UpdateCarModesMenu(list); };
+  eng::Handle<MapModLoader> hm(mapLoader);
+  lib->links.initMapLoader = [hm] { if (hm) hm->Init(); };
+  lib->links.loadMapMod = [hm](std::function<void()> onLoaded) {
+    if (hm) hm->LoadMapMod(std::move(onLoaded));
+  };
+}
+
+}  // namespace app
