@@ -10,6 +10,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
 #include "engine/render/lens_flare.h"
+#include "environment/planar_water.h"
 #include "engine/render/render_settings.h"
 #include "mapmods/map_mod_loader.h"
 #include "mods/file_loader.h"
@@ -123,6 +124,9 @@ void BuildMapLevel(eng::World& w, const Options& o) {
   mapLoader->Sun = sun;
   mapLoader->_sunLight = sun->GetComponent<eng::Light>();
   mapLoader->disableObjects.push_back(ground);
+  mapLoader->WaterMaterialLow = PlanarWater::CreateLowMaterial();
+  mapLoader->WaterMaterialHight = PlanarWater::CreateHighMaterial();
+  mapLoader->mainThreadQueue = carLoader->queue();  // the map load shares the car loader's queue
 
   // The mod library drives the level start.
   auto* lib = w.FindObjectOfType<FileLoader>(true);
