@@ -14,6 +14,7 @@
 
 #include <limits>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "softbody/soft_body_solver.h"
 #include "softbody/world_collisions.h"
@@ -40,6 +41,8 @@ class SoftBodyPBDController : public eng::Component {
   eng::Vec3 LastOffsetVector{0, 0, 0};
 
   SoftBodySolver solver;
+  // Played once at the centre vertex when a step has hard hits (set in the scene).
+  eng::AudioClipPtr crashSound;
 
   void Awake() override;
   void OnDestroy() override;

@@ -200,6 +200,11 @@ class SoftBodySolver {
   // Lane masks (0 or -1, so a vector loads them as they are): the last solve moved the ends; deformable.
   std::vector<int32_t> withDamping_;
   std::vector<int32_t> deformable_;
+  std::vector<int32_t> support_;  // lane mask: pushes only
+  std::vector<int32_t> group_;    // break group, -1 none
+  std::vector<float> breakK_;     // Strength * 0.0000004 (break threshold of the correction), +inf none
+  // A vector of springs falls back to one by one when a lane's group is broken or a lane breaks it.
+  bool BreakLanesNeedScalar(int slot, int width) const;
   std::vector<int32_t> list_;         // slot -> list index
   std::vector<int32_t> slot_;         // list index -> slot
   std::vector<Wave> waves_;
