@@ -9,6 +9,7 @@
 #include <numeric>
 #include <sstream>
 
+#include "carmods/car_body_sections.h"
 #include "carmods/soft_body_model_loader.h"
 #include "carmods/vehicle_setup.h"
 #include "engine/core/game_object.h"
@@ -73,6 +74,14 @@ struct DriveTest : ::testing::Test {
                            "mirror_right"};
     for (const char* p : parts)
       ASSERT_TRUE(loader->LoadFrameText(ReadFile(kCar + p + ".qmpfrm"), p, std::string(p) + ".qmpfrm"));
+
+    // The body's glass groups: their edges are watched from the solver build on (the body is the first
+    // part, so its edge ids index the global list).
+    eng::XDocument doc;
+    std::string error;
+    ASSERT_TRUE(doc.LoadString(ReadFile(kCar + "body.qmpfrm"), error)) << error;
+    CarSectionContext ctx;
+    SetGlassBreakGroups(doc.Root(), "body", C::SoftBodySpringsStatic, "body.qmpfrm", ctx);
 
     // Asphalt floor 2 cm below the lowest vertex, 300 m square.
     float low = 1e9f;
@@ -179,6 +188,59 @@ TEST_F(DriveTest, RestsAcceleratesTurnsAndStops) {
   }
   EXPECT_LT(slowest, 1) << "the brake stops the car within 4 s";
   for (int i = 0; i < solver.vertexCount(); ++i) ASSERT_TRUE(eng::IsFinite(Vec3(solver.Position[i])));
+  for (const SoftBodySpring2* e : C::GlassBreakGroupsList.at(0)->EdgesList)
+    EXPECT_FALSE(solver.springsCold[e->IDInGlobalList].isGlassBreak) << "ordinary driving breaks no glass";
+}
+
+// 50 km/h into a wall: the front dents, the windscreen's watched edges leave their band, and the frame
+// holds together (nothing flies off, nothing turns to NaN).
+TEST_F(DriveTest, CrashIntoAWallDentsAndBreaksTheWindscreen) {
+  ASSERT_FALSE(C::GlassBreakGroupsList.empty());
+  const auto& windscreen = *C::GlassBreakGroupsList[0];
+
+  // The floor plus a wall 2 m ahead of the front, facing the car, 12 m wide and 3 m high.
+  Run(0.5f, 0);
+  const Vec3 f = Forward(), side = glm::normalize(glm::cross(Vec3(0, 1, 0), f));
+  float front = -1e9f;
+  for (int i = 0; i < solver.vertexCount(); ++i) front = std::max(front, glm::dot(Vec3(solver.Position[i]), f));
+  const Vec3 base = f * (front + 2.0f) + Vec3(0, floorY, 0);
+  std::vector<Vec3> points;
+  std::vector<uint32_t> indices;
+  for (int i = 0; i <= 12; ++i)
+    for (int j = 0; j <= 3; ++j) points.push_back(base + side * (i - 6.0f) + Vec3(0, j * 1.0f, 0));
+  for (uint32_t i = 0; i < 12; ++i)
+    for (uint32_t j = 0; j < 3; ++j) {
+      const uint32_t a = i * 4 + j, b = a + 4;
+      indices.insert(indices.end(), {a, a + 1, b, b, a + 1, b + 1});  // one winding
+      indices.insert(indices.end(), {a, b, a + 1, b, b + 1, a + 1});  // and the other: the face towards the car
+    }
+  SoftBodyMeshCollider wall;
+  wall.SurfaceType = 3;
+  wall.InitFromTriangles(points, indices);
+  std::vector<SoftBodyMeshCollider::Triangle> all = tree.triangles();
+  all.insert(all.end(), wall.Triangles.begin(), wall.Triangles.end());
+  tree.Build(all);
+  collisions.SetTree(&tree);
+
+  for (auto& v : solver.Velocity) v = SoftBodyVec3(f * (50 / 3.6f));
+  Run(1.5f, 0);
+
+  int dented = 0;
+  for (int i = 0; i < solver.springCount(); ++i) {
+    const auto& c = solver.springsCold[i];
+    if (c.isDeformable && std::fabs(solver.RestLength(i) / c.startLength - 1) > 0.03f) ++dented;
+  }
+  EXPECT_GT(dented, 10) << "the front dents";
+  bool broken = false;
+  for (const SoftBodySpring2* e : windscreen.EdgesList) broken |= solver.springsCold[e->IDInGlobalList].isGlassBreak;
+  EXPECT_TRUE(broken) << "the windscreen's group breaks";
+  Vec3 centre(0);
+  for (int i = 0; i < solver.vertexCount(); ++i) centre += Vec3(solver.Position[i]);
+  centre /= static_cast<float>(solver.vertexCount());
+  for (int i = 0; i < solver.vertexCount(); ++i) {
+    ASSERT_TRUE(eng::IsFinite(Vec3(solver.Position[i])));
+    ASSERT_LT(glm::distance(Vec3(solver.Position[i]), centre), 20) << "vertex " << i;
+  }
 }
 
 }  // namespace
