@@ -169,11 +169,11 @@ void SetSystemPoints(XElement xRoot, GameObject* model, SoftBodyBodyPoints* poin
       auto name = Attr(e, "name");
       if (!name) Red("Not found or error in 'name' in <" + el + "> in <system_points> in " + frame);
       if (!name || name->empty()) continue;
+      // Not found here: reported unless an earlier part gave the camera that point.
       if (GameObject* marker = snap.Find(*name)) {
         GameObject* made = ReplaceMarker(marker, nullptr, points, ctx, removal);
         if (ctx.camCar) (ctx.camCar->*c.set)(made);
-      }
-      if (!ctx.camCar || !(ctx.camCar->*c.get)())
+      } else if (!ctx.camCar || !(ctx.camCar->*c.get)())
         Red("<" + el + "> in <system_points> - Not found object with name '" + *name + "' in 3D model - " + mesh);
     }
 
@@ -197,8 +197,7 @@ void SetSystemPoints(XElement xRoot, GameObject* model, SoftBodyBodyPoints* poin
       if (GameObject* marker = snap.Find(*name)) {
         GameObject* made = ReplaceMarker(marker, m.prefab, points, ctx, removal);
         if (m.created) *m.created = made;
-      }
-      if (!m.created || !m.created->get())
+      } else if (!m.created || !m.created->get())
         Red("<" + el + "> in <system_points> - Not found object with name '" + *name + "' in 3D model - " + mesh);
     }
     DestroyMarkers(removal);

@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "mods/mod_log.h"
+#include "player/control.h"
 #include "ui/menuoptions.h"
 #include "vehicle/soft_body_engine.h"
 #include "vehicle/soft_body_wheel.h"
@@ -198,6 +199,78 @@ TEST_F(EngineTest, ArcadeSteeringNarrowsWithSpeed) {
   e->Hor = 0;
   e->WorkSteering(kDt);
   EXPECT_FLOAT_EQ(e->strangl, e->str - e->arcadeSteeringSpeed * kDt);
+}
+
+TEST_F(EngineTest, ReverseDrivesWithBrakePedalInAutomaticAndThrottleInManual) {
+  struct Case {
+    const char* what;
+    bool automatic;
+    float ver;
+    bool braking;
+  };
+  const Case cases[] = {
+      {"automatic, brake pedal held in reverse at standstill", true, -1, false},
+      {"manual, throttle in reverse", false, 1, false},
+      {"manual, brake pedal", false, -1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e->autogear = c.automatic;
+    e->gear = e->lastgear = 0;
+    e->perekl = false;
+    e->Brakeonoff = 0;
+    e->brktorq = 0;
+    e->obor1 = 2000;
+    e->Ver = c.ver;
+    Step(-3);  // rolling back slowly: no hold
+    EXPECT_EQ(e->gear, 0);
+    EXPECT_EQ(e->stopsign, c.braking);
+    if (c.braking)
+      EXPECT_EQ(e->mottorq, 0);
+    else
+      EXPECT_LT(e->mottorq, 0) << "drive torque backwards";
+    EXPECT_EQ(e->zadsign, true) << "reverse lamp";
+  }
+}
+
+TEST_F(EngineTest, ManualGearRequestsStopAtTheEnds) {
+  e->autogear = false;
+  e->isUnderControl = true;
+  const int top = e->topGear();
+  for (int i = 0; i < 10; ++i) {
+    control::GearUp = true;
+    Step(0);
+    EXPECT_FALSE(control::GearUp);
+  }
+  EXPECT_EQ(e->gear, top);
+  for (int i = 0; i < 10; ++i) {
+    control::GearDown = true;
+    Step(0);
+  }
+  EXPECT_EQ(e->gear, 0);
+  e->isUnderControl = false;
+}
+
+TEST_F(EngineTest, ForceSteeringCentresFasterAtSpeed) {
+  menuoptions::rulen = 1;
+  auto centreAfter = [&](float kmh) {
+    e->strangl = 20;
+    e->Hor = 0;
+    e->SetRealSpeed(kmh);
+    for (int i = 0; i < 5; ++i) e->WorkSteering(kDt);
+    return e->strangl;
+  };
+  const float slow = centreAfter(10), fast = centreAfter(60);
+  EXPECT_LT(slow, 20);
+  EXPECT_LT(fast, slow);
+  EXPECT_GT(fast, 0) << "no overshoot past the centre in 0.1 s";
+
+  e->strangl = 0;
+  e->Hor = 1;
+  e->SetRealSpeed(100);
+  for (int i = 0; i < 1000; ++i) e->WorkSteering(kDt);
+  EXPECT_LE(e->strangl, e->str);
+  EXPECT_GT(e->strangl, 0);
 }
 
 }  // namespace

@@ -26,7 +26,8 @@
 
 namespace {
 
-const std::string kCar = std::string(SOFTCAR_SOURCE_DIR) + "/assets/Mods/Cars/CarModExample";
+const std::string kCars = std::string(SOFTCAR_SOURCE_DIR) + "/assets/Mods/Cars/";
+const std::string kCar = kCars + "CarModExample";
 
 std::string ReadFile(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
@@ -131,6 +132,59 @@ TEST(ExampleCar, BodyPartWiresTheVehicleSystems) {
   EXPECT_TRUE(lamps->ListOfFlare[static_cast<int>(LightType::TurnLeft)][0]->gameObject()->activeSelf());
   engine->FrameStep(0.02f);
   EXPECT_TRUE(panel->indicatorObjects[PanelLights::TurnLeft][0]->activeSelf());
+  SoftBodyShaderSpringsController::ClearShared();
+}
+
+// The light example car's body: its frame sections find every name in its model too.
+TEST(ExampleCar, LightCarBodySectionsFindTheirObjects) {
+  eng::World world;
+  eng::World::SetCurrent(&world);
+  SoftBodyShaderSpringsController::ClearShared();
+  ModLog::Clear();
+  const std::string dir = kCars + "CarModExampleLight";
+  auto* car = world.CreateObject("car");
+  auto* loader = car->AddComponent<SoftBodyModelLoader>();
+  auto* engine = car->AddComponent<SoftBodyEngine>();
+  auto* lamps = car->AddComponent<lights>();
+  auto* panel = car->AddComponent<PanelLights>();
+  auto* cam = world.CreateObject("camera")->AddComponent<CamCar>();
+  loader->ClearForLoad();
+  const std::string frameText = ReadFile(dir + "/body.qmpfrm");
+  ASSERT_TRUE(loader->LoadFrameText(frameText, "body", "body.qmpfrm"));
+
+  VehicleEffects fx = BuildVehicleEffects(world, std::string(SOFTCAR_SOURCE_DIR) + "/assets/sounds");
+  DirectoryModelFolder folder(dir);
+  std::vector<eng::MaterialPtr> mats;
+  eng::GameObject* model = DaeLoader2::LoadFile(folder, "body.dae", mats, false);
+  ASSERT_NE(model, nullptr);
+  model->transform()->SetParent(car->transform(), false);
+  std::vector<eng::MaterialPtr> materials;
+  for (auto* r : model->GetComponentsInChildren<eng::MeshRenderer>(true))
+    for (auto& m : r->materials()) materials.push_back(m);
+  std::vector<eng::GameObject*> loaded;
+  CarSectionContext ctx;
+  ctx.materials = &materials;
+  ctx.registerLoaded = [&](eng::GameObject* g) { loaded.push_back(g); };
+  ctx.engine = engine;
+  ctx.lightsComponent = lamps;
+  ctx.panelLights = panel;
+  ctx.camCar = cam;
+  ctx.exhaustPrefab = fx.exhaust;
+  ctx.lightPrefab = fx.lamp;
+  ctx.BrokeGlassParticlesPrefab = fx.brokeGlassParticles;
+  ctx.loadCarTexture = [&](const std::string& file, bool& fromCache) {
+    return std::dynamic_pointer_cast<eng::Texture2D>(folder.LoadTexture(file, "Car", fromCache));
+  };
+  ctx.folderInfo = folder.Info();
+  eng::XDocument doc;
+  std::string error;
+  ASSERT_TRUE(doc.LoadString(frameText, error)) << error;
+  const int redBefore = ModLog::RedLines();
+  SetBodySections(doc.Root(), "body", model, model->AddComponent<SoftBodyBodyPoints>(),
+                  SoftBodyShaderSpringsController::SoftBodySpringsStatic, "body.qmpfrm", "body.dae", ctx);
+  EXPECT_EQ(ModLog::RedLines(), redBefore) << ModLog::Text();
+  EXPECT_FALSE(SoftBodyShaderSpringsController::DeformGlassList.empty());
+  EXPECT_FALSE(loaded.empty());
   SoftBodyShaderSpringsController::ClearShared();
 }
 

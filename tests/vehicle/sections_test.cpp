@@ -9,6 +9,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/shader.h"
 #include "mods/mod_log.h"
+#include "player/cam_car.h"
 #include "softbody/soft_body_body_points.h"
 #include "softbody/soft_body_deform_glass.h"
 #include "softbody/soft_body_shader_springs_controller.h"
@@ -105,6 +106,30 @@ TEST_F(SectionsTest, ExhaustReplacesTheFirstObjectDepthFirst) {
   EXPECT_EQ(points->Points[0], made->transform());
   EXPECT_TRUE(Logged("<exhaust_point> in <system_points> - Not found object with name 'Pipe' in 3D model - body.dae"));
   EXPECT_TRUE(Logged("Not found or error in 'name' in <exhaust_point> in <system_points> in body.qmpfrm"));
+}
+
+TEST_F(SectionsTest, CameraPointsOfAnEarlierPartStay) {
+  auto* cam = world.CreateObject("camera")->AddComponent<CamCar>();
+  ctx.camCar = cam;
+  Child("cam_front");
+  const auto xml = R"(<system_points><camera_front_point name="cam_front"/><camera_back_point name="cam_back"/>
+                      </system_points>)";
+  SetSystemPoints(Root(xml), model, points, kFrame, kMesh, ctx);
+  ASSERT_NE(cam->CameraFrontTransform(), nullptr);
+  EXPECT_EQ(cam->CameraFrontTransform()->name(), "cam_front");
+  EXPECT_EQ(ModLog::RedLines(), 1);
+  EXPECT_TRUE(
+      Logged("<camera_back_point> in <system_points> - Not found object with name 'cam_back' in 3D model - body.dae"));
+
+  // A later part without the front point keeps the first part's and reports nothing for it.
+  GameObject* front = cam->CameraFrontTransform();
+  GameObject* other = world.CreateObject("door", car->transform());
+  ModLog::Clear();
+  SetSystemPoints(Root(xml), other, points, "door.qmpfrm", "door.dae", ctx);
+  EXPECT_EQ(cam->CameraFrontTransform(), front);
+  EXPECT_FALSE(Logged("<camera_front_point>"));
+  EXPECT_TRUE(
+      Logged("<camera_back_point> in <system_points> - Not found object with name 'cam_back' in 3D model - door.dae"));
 }
 
 TEST_F(SectionsTest, LightPointWithoutTypeIsAMarkerLamp) {
