@@ -178,6 +178,7 @@ class SoftBodySolver {
   struct Wave {
     int32_t begin;   // first slot
     int32_t lanes;   // slots begin .. begin + lanes run laneWidth at a time
+    int32_t lanes4;  // then, with eight lanes, slots run four at a time (0, 4 or 8)
     int32_t end;     // slots begin + lanes .. end run one by one
   };
   void Schedule(const std::vector<int32_t>& v1, const std::vector<int32_t>& v2, const std::vector<uint16_t>& flags);
@@ -205,7 +206,8 @@ class SoftBodySolver {
   std::vector<float> breakK_;     // Strength * 0.0000004 (break threshold of the correction), +inf none
   // A vector of springs falls back to one by one when a lane's group is broken or a lane breaks it.
   bool BreakLanesNeedScalar(int slot, int width) const;
-  std::vector<int32_t> list_;         // slot -> list index
+  std::vector<int32_t> list_;         // slot -> list index; -1: padding lane
+  std::vector<int32_t> padVertex_;    // vertex of each padding slot (build only)
   std::vector<int32_t> slot_;         // list index -> slot
   std::vector<Wave> waves_;
   int laneSprings_ = 0;
