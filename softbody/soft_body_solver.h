@@ -6,13 +6,17 @@
 // vertices at once.
 //
 // Order. One Gauss-Seidel pass solves the springs in list order, later springs seeing earlier ones'
-// corrections. Only springs that share a vertex see each other, so Build computes a schedule that keeps
-// the list order of every pair of springs sharing a vertex (or a break-group flag) and nothing else:
-// each spring goes one wave after the last earlier spring it shares anything with. Springs of one wave
-// are independent and run four to a vector, each lane doing the scalar code's IEEE operations in the
-// same order, so the result is bit for bit the one of the plain list-order loop, whatever the file order.
-// The per-spring arrays the passes read are stored in that schedule order (structure of arrays); the
-// rarely read fields stay in list order (springsCold).
+// corrections. Only springs that share something see each other, so Build computes a schedule that keeps
+// the list order of every pair of springs sharing a vertex (or a break-group flag: its group's and those
+// of the groups that break with it) and nothing else: each spring goes one wave after the last earlier
+// spring it shares anything with. Springs of one wave are independent and run eight (AVX) or four (SSE2)
+// to a vector, each lane doing the scalar code's IEEE operations in the same order (no FMA), so the result
+// is bit for bit the one of the plain list-order loop, whatever the file order. The last one to three
+// springs of a wave share a vector with padding lanes (an inert spring on a vertex no other lane uses,
+// written back as read). Steering and glass-watched springs run one by one; a vector that meets a broken
+// group, or breaks one, runs its springs one by one before anything is written.
+// The per-spring arrays the passes read are stored in schedule order (structure of arrays); the rarely
+// read fields stay in list order (springsCold).
 //
 // Hooks into the world (collisions, crash sound) are a function pointer and a context set once; they run
 // once per step, not per spring.
