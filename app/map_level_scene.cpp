@@ -9,7 +9,9 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
+#include "engine/render/lens_flare.h"
 #include "engine/render/render_settings.h"
+#include "mapmods/map_mod_loader.h"
 #include "mods/file_loader.h"
 #include "player/cam_car.h"
 #include "player/control.h"
@@ -48,9 +50,8 @@ eng::GameObject* Sun(eng::World& w) {
 }  // namespace
 
 void BuildMapLevel(eng::World& w, const Options& o) {
-  Sun(w);
+  eng::GameObject* sun = Sun(w);
   eng::GameObject* ground = PlaceholderGround(w);
-  (void)ground;
 
   // The camera follows the car's camera-target object.
   eng::GameObject* camObj = w.CreateObject("Main Camera");
@@ -83,8 +84,14 @@ void BuildMapLevel(eng::World& w, const Options& o) {
     const auto list = FileLoader::carModeDirectoryList;
     if (hl && list && id >= 0 && id < static_cast<int>(list->size())) hl->folder = (*list)[id];
   };
-  port.load = [hl](std::function<void()> end) {
-    if (hl) hl->Load(std::move(end));
+  // The chase camera follows the loaded car's camera-target object.
+  port.load = [hl, hc](std::function<void()> end) {
+    if (!hl) return;
+    hl->Load([hc, end = std::move(end)] {
+      if (hc && SoftBodyShaderSpringsController::cameraTarget)
+        hc->SetCar(SoftBodyShaderSpringsController::cameraTarget->gameObject());
+      if (end) end();
+    });
   };
   port.defaultSpawnPosition = [pose] { return pose->p; };
   port.defaultSpawnRotation = [pose] { return pose->q; };
@@ -108,6 +115,15 @@ void BuildMapLevel(eng::World& w, const Options& o) {
   w.CreateObject("TimeSpeedController")->AddComponent<TimeSpeedController>();
   w.CreateObject("Telemetry")->AddComponent<LevelTelemetry>();
 
+  // The map mod: loaded by the level start into the placeholders' place.
+  eng::GameObject* mapObj = w.CreateObject("MapModLoader");
+  auto* mapLoader = mapObj->AddComponent<MapModLoader>();
+  if (o.mapId >= 0) MapModLoader::currentMapID = o.mapId;
+  mapLoader->SpawnPoint = spawnPoint;
+  mapLoader->Sun = sun;
+  mapLoader->_sunLight = sun->GetComponent<eng::Light>();
+  mapLoader->disableObjects.push_back(ground);
+
   // The mod library drives the level start.
   auto* lib = w.FindObjectOfType<FileLoader>(true);
   if (!lib) return;
@@ -119,12 +135,15 @@ void BuildMapLevel(eng::World& w, const Options& o) {
     pose->p = hl->transform()->position();
     pose->q = hl->transform()->rotation();
   };
-  lib->links.firstSpawn = [hs, hc] {
+  lib->links.firstSpawn = [hs] {
     if (hs) hs->FirstSpawn();
   };
   lib->links.updateCarModesMenu = [](const std::shared_ptr<const FolderList>& list) { menupause::UpdateCarModesMenu(list); };
-  // Until the map loader is wired, the level starts on the placeholder ground.
-  lib->links.loadMapMod = [](std::function<void()> onLoaded) { onLoaded(); };
+  eng::Handle<MapModLoader> hm(mapLoader);
+  lib->links.initMapLoader = [hm] { if (hm) hm->Init(); };
+  lib->links.loadMapMod = [hm](std::function<void()> onLoaded) {
+    if (hm) hm->LoadMapMod(std::move(onLoaded));
+  };
 }
 
 }  // namespace app

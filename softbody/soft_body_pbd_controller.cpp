@@ -1,6 +1,7 @@
 #include "softbody/soft_body_pbd_controller.h"
 
 #include "softbody/collision_octree.h"
+#include "softbody/world_collisions_hook.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,8 +117,5 @@ void SoftBodyPBDController::SetWorldCollisions(std::vector<SoftBodyVerticesGroup
   worldCollisions.SetTree(&SoftBodyMeshColliderManager2::tree);
   worldCollisions.SetGroups(std::move(groups), solver.vertexCount());
   solver.collisionCtx = &worldCollisions;
-  solver.collisionFn = [](void* ctx, SoftBodySolver& s, float) {
-    s.bigCollisionVerticesCount += static_cast<SoftBodyWorldCollisions*>(ctx)->MeshColliderConstraintsSolve(
-        SoftBodyCollisionVertices::Of(s), s.OffsetVector);
-  };
+  solver.collisionFn = SoftBodyWorldCollisionsHook;
 }
