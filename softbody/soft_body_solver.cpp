@@ -142,26 +142,37 @@ void SoftBodySolver::Build(const SoftBodyVertexList& inVertices, const SoftBodyS
   breakDependentsStart[groups] = static_cast<int32_t>(breakDependents.size());
 
   Schedule(v1, v2, flags);
-  auto place = [&](std::vector<float>& dst, const std::vector<float>& src) {
-    dst.resize(m);
-    for (size_t k = 0; k < m; ++k) dst[k] = src[list_[k]];
+  // Per-slot arrays; a padding slot (list index -1) is an inert spring on one vertex that no other
+  // lane of its vector touches, so its lane writes back exactly what it read.
+  const size_t slots = list_.size();
+  auto place = [&](std::vector<float>& dst, const std::vector<float>& src, float padding) {
+    dst.resize(slots);
+    for (size_t k = 0; k < slots; ++k) dst[k] = list_[k] >= 0 ? src[list_[k]] : padding;
   };
-  place(length_, length);
-  place(spring_, spring);
-  place(w1_, w1);
-  place(w2_, w2);
-  place(wPlusAlphaReverse_, wpar);
-  place(damperK_, damperK);
-  v1_.resize(m);
-  v2_.resize(m);
-  flags_.resize(m);
-  withDamping_.resize(m);
-  deformable_.resize(m);
-  support_.resize(m);
-  group_.resize(m);
-  breakK_.resize(m);
-  for (size_t k = 0; k < m; ++k) {
+  place(length_, length, 1);
+  place(spring_, spring, 0);
+  place(w1_, w1, 0);
+  place(w2_, w2, 0);
+  place(wPlusAlphaReverse_, wpar, 0);
+  place(damperK_, damperK, 0);
+  v1_.resize(slots);
+  v2_.resize(slots);
+  flags_.resize(slots);
+  withDamping_.resize(slots);
+  deformable_.resize(slots);
+  support_.resize(slots);
+  group_.resize(slots);
+  breakK_.resize(slots);
+  for (size_t k = 0; k < slots; ++k) {
     const int i = list_[k];
+    if (i < 0) {
+      v1_[k] = v2_[k] = padVertex_[k];
+      flags_[k] = kInert;
+      withDamping_[k] = deformable_[k] = support_[k] = 0;
+      group_[k] = -1;
+      breakK_[k] = std::numeric_limits<float>::infinity();
+      continue;
+    }
     v1_[k] = v1[i];
     v2_[k] = v2[i];
     flags_[k] = flags[i];
@@ -171,6 +182,8 @@ void SoftBodySolver::Build(const SoftBodyVertexList& inVertices, const SoftBodyS
     group_[k] = (flags[i] & kBreakGroup) ? springsCold[i].breakGroup : -1;
     breakK_[k] = (flags[i] & kBreakGroup) ? springsCold[i].strength * 0.0000004f : std::numeric_limits<float>::infinity();
   }
+  padVertex_.clear();
+  padVertex_.shrink_to_fit();
 
   wheels.clear();
   for (const SoftBodyWheelDef* wd : inWheels) {
@@ -223,23 +236,48 @@ void SoftBodySolver::Schedule(const std::vector<int32_t>& v1, const std::vector<
   }
   list_.clear();
   list_.reserve(m);
+  padVertex_.clear();
   waves_.clear();
   laneSprings_ = 0;
+  const size_t width = static_cast<size_t>(laneWidth_);
+  const bool canPad = Position.size() >= 8;
   for (int32_t w = 0; w < waves; ++w) {
+    const std::vector<int32_t>& L = lane[w];
     Wave wv;
     wv.begin = static_cast<int32_t>(list_.size());
-    const size_t width = static_cast<size_t>(laneWidth_);
-    const size_t vectorised = width > 1 ? lane[w].size() / width * width : 0;
-    for (size_t k = 0; k < vectorised; ++k) list_.push_back(lane[w][k]);
-    wv.lanes = static_cast<int32_t>(vectorised);
-    for (size_t k = vectorised; k < lane[w].size(); ++k) list_.push_back(lane[w][k]);
+    const size_t wide = width > 1 ? L.size() / width * width : 0;
+    const size_t four = width == 8 && L.size() - wide >= 4 ? 4 : 0;
+    const size_t rest = width > 1 ? L.size() - wide - four : 0;
+    for (size_t k = 0; k < wide + four; ++k) list_.push_back(L[k]);
+    // The last one to three springs share a vector with padding lanes on a vertex none of them uses.
+    const size_t padded = rest > 0 && rest < 4 && canPad ? rest : 0;
+    if (padded) {
+      bool used[8] = {};
+      for (size_t k = wide + four; k < L.size(); ++k) {
+        list_.push_back(L[k]);
+        for (int32_t e : {v1[L[k]], v2[L[k]]})
+          if (e < 8) used[e] = true;
+      }
+      const int32_t u = static_cast<int32_t>(std::find(used, used + 8, false) - used);
+      padVertex_.resize(list_.size(), -1);
+      for (size_t k = rest; k < 4; ++k) {
+        list_.push_back(-1);
+        padVertex_.push_back(u);
+      }
+    }
+    const int32_t padSlots = padded ? 4 : 0;
+    wv.lanes = static_cast<int32_t>(wide) + (width == 8 ? 0 : padSlots);
+    wv.lanes4 = static_cast<int32_t>(four) + (width == 8 ? padSlots : 0);
+    for (size_t k = wide + four + padded; k < L.size(); ++k) list_.push_back(L[k]);
     for (int32_t i : single[w]) list_.push_back(i);
     wv.end = static_cast<int32_t>(list_.size());
-    laneSprings_ += wv.lanes;
+    laneSprings_ += static_cast<int>(wide + four + padded);
     waves_.push_back(wv);
   }
+  padVertex_.resize(list_.size(), -1);
   slot_.assign(m, 0);
-  for (size_t k = 0; k < m; ++k) slot_[list_[k]] = static_cast<int32_t>(k);
+  for (size_t k = 0; k < list_.size(); ++k)
+    if (list_[k] >= 0) slot_[list_[k]] = static_cast<int32_t>(k);
 }
 
 void SoftBodySolver::Step() {
@@ -257,7 +295,13 @@ void SoftBodySolver::ApplyGravity() {
   const Vec3 gdt = Mul(settings.g, fixedDeltaTime);
   const size_t n = Position.size();
   SV* vel = Velocity.data();
+#if SOFTBODY_SIMD
+  // Whole 16-byte vertices: the padding lane adds 0 and stays 0.
+  const __m128 g4 = _mm_setr_ps(gdt.x, gdt.y, gdt.z, 0);
+  for (size_t i = 0; i < n; ++i) _mm_store_ps(&vel[i].x, _mm_add_ps(_mm_load_ps(&vel[i].x), g4));
+#else
   for (size_t i = 0; i < n; ++i) vel[i] += gdt;
+#endif
   std::fill(IsNowCollided.begin(), IsNowCollided.end(), 0);
 }
 
@@ -330,10 +374,19 @@ void SoftBodySolver::Integrate() {
   SV* pos = Position.data();
   SV* saved = SavedPosition.data();
   const SV* vel = Velocity.data();
+#if SOFTBODY_SIMD
+  const __m128 dt4 = _mm_set1_ps(dt);
+  for (size_t i = 0; i < n; ++i) {
+    const __m128 p = _mm_load_ps(&pos[i].x);
+    _mm_store_ps(&saved[i].x, p);
+    _mm_store_ps(&pos[i].x, _mm_add_ps(p, _mm_mul_ps(_mm_load_ps(&vel[i].x), dt4)));
+  }
+#else
   for (size_t i = 0; i < n; ++i) {
     saved[i] = pos[i];
     pos[i] += Mul(vel[i], dt);
   }
+#endif
 }
 
 void SoftBodySolver::SolveSprings() {
@@ -606,6 +659,7 @@ __attribute__((target("avx"))) void SoftBodySolver::DampSprings8() {
       Scatter8(vel, i2, {Select8(on, _mm256_sub_ps(b.x, px), b.x), Select8(on, _mm256_sub_ps(b.y, py), b.y),
                          Select8(on, _mm256_sub_ps(b.z, pz), b.z), b.w});
     }
+    for (const int end4 = k + w.lanes4; k < end4; k += 4) DampFour(k);
     for (; k < w.end; ++k) DampOne(k);
   }
 }
@@ -676,6 +730,7 @@ __attribute__((target("avx"))) void SoftBodySolver::SolveSprings8() {
                          Select8(active, _mm256_sub_ps(p2.z, _mm256_mul_ps(rz, w2)), p2.z), p2.w});
       _mm256_storeu_ps(reinterpret_cast<float*>(&withDamping_[k]), active);
     }
+    for (const int end4 = k + w.lanes4; k < end4; k += 4) SolveFour(k);
     for (; k < w.end; ++k) SolveOne(k);
   }
 }
@@ -699,7 +754,13 @@ void SoftBodySolver::UpdateVelocities() {
   const SV* pos = Position.data();
   const SV* saved = SavedPosition.data();
   SV* vel = Velocity.data();
+#if SOFTBODY_SIMD
+  const __m128 rate4 = _mm_set1_ps(rate);
+  for (size_t i = 0; i < n; ++i)
+    _mm_store_ps(&vel[i].x, _mm_mul_ps(_mm_sub_ps(_mm_load_ps(&pos[i].x), _mm_load_ps(&saved[i].x)), rate4));
+#else
   for (size_t i = 0; i < n; ++i) vel[i] = Mul(pos[i] - saved[i], rate);
+#endif
 }
 
 void SoftBodySolver::ApplyOffsetChange() {
