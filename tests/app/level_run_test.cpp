@@ -18,7 +18,8 @@ struct LevelRun : ::testing::Test {
   void SetUp() override {
     dir = fs::temp_directory_path() / ("softcar-level-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    std::ofstream(dir / "drive.txt") << "0.5 key_down W\n2.5 key_up W\n3 key_tap C\n";
+    std::ofstream(dir / "drive.txt")
+        << "0.5 key_down W\n1.0 key_down A\n2.0 key_up A\n2.2 key_down D\n3.0 key_up W\n3.1 key_down Space\n3.5 key_tap C\n";
   }
   void TearDown() override { fs::remove_all(dir); }
   std::vector<std::string> Run(const std::string& name) {
