@@ -16,6 +16,7 @@
 #include "mods/file_loader.h"
 #include "vehicle/lights.h"
 #include "vehicle/panel_lights.h"
+#include "vehicle/player_car_body.h"
 #include "vehicle/soft_body_engine.h"
 #include "vehicle/vehicle_effects.h"
 #include "engine/platform/paths.h"
@@ -84,6 +85,8 @@ void BuildMapLevel(eng::World& w, const Options& o) {
   carLoader->LightsComponent = spawnPoint->AddComponent<lights>();
   carLoader->_panelLights = spawnPoint->AddComponent<PanelLights>();
   carLoader->_camCar = camCar;
+  // Triggers, sensors and traffic see the car through a kinematic box tagged "Player".
+  w.CreateObject("PlayerCarBody")->AddComponent<PlayerCarBody>()->engine = carLoader->SoftBodyEngineComponent;
   // Sounds, particle and lamp templates of the car, kept for the level.
   auto effects = std::make_shared<VehicleEffects>(BuildVehicleEffects(w, eng::Paths::assetsDir() + "/sounds"));
   carLoader->effects = effects.get();
