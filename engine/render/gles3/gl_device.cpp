@@ -333,7 +333,7 @@ GlesDevice::GlMesh* GlesDevice::Upload(const Mesh& m) {
 
 // ---- programs ----
 
-bool GlesDevice::LoadSource(const std::string& file, std::string& out) const {
+bool GlesDevice::ReadSourceFile(const std::string& file, std::string& out) const {
   for (const std::string& d : shaderDirs_) {
     std::ifstream in(d + "/" + file, std::ios::binary);
     if (!in) continue;
@@ -343,6 +343,50 @@ bool GlesDevice::LoadSource(const std::string& file, std::string& out) const {
     return true;
   }
   return false;
+}
+
+bool GlesDevice::LoadSource(const std::string& file, std::string& out) const {
+  std::vector<std::string> included;
+  return Expand(file, out, included);
+}
+
+// Replaces every line `#include "NAME"` by the file NAME (found like a program source). A file is
+// inserted once per program, so chunks may include what they need without guards. Each inserted file
+// counts lines from 1 under its own source number, and the including file resumes its numbering after
+// it, so compiler messages point at the right file and line.
+bool GlesDevice::Expand(const std::string& file, std::string& out, std::vector<std::string>& included) const {
+  std::string src;
+  if (!ReadSourceFile(file, src)) return false;
+  included.push_back(file);
+  const int sourceNumber = static_cast<int>(included.size()) - 1;
+  std::istringstream lines(src);
+  std::string line;
+  int lineNo = 0;
+  while (std::getline(lines, line)) {
+    ++lineNo;
+    const size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line.compare(start, 8, "#include") != 0) {
+      out += line;
+      out += '\n';
+      continue;
+    }
+    const size_t q1 = line.find('"', start + 8), q2 = q1 == std::string::npos ? q1 : line.find('"', q1 + 1);
+    if (q2 == std::string::npos) {
+      programErrors_.push_back(file + ":" + std::to_string(lineNo) + ": malformed #include");
+      return false;
+    }
+    const std::string name = line.substr(q1 + 1, q2 - q1 - 1);
+    if (std::find(included.begin(), included.end(), name) == included.end()) {
+      const int number = static_cast<int>(included.size());
+      out += "#line 1 " + std::to_string(number) + "\n";
+      if (!Expand(name, out, included)) {
+        programErrors_.push_back(file + ":" + std::to_string(lineNo) + ": cannot include " + name);
+        return false;
+      }
+    }
+    out += "#line " + std::to_string(lineNo + 1) + " " + std::to_string(sourceNumber) + "\n";
+  }
+  return true;
 }
 
 GlesDevice::GlProgram* GlesDevice::Build(const std::string& name, const std::string& vert, const std::string& frag,
