@@ -87,23 +87,9 @@ TEST_F(ExampleCarRender, BodyFromTheVertexTextureMatchesTheCpuRebuild) {
   ASSERT_TRUE(car.error.empty()) << car.error;
   DressCar(car);
 
-  // Publish the deformed frame through the driver, in solver coordinates with a floating origin.
-  SoftBodyShaderSpringsController::ClearShared();
-  for (size_t i = 0; i < car.restPositions.size(); ++i) {
-    auto v = std::make_shared<SoftBodyVertex2>();
-    v->Position = car.restPositions[i];
-    v->IDInGlobalList = static_cast<int>(i);
-    SoftBodyShaderSpringsController::SoftBodyVerticesStatic.push_back(v);
-  }
-  auto* driver = world.CreateObject("driver")->AddComponent<SoftBodyShaderSpringsController>();
-  driver->Init();
+  // Publish the deformed frame in solver coordinates with a floating origin.
+  const std::vector<Vec3> published = PublishFrame(car.restPositions, Deformed(car.restPositions), {-120.5f, 3.25f, 64.0f});
   ASSERT_EQ(SoftBodyShaderSpringsController::GlobalVerticesTextureSize, 32);  // 650 vertices
-  const Vec3 offset(-120.5f, 3.25f, 64.0f);
-  std::vector<SoftBodyVec3> solver;
-  for (const Vec3& p : Deformed(car.restPositions)) solver.push_back(p + offset);
-  driver->PublishPositions(solver, offset);
-  std::vector<Vec3> published;
-  for (const auto& v : driver->verticesArray) published.push_back(Vec3(v.x, v.y, v.z));
 
   // The reference: every bound mesh rebuilt on the CPU, drawn with its materials on the lit shaders.
   std::vector<GameObject*> body, reference;
@@ -170,7 +156,6 @@ TEST_F(ExampleCarRender, BodyFromTheVertexTextureMatchesTheCpuRebuild) {
       SaveImage(cpu, std::string("body_cpu_") + v.name);
     }
   }
-  SoftBodyShaderSpringsController::ClearShared();
 }
 
 }  // namespace

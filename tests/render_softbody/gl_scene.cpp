@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/texture.h"
+#include "softbody/soft_body_shader_springs_controller.h"
 
 using namespace eng;
 
@@ -42,6 +43,7 @@ void GlScene::SetUp() {
 }
 
 void GlScene::TearDown() {
+  SoftBodyShaderSpringsController::ClearShared();
   Material::ClearGlobals();
   World::SetCurrent(nullptr);
 }
@@ -63,6 +65,25 @@ GameObject* GlScene::AddMeshObject(MeshPtr mesh, MaterialPtr mat, const std::str
 void GlScene::AimCamera(const Vec3& from, const Vec3& at) {
   cam->transform()->SetPosition(from);
   cam->transform()->SetRotation(LookRotation(at - from, Vec3(0, 1, 0)));
+}
+
+std::vector<Vec3> GlScene::PublishFrame(const std::vector<Vec3>& rest, const std::vector<Vec3>& current,
+                                        const Vec3& offset) {
+  SoftBodyShaderSpringsController::ClearShared();
+  for (size_t i = 0; i < rest.size(); ++i) {
+    auto v = std::make_shared<SoftBodyVertex2>();
+    v->Position = rest[i];
+    v->IDInGlobalList = static_cast<int>(i);
+    SoftBodyShaderSpringsController::SoftBodyVerticesStatic.push_back(v);
+  }
+  auto* driver = world.CreateObject("driver")->AddComponent<SoftBodyShaderSpringsController>();
+  driver->Init();
+  std::vector<SoftBodyVec3> solver;
+  for (const Vec3& p : current) solver.push_back(p + offset);
+  driver->PublishPositions(solver, offset);
+  std::vector<Vec3> published;
+  for (const auto& v : driver->verticesArray) published.push_back(Vec3(v.x, v.y, v.z));
+  return published;
 }
 
 void GlScene::SaveImage(const std::vector<Color32>& px, const std::string& name) const {

@@ -27,6 +27,11 @@ class GlScene : public ::testing::Test {
   std::vector<eng::Color32> Render();
   eng::GameObject* AddMeshObject(eng::MeshPtr mesh, eng::MaterialPtr mat, const std::string& name = "obj");
   void AimCamera(const eng::Vec3& from, const eng::Vec3& at);
+  // Builds the frame driver for a frame at rest at `rest` (global ids = indices) and publishes `current`
+  // to the vertex texture, passed in solver coordinates (world + offset) as the solver does. Returns the
+  // published world positions.
+  std::vector<eng::Vec3> PublishFrame(const std::vector<eng::Vec3>& rest, const std::vector<eng::Vec3>& current,
+                                      const eng::Vec3& offset = eng::Vec3(0));
   // Writes an image as PNG under the build folder's test output (for a failing comparison).
   void SaveImage(const std::vector<eng::Color32>& px, const std::string& name) const;
 
