@@ -345,18 +345,22 @@ bool GlesDevice::ReadSourceFile(const std::string& file, std::string& out) const
   return false;
 }
 
-bool GlesDevice::LoadSource(const std::string& file, std::string& out) const {
+bool GlesDevice::LoadSource(const std::string& file, std::string& out, std::string& error) const {
   std::vector<std::string> included;
-  return Expand(file, out, included);
+  return Expand(file, out, included, error);
 }
 
 // Replaces every line `#include "NAME"` by the file NAME (found like a program source). A file is
 // inserted once per program, so chunks may include what they need without guards. Each inserted file
 // counts lines from 1 under its own source number, and the including file resumes its numbering after
 // it, so compiler messages point at the right file and line.
-bool GlesDevice::Expand(const std::string& file, std::string& out, std::vector<std::string>& included) const {
+bool GlesDevice::Expand(const std::string& file, std::string& out, std::vector<std::string>& included,
+                        std::string& error) const {
   std::string src;
-  if (!ReadSourceFile(file, src)) return false;
+  if (!ReadSourceFile(file, src)) {
+    error = file + " not found";
+    return false;
+  }
   included.push_back(file);
   const int sourceNumber = static_cast<int>(included.size()) - 1;
   std::istringstream lines(src);
@@ -372,15 +376,15 @@ bool GlesDevice::Expand(const std::string& file, std::string& out, std::vector<s
     }
     const size_t q1 = line.find('"', start + 8), q2 = q1 == std::string::npos ? q1 : line.find('"', q1 + 1);
     if (q2 == std::string::npos) {
-      programErrors_.push_back(file + ":" + std::to_string(lineNo) + ": malformed #include");
+      error = file + ":" + std::to_string(lineNo) + ": malformed #include";
       return false;
     }
     const std::string name = line.substr(q1 + 1, q2 - q1 - 1);
     if (std::find(included.begin(), included.end(), name) == included.end()) {
       const int number = static_cast<int>(included.size());
       out += "#line 1 " + std::to_string(number) + "\n";
-      if (!Expand(name, out, included)) {
-        programErrors_.push_back(file + ":" + std::to_string(lineNo) + ": cannot include " + name);
+      if (!Expand(name, out, included, error)) {
+        error = file + ":" + std::to_string(lineNo) + ": cannot include " + name + " (" + error + ")";
         return false;
       }
     }
@@ -458,9 +462,10 @@ GlesDevice::GlProgram* GlesDevice::Program(const ShaderDesc& d) {
   if (it != programs_.end()) return it->second ? it->second.get() : errorProgram_.get();
   std::string vs, fs;
   GlProgram* p = nullptr;
-  if (!LoadSource(d.program + ".vert", vs) || !LoadSource(d.program + ".frag", fs)) {
-    programErrors_.push_back(d.program + ": source not found");
-    Log::Error("shader program " + d.program + " not found for '" + d.name + "'");
+  std::string error;
+  if (!LoadSource(d.program + ".vert", vs, error) || !LoadSource(d.program + ".frag", fs, error)) {
+    programErrors_.push_back(d.program + ": " + error);
+    Log::Error("shader program " + d.program + " for '" + d.name + "': " + error);
   } else {
     p = Build(d.program, vs, fs, d.defines);
   }

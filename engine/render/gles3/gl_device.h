@@ -63,9 +63,10 @@ class GlesDevice : public RenderDevice {
   GlProgram* Program(const ShaderDesc& d);
   GlProgram* Build(const std::string& name, const std::string& vert, const std::string& frag,
                    const std::vector<std::string>& defines);
-  bool LoadSource(const std::string& file, std::string& out) const;
+  bool LoadSource(const std::string& file, std::string& out, std::string& error) const;
   bool ReadSourceFile(const std::string& file, std::string& out) const;
-  bool Expand(const std::string& file, std::string& out, std::vector<std::string>& included) const;
+  bool Expand(const std::string& file, std::string& out, std::vector<std::string>& included,
+              std::string& error) const;
   GLuint DefaultTexture(const std::string& name);
   void ApplyState(const ShaderDesc& d, const Material& m);
   void FreeReleased();
@@ -77,7 +78,7 @@ class GlesDevice : public RenderDevice {
   std::mutex releaseMutex_;
   std::vector<uint64_t> releasedTextures_, releasedMeshes_;
   std::vector<std::string> shaderDirs_;
-  mutable std::vector<std::string> programErrors_;
+  std::vector<std::string> programErrors_;
   std::unique_ptr<GlProgram> errorProgram_;
   ViewState view_;
   RenderPass pass_;
