@@ -24,6 +24,15 @@ out float v_ViewDepth;
 #ifdef BUMP
 out vec3 v_Tangent;
 out vec3 v_Bitangent;
+// A mirror turns the cross product of normal and tangent against the mapped bitangent, so the
+// handedness flips with it.
+#ifdef SOFTBODY
+uniform float _Cull;  // 1: a mirrored part
+#define HANDEDNESS (abs(_Cull - 1.0) < 0.5 ? -1.0 : 1.0)
+#else
+uniform float u_Mirror;
+#define HANDEDNESS u_Mirror
+#endif
 #endif
 
 void main() {
@@ -44,10 +53,10 @@ void main() {
 #ifdef BUMP
 #ifdef SOFTBODY
   v_Tangent = worldTangent.xyz;
-  v_Bitangent = cross(v_Normal, v_Tangent) * worldTangent.w;
+  v_Bitangent = cross(v_Normal, v_Tangent) * worldTangent.w * HANDEDNESS;
 #else
   v_Tangent = normalize(mat3(u_Model) * a_Tangent.xyz);
-  v_Bitangent = cross(v_Normal, v_Tangent) * a_Tangent.w;
+  v_Bitangent = cross(v_Normal, v_Tangent) * a_Tangent.w * HANDEDNESS;
 #endif
 #endif
   gl_Position = u_Proj * view;

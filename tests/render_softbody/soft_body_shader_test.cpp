@@ -1,6 +1,7 @@
 // The body shaders on small bound meshes: a frame at rest draws the model exactly as the plain lit
 // shader draws it through its transform (mirrored parts included), the paint reflects "_Cube", lamps
-// glow with "_isSelfIllumination", and a corner outside the vertex texture draws nothing.
+// glow with "_isSelfIllumination", normal maps stay the right way up on mirrored parts, and a corner
+// outside the vertex texture draws nothing.
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
@@ -133,6 +134,38 @@ TEST_F(BodyShader, PaintReflectsTheCubeAndLampsGlow) {
     EXPECT_LE(std::abs(p.g - c.seen.g), 2) << c.shader << " " << int(p.r) << "," << int(p.g) << "," << int(p.b);
     EXPECT_LE(std::abs(p.b - c.seen.b), 2) << c.shader << " " << int(p.r) << "," << int(p.g) << "," << int(p.b);
     world.DestroyImmediate(go);
+  }
+}
+
+TEST_F(BodyShader, MirroredPartsKeepTheirNormalMapTheRightWayUp) {
+  RenderSettings::ambientLight = Color(0.1f, 0.1f, 0.1f, 1);
+  GameObject* sun = world.CreateObject("sun");
+  sun->AddComponent<Light>();
+  sun->transform()->SetRotation(LookRotation(Vec3(0, -0.9f, 0.44f)));  // from high above the camera
+  // Every texel tilts the surface towards +v (up on the quad); mirroring in x must not turn it down.
+  auto upMap = std::make_shared<Texture2D>(4, 4);
+  for (int i = 0; i < 16; ++i) upMap->SetPixel32(i % 4, i / 4, Color32(128, 230, 180, 255));
+  upMap->Apply();
+  struct Case {
+    const char* shader;
+    bool bound;
+  } cases[] = {{"Bumped Specular", false}, {"SoftBody/SoftBodySpecularBumped", true}};
+  for (const Case& c : cases) {
+    auto brightness = [&](float scaleX, bool tilted) {
+      GameObject* go = Place(CreatePrimitiveMesh(PrimitiveType::Quad), c.shader, Vec3(0, 0, 3), Vec3(0), Vec3(scaleX, 2, 2));
+      MaterialPtr mat = go->GetComponent<MeshRenderer>()->sharedMaterial();
+      mat->SetFloat("_Cull", scaleX < 0 ? 1 : 2);
+      mat->SetColor(Color(0.5f, 0.5f, 0.5f, 1));
+      mat->SetColor("_SpecColor", Color::Black());
+      if (tilted) mat->SetTexture("_BumpMap", upMap);
+      if (c.bound) Bind(go, Square(3));
+      const int r = Centre(Render()).r;
+      world.DestroyImmediate(go);
+      return r;
+    };
+    const int flat = brightness(2, false), up = brightness(2, true), mirrored = brightness(-2, true);
+    EXPECT_GT(up, flat + 10) << c.shader;
+    EXPECT_NEAR(mirrored, up, 3) << c.shader;
   }
 }
 
