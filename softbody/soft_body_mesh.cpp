@@ -109,11 +109,15 @@ bool SoftBodyMesh::Init(const SoftBodyRunOnMain& runOnMain) {
   verticesAdditionalParameters = binding;
 
   SoftBodyBinding::Channels channels = SoftBodyBinding::MakeChannels(*binding, frame->globalIDs);
-  MeasureReach(*binding);
+  std::vector<int32_t> corners;
+  float reach = 0;
+  MeasureReach(*binding, corners, reach);
   OnMain(runOnMain, [&] {
     eng::Transform* t = transform();
     if (auto* r = gameObject()->GetComponent<eng::Renderer>()) materials = r->sharedMaterials;
     mesh->SetBounds({t->position(), Vec3(50000)});
+    cornerGlobalIDs = std::move(corners);  // read by LateUpdate on this thread
+    boundsReach = reach;
     mesh->SetVertices(std::move(channels.position));
     mesh->SetNormals(std::move(channels.normal));
     mesh->SetTangents(std::move(channels.tangent));
@@ -129,9 +133,9 @@ bool SoftBodyMesh::Init(const SoftBodyRunOnMain& runOnMain) {
   return true;
 }
 
-void SoftBodyMesh::MeasureReach(const Binding& binding) {
-  cornerGlobalIDs.clear();
-  boundsReach = 0;
+void SoftBodyMesh::MeasureReach(const Binding& binding, std::vector<int32_t>& cornerIDs, float& reach) const {
+  cornerIDs.clear();
+  reach = 0;
   const auto& pos = frame->positions;
   const int32_t n = static_cast<int32_t>(pos.size());
   std::vector<char> used(pos.size(), 0);
@@ -147,17 +151,17 @@ void SoftBodyMesh::MeasureReach(const Binding& binding) {
       used[id] = 1;
       cmin = glm::min(cmin, pos[id]);
       cmax = glm::max(cmax, pos[id]);
-      if (frame->globalIDs[id] >= 0) cornerGlobalIDs.push_back(frame->globalIDs[id]);
+      if (frame->globalIDs[id] >= 0) cornerIDs.push_back(frame->globalIDs[id]);
     }
     const Vec3 p = SoftBodyBinding::RebuildPoint(pos[ids[0]], pos[ids[1]], pos[ids[2]], b.coef1, b.coef2,
                                                  b.perpendicularFromVertexToPlaneDistance);
     mmin = glm::min(mmin, p);
     mmax = glm::max(mmax, p);
   }
-  if (cornerGlobalIDs.empty()) return;
+  if (cornerIDs.empty()) return;
   const Vec3 over = glm::max(cmin - mmin, mmax - cmax);
-  boundsReach = std::max(0.0f, std::max(over.x, std::max(over.y, over.z)));
-  if (!std::isfinite(boundsReach)) cornerGlobalIDs.clear();  // a frame with no usable shape: never culled
+  reach = std::max(0.0f, std::max(over.x, std::max(over.y, over.z)));
+  if (!std::isfinite(reach)) cornerIDs.clear();  // a frame with no usable shape: never culled
 }
 
 bool SoftBodyMesh::UpdateBounds(std::span<const Vec3> worldPositions) {

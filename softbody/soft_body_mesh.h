@@ -87,7 +87,8 @@ class SoftBodyMesh : public eng::Component {
   std::string CacheKey() const;
 
  private:
-  void MeasureReach(const Binding& binding);
+  // The corners' global ids and the reach (see cornerGlobalIDs), from the binding and the rest frame.
+  void MeasureReach(const Binding& binding, std::vector<int32_t>& cornerIDs, float& reach) const;
   static inline std::mutex cacheMutex_;
   static inline std::map<std::string, std::shared_ptr<const Binding>> _cachedInfo;
 };
