@@ -1,6 +1,7 @@
 #include "app/map_level_scene.h"
 
 #include "app/level_telemetry.h"
+#include "app/level_ui.h"
 
 #include "carmods/soft_body_model_loader.h"
 #include "engine/audio/audio_listener.h"
@@ -109,9 +110,10 @@ void BuildMapLevel(eng::World& w, const Options& o) {
 
   // UI and input hub.
   eng::GameObject* uiRoot = w.CreateObject("UI");
-  uiRoot->AddComponent<control>();
+  auto* input = uiRoot->AddComponent<control>();
   uiRoot->AddComponent<menupause>();
   w.CreateObject("TimeSpeedController")->AddComponent<TimeSpeedController>();
+  BuildLevelUi(w, input);
   w.CreateObject("Telemetry")->AddComponent<LevelTelemetry>();
 
   // The mod library drives the level start.
