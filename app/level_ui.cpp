@@ -126,7 +126,7 @@ RawImage* Gauge(const std::string& name, Transform* parent, Vec2 centre, float d
   for (size_t i = 0; i < numbers.size(); ++i) {
     const float a = (startDeg - sweepDeg * static_cast<float>(i) / static_cast<float>(numbers.size() - 1)) * 3.14159265f / 180;
     Label(name + "Number", t, numbers[i], std::max(20, static_cast<int>(diameter * 0.085f)), {0.5f, 0.5f},
-          {std::cos(a) * r * 0.6f, std::sin(a) * r * 0.6f}, {60, 30}, Color(0.85f, 0.88f, 0.95f, 1));
+          {std::cos(a) * r * 0.56f, std::sin(a) * r * 0.56f}, {60, 30}, Color(0.85f, 0.88f, 0.95f, 1));
   }
   if (value) *value = Label(name + "Value", t, "0", static_cast<int>(diameter * 0.15f), {0.5f, 0.5f}, {0, -r * 0.42f}, {diameter * 0.7f, 50});
   if (!caption.empty())

@@ -141,7 +141,8 @@ void control::Update() {
   if (Input::GetKey(Key::D) || isButtonDPressed) H += 1;
   if (Input::GetKey(Key::A) || isButtonAPressed) H -= 1;
   V += pad.pedal;
-  H += pad.steer;
+  // With tilt steering the display backend already turns the left stick into the device's tilt.
+  if (menuoptions::rulen != 2) H += pad.steer;
   if (Input::GetKeyDown(Key::X) || pad.gearUp) GearUp = true;
   if (Input::GetKeyDown(Key::Z) || pad.gearDown) GearDown = true;
   Spac = Input::GetKey(Key::Space) || isButtonSpaPressed || pad.handbrake;

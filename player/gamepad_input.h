@@ -1,6 +1,6 @@
 // The game controller's share of the player's input. `control` reads it at the same points as the
 // keyboard, so the pause rule, W+S cancelling and the request flags behave exactly as for keys:
-//   left stick X        steering (analogue)
+//   left stick X        steering (analogue; with tilt steering the stick stands in for the tilt instead)
 //   right trigger / right stick up     accelerate;  left trigger / right stick down   brake, reverse
 //   A held              handbrake
 //   B                   camera mode          Y       headlights        X      start / stop engine

@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -157,12 +158,14 @@ Sdf LookLeftArrow() {
                 Convex({{0.14f, 0.50f}, {0.27f, 0.32f}, {0.39f, 0.50f}}),
                 Circle({0.5f, 0.36f}, 0.09f)});
 }
+// A pedal pad with grip ridges on a short arm.
 Sdf Pedal(Vec2 half) {
-  const Vec2 c{0.5f, 0.5f};
-  Sdf ridges = Union({Box(c + Vec2(0, half.y * 0.55f), {half.x * 0.62f, 0.018f}, 0.01f),
-                      Box(c, {half.x * 0.62f, 0.018f}, 0.01f),
-                      Box(c - Vec2(0, half.y * 0.55f), {half.x * 0.62f, 0.018f}, 0.01f)});
-  return Subtract(Box(c, half, 0.05f), ridges);
+  const Vec2 c{0.5f, 0.54f};
+  const float ridge = half.x * 0.6f;
+  Sdf ridges = Union({Box(c + Vec2(0, half.y * 0.5f), {ridge, 0.016f}, 0.008f), Box(c, {ridge, 0.016f}, 0.008f),
+                      Box(c - Vec2(0, half.y * 0.5f), {ridge, 0.016f}, 0.008f)});
+  Sdf arm = Box({0.5f, c.y - half.y - 0.05f}, {0.035f, 0.07f}, 0.015f);
+  return Union({Subtract(Box(c, half, 0.06f), ridges), arm});
 }
 Sdf Clock(bool plus) {
   Sdf face = Union({Ring({0.44f, 0.52f}, 0.22f, kLine), Segment({0.44f, 0.52f}, {0.44f, 0.66f}, kLine),
@@ -179,8 +182,8 @@ Sdf Chevrons() {  // two upward chevrons
 
 void DrawIcon(Painter& p, Icon icon) {
   switch (icon) {
-    case Icon::Gas: p.Fill(Pedal({0.17f, 0.30f}), kInk); break;
-    case Icon::Brake: p.Fill(Pedal({0.28f, 0.20f}), kInk); break;
+    case Icon::Gas: p.Fill(Pedal({0.16f, 0.27f}), kInk); break;
+    case Icon::Brake: p.Fill(Pedal({0.26f, 0.17f}), kInk); break;
     case Icon::Right: p.Fill(ArrowRight(), kInk); break;
     case Icon::Left: p.Fill(Mirror(ArrowRight()), kInk); break;
     case Icon::Handbrake:
@@ -235,23 +238,24 @@ constexpr int kDialSize = 256;
 }  // namespace
 
 eng::Texture2DPtr Pad(Icon icon) {
-  static std::array<eng::Texture2DPtr, static_cast<size_t>(Icon::Count)> cache;
-  eng::Texture2DPtr& t = cache[static_cast<size_t>(icon)];
-  if (t) return t;
+  static std::array<std::weak_ptr<eng::Texture2D>, static_cast<size_t>(Icon::Count)> cache;
+  auto& slot = cache[static_cast<size_t>(icon)];
+  if (auto t = slot.lock()) return t;
   Painter p(kPadSize, kPadSize);
   const Vec2 c{0.5f, 0.5f};
   p.Fill(Box(c, {0.47f, 0.47f}, 0.16f), eng::Color(0.07f, 0.08f, 0.11f, 0.55f));
   p.Fill([outer = Box(c, {0.47f, 0.47f}, 0.16f)](Vec2 q) { return std::abs(outer(q) + 0.012f) - 0.012f; },
          eng::Color(1, 1, 1, 0.75f));
   DrawIcon(p, icon);
-  t = p.Finish("ui pad");
+  auto t = p.Finish("ui pad");
+  slot = t;
   return t;
 }
 
 eng::Texture2DPtr Dial(float startDeg, float sweepDeg, int majorTicks, int minorPerMajor, float redFraction) {
-  static std::map<std::tuple<float, float, int, int, float>, eng::Texture2DPtr> cache;
-  auto& t = cache[{startDeg, sweepDeg, majorTicks, minorPerMajor, redFraction}];
-  if (t) return t;
+  static std::map<std::tuple<float, float, int, int, float>, std::weak_ptr<eng::Texture2D>> cache;
+  auto& slot = cache[{startDeg, sweepDeg, majorTicks, minorPerMajor, redFraction}];
+  if (auto t = slot.lock()) return t;
   Painter p(kDialSize, kDialSize);
   const Vec2 c{0.5f, 0.5f};
   p.Fill(Circle(c, 0.49f), eng::Color(0.05f, 0.06f, 0.08f, 0.72f));
@@ -266,25 +270,28 @@ eng::Texture2DPtr Dial(float startDeg, float sweepDeg, int majorTicks, int minor
     const float inner = major ? 0.36f : 0.40f;
     p.Fill(Segment(c + dir * inner, c + dir * 0.445f, major ? 0.02f : 0.01f), kInk);
   }
-  t = p.Finish("ui dial");
+  auto t = p.Finish("ui dial");
+  slot = t;
   return t;
 }
 
 eng::Texture2DPtr Needle() {
-  static eng::Texture2DPtr t;
-  if (t) return t;
+  static std::weak_ptr<eng::Texture2D> slot;
+  if (auto t = slot.lock()) return t;
   Painter p(16, 128);  // unit = 16 pixels wide, 8 units tall
   p.Fill(Convex({{0.15f, 0.45f}, {0.85f, 0.45f}, {0.56f, 7.9f}, {0.44f, 7.9f}}), eng::Color(1.0f, 0.36f, 0.2f, 1));
-  t = p.Finish("ui needle");
+  auto t = p.Finish("ui needle");
+  slot = t;
   return t;
 }
 
 eng::Texture2DPtr Disc() {
-  static eng::Texture2DPtr t;
-  if (t) return t;
+  static std::weak_ptr<eng::Texture2D> slot;
+  if (auto t = slot.lock()) return t;
   Painter p(64, 64);
   p.Fill(Circle({0.5f, 0.5f}, 0.47f), eng::Color(1, 1, 1, 1));
-  t = p.Finish("ui disc");
+  auto t = p.Finish("ui disc");
+  slot = t;
   return t;
 }
 

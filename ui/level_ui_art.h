@@ -1,8 +1,8 @@
 // Art of the map level's driving UI, drawn in code at start-up: rounded translucent pads with white
 // pictograms for the on-screen buttons, the dials and needles of the dashboard. Shapes are signed
 // distance fields in texture pixels, so every edge is anti-aliased by one pixel of coverage ramp and the
-// pictograms stay crisp at any button size up to the texture's. Textures are cached per kind for the
-// process (the UI is rebuilt with each level, the art is not).
+// pictograms stay crisp at any button size up to the texture's. Textures are shared while in use and
+// drawn again when a later UI asks after the last user let them go (so none outlives the render device).
 #pragma once
 
 #include "engine/render/texture.h"
@@ -14,7 +14,7 @@ enum class Icon {
   Engine, GearUp, GearDown, Pause, TimeUp, TimeDown, Count
 };
 
-// A button pad with its pictogram, `size` pixels square.
+// A button pad with its pictogram, 128 pixels square.
 eng::Texture2DPtr Pad(Icon icon);
 // A dial face: translucent disc, rim, `majorTicks` + 1 major ticks (and minor ones between) over the arc
 // from `startDeg` sweeping `sweepDeg` clockwise (angles counter-clockwise from the +x axis), and a red

@@ -66,6 +66,13 @@ TEST_F(PadTest, SticksAndTriggersMapToSteeringAndPedals) {
   Input::FeedKey(eng::Key::D, true);
   Frame();
   EXPECT_NEAR(control::H, 2, 1e-5f);
+  Input::FeedKey(eng::Key::D, false);
+  // With tilt steering the stick arrives as the tilt (the window backend feeds it); it is not counted twice.
+  menuoptions::rulen = 2;
+  c->LowPassFilterFactor = 1;  // the filter follows at once
+  Input::FeedAcceleration({1, 0, 0});
+  Frame();
+  EXPECT_NEAR(control::H, 1, 1e-5f);
 }
 
 TEST_F(PadTest, ButtonsSetTheRequestsAndHoldTheHandbrake) {
