@@ -1,6 +1,7 @@
-// Layout is in units of the 1080-high safe area. Pedals and steering sit in the bottom corners under the
-// thumbs, the one-shot buttons along the top edge where a reaching thumb does not hit them by accident,
-// and the dashboard in the bottom centre between the thumbs. Each button press is counted per finger: the
+// Layout is in units of the 1080-high safe area (1440 wide on a 4:3 screen, 2400 on a long phone). Pedals
+// and steering sit in the bottom corners under the thumbs, with handbrake, engine and gears above the
+// right thumb; the other one-shot buttons run along the top edge where a reaching thumb does not hit them
+// by accident, and the dashboard sits in the bottom centre between the thumbs. Each button press is counted per finger: the
 // hub hears the first finger going down and the last one lifting, so a second thumb sliding onto a held
 // pedal and off again does not release it.
 #include "app/level_ui.h"
@@ -65,7 +66,7 @@ const PadDef kPads[] = {
     {"ButtonPause", Icon::Pause, &control::rawImagePause, &control::ButtonDownPause, &control::ButtonUpPause, kTopRight, {-30, -30}, {130, 130}},
     {"ButtonCam", Icon::Camera, &control::rawImageCam, &control::ButtonDownCam, &control::ButtonUpCam, kTopRight, {-180, -30}, {130, 130}},
     {"ButtonSvet", Icon::Lights, &control::rawImageSvet, &control::ButtonDownSvet, &control::ButtonUpSvet, kTopRight, {-330, -30}, {130, 130}},
-    {"ButtonEngine", Icon::Engine, &control::rawImageEngine, &control::ButtonDownEngine, &control::ButtonUpEngine, kTopRight, {-480, -30}, {130, 130}},
+    {"ButtonEngine", Icon::Engine, &control::rawImageEngine, &control::ButtonDownEngine, &control::ButtonUpEngine, kBottomRight, {-300, 440}, {150, 130}},
     {"ButtonPovorL", Icon::TurnLeft, &control::rawImagePovorL, &control::ButtonDownPovorL, &control::ButtonUpPovorL, kTopCentre, {-150, -30}, {130, 120}},
     {"ButtonPovorA", Icon::Hazard, &control::rawImagePovorA, &control::ButtonDownPovorA, &control::ButtonUpPovorA, kTopCentre, {0, -30}, {130, 120}},
     {"ButtonPovorR", Icon::TurnRight, &control::rawImagePovorR, &control::ButtonDownPovorR, &control::ButtonUpPovorR, kTopCentre, {150, -30}, {130, 120}},
@@ -139,10 +140,28 @@ RawImage* Gauge(const std::string& name, Transform* parent, Vec2 centre, float d
   return needle;
 }
 
+// Keeps the dashboard between the two thumb clusters: on narrow screens (4:3) it shrinks to fit.
+class DashboardFit : public eng::Component {
+ public:
+  static constexpr float kClusterWidth = 500;  // units each bottom corner's buttons take, with a margin
+  static constexpr float kMinScale = 0.6f;
+  RectTransform* safe = nullptr;
+  RectTransform* dashboard = nullptr;
+  void LateUpdate() override {
+    if (!safe || !dashboard) return;
+    const float room = safe->rect().width - 2 * kClusterWidth;
+    const float s = std::clamp(room / dashboard->sizeDelta.x, kMinScale, 1.0f);
+    if (dashboard->transform()->localScale().x != s) dashboard->transform()->SetLocalScale({s, s, 1});
+  }
+};
+
 void BuildDashboard(eng::GameObject* host, Transform* safe) {
   RectTransform* root = Rect("Dashboard", safe, {0.5f, 0}, {0, 20}, {640, 270}, {0.5f, 0});
   auto* ui = host->AddComponent<UIPriborka>();
   ui->root = root->gameObject();
+  auto* fit = host->AddComponent<DashboardFit>();
+  fit->safe = safe->gameObject()->GetComponent<RectTransform>();
+  fit->dashboard = root;
 
   // Tachometer 0..8000 a minute over 240 degrees, red from 6500; speedometer 0..240 km/h.
   constexpr float kStart = 210, kSweep = 240;
