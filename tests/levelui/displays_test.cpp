@@ -1,5 +1,5 @@
-// The dashboard and the frame counter on the level UI: needle angles and labels from the engine's
-// statics, the gear letter, and the counter's half-second readings and frame-rate cap.
+// The dashboard and the frame counter on the level UI: needle angles and labels from the values the
+// car's engine writes, the gear letter, and the counter's half-second readings and frame-rate cap.
 #include <cmath>
 #include <limits>
 
@@ -7,6 +7,7 @@
 #include "engine/core/transform.h"
 #include "level_ui_fixture.h"
 #include "ui/seefps.h"
+#include "vehicle/instrument_values.h"
 
 namespace {
 
@@ -38,10 +39,11 @@ TEST_F(LevelUiTest, DashboardNeedlesAndLabelsFollowTheEngine) {
       {nan, std::numeric_limits<float>::infinity(), nan, 6, 120, 120, 45, "0", "0", "5"},
   };
   for (const Case& k : cases) {
-    UIPriborka::TahomValue = k.rpm;
-    UIPriborka::SpeedValue = k.kmh;
-    UIPriborka::FuelValue = k.fuel;
-    UIPriborka::gear = k.gear;
+    // Written as the car's engine writes them.
+    InstrumentValues::TahomValue = k.rpm;
+    InstrumentValues::SpeedValue = k.kmh;
+    InstrumentValues::FuelValue = k.fuel;
+    InstrumentValues::gear = k.gear;
     Frame();
     EXPECT_NEAR(Angle(dash->TahomStrelImage), k.rpmDeg, 0.05f) << k.rpm;
     EXPECT_NEAR(Angle(dash->SpeedStrelImage), k.kmhDeg, 0.05f) << k.kmh;
