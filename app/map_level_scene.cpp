@@ -10,7 +10,10 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
+#include "engine/render/lens_flare.h"
+#include "environment/planar_water.h"
 #include "engine/render/render_settings.h"
+#include "mapmods/map_mod_loader.h"
 #include "mods/file_loader.h"
 #include "player/cam_car.h"
 #include "player/control.h"
@@ -49,9 +52,8 @@ eng::GameObject* Sun(eng::World& w) {
 }  // namespace
 
 void BuildMapLevel(eng::World& w, const Options& o) {
-  Sun(w);
+  eng::GameObject* sun = Sun(w);
   eng::GameObject* ground = PlaceholderGround(w);
-  (void)ground;
 
   // The camera follows the car's camera-target object.
   eng::GameObject* camObj = w.CreateObject("Main Camera");
@@ -116,6 +118,18 @@ void BuildMapLevel(eng::World& w, const Options& o) {
   BuildLevelUi(w, input);
   w.CreateObject("Telemetry")->AddComponent<LevelTelemetry>();
 
+  // The map mod: loaded by the level start into the placeholders' place.
+  eng::GameObject* mapObj = w.CreateObject("MapModLoader");
+  auto* mapLoader = mapObj->AddComponent<MapModLoader>();
+  if (o.mapId >= 0) MapModLoader::currentMapID = o.mapId;
+  mapLoader->SpawnPoint = spawnPoint;
+  mapLoader->Sun = sun;
+  mapLoader->_sunLight = sun->GetComponent<eng::Light>();
+  mapLoader->disableObjects.push_back(ground);
+  mapLoader->WaterMaterialLow = PlanarWater::CreateLowMaterial();
+  mapLoader->WaterMaterialHight = PlanarWater::CreateHighMaterial();
+  mapLoader->mainThreadQueue = carLoader->queue();  // the map load shares the car loader's queue
+
   // The mod library drives the level start.
   auto* lib = w.FindObjectOfType<FileLoader>(true);
   if (!lib) return;
@@ -131,8 +145,11 @@ void BuildMapLevel(eng::World& w, const Options& o) {
     if (hs) hs->FirstSpawn();
   };
   lib->links.updateCarModesMenu = [](const std::shared_ptr<const FolderList>& list) { menupause::UpdateCarModesMenu(list); };
-  // Until the map loader is wired, the level starts on the placeholder ground.
-  lib->links.loadMapMod = [](std::function<void()> onLoaded) { onLoaded(); };
+  eng::Handle<MapModLoader> hm(mapLoader);
+  lib->links.initMapLoader = [hm] { if (hm) hm->Init(); };
+  lib->links.loadMapMod = [hm](std::function<void()> onLoaded) {
+    if (hm) hm->LoadMapMod(std::move(onLoaded));
+  };
 }
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -35,6 +36,11 @@ void SoftBodyPBDController::Build(const SoftBodyVertexList& vertices, const Soft
   s.g = g;
   solver.Build(vertices, springs, breakGroups, breakByPairs, wheels, worldToLocal, s);
   fixedDeltaTime = solver.fixedDeltaTime;
+  solver.crashSoundCtx = this;
+  solver.crashSoundFn = [](void* ctx, const eng::Vec3& position, float volume) {
+    auto* self = static_cast<SoftBodyPBDController*>(ctx);
+    if (self->crashSound) eng::AudioSource::PlayClipAtPoint(self->crashSound, position, volume);
+  };
 }
 
 void SoftBodyPBDController::IterationCPU() { IterationAt(eng::Time::time); }
