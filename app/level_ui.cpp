@@ -17,7 +17,6 @@
 #include "softbody/time_speed_controller.h"
 #include "ui/changer_ui_texts.h"
 #include "ui/languages.h"
-#include "ui/menupause.h"
 #include "ui/level_ui_art.h"
 #include "ui/safe_area_controller.h"
 #include "ui/seefps.h"
@@ -186,34 +185,16 @@ void BuildDashboard(eng::GameObject* host, Transform* safe) {
                        {86, 100}, Color(1.0f, 0.85f, 0.35f, 1));
 }
 
-// The game-speed controller's subscriptions to the hub's time actions, which are process-wide: they
-// go with the level's UI so a later level does not call a destroyed controller.
-class TimeSpeedLinks : public eng::Component {
- public:
-  int up = 0, down = 0;
-  void OnDestroy() override {
-    control::TimeUpAction.Remove(up);
-    control::TimeDownAction.Remove(down);
-  }
-};
-
-void BuildTimeSpeed(eng::World& w, eng::GameObject* host, Transform* controls) {
+void BuildTimeSpeed(eng::World& w, Transform* controls) {
   Handle<Text> label = Label("TimeSpeedText", controls, TimeSpeedController::FormatSpeed(1), 44, kTopLeft, {240, -90},
                              {180, 120});
-  TimeSpeedController* speed = w.FindObjectOfType<TimeSpeedController>(true);
-  if (!speed) return;
-  speed->speedLabel = [label](const std::string& s) {
-    if (label) label->text = s;
-  };
-  TimeSpeedController::isPauseMenuOpen = [] { return menupause::onoff != 0; };
-  Handle<TimeSpeedController> hs(speed);
-  auto* links = host->AddComponent<TimeSpeedLinks>();
-  links->up = control::TimeUpAction.Add([hs] {
-    if (hs) hs->OnTimeUpClick();
-  });
-  links->down = control::TimeDownAction.Add([hs] {
-    if (hs) hs->OnTimeDownClick();
-  });
+  // The controller subscribes to the hub's time actions when it starts.
+  TimeSpeedController::timeUpEvent = &control::TimeUpAction;
+  TimeSpeedController::timeDownEvent = &control::TimeDownAction;
+  if (auto* speed = w.FindObjectOfType<TimeSpeedController>(true))
+    speed->speedLabel = [label](const std::string& s) {
+      if (label) label->text = s;
+    };
 }
 
 void BuildFpsCounter(eng::GameObject* host, Transform* safe) {
@@ -254,7 +235,7 @@ void BuildLevelUi(eng::World& w, control* c) {
     c->controlRoot = controls->gameObject();
     BuildPads(controls->transform(), c);
   }
-  BuildTimeSpeed(w, canvas->gameObject(), controls->transform());
+  BuildTimeSpeed(w, controls->transform());
   BuildDashboard(canvas->gameObject(), safe->transform());
   BuildFpsCounter(canvas->gameObject(), safe->transform());
   BuildLogPanel(controls->transform(), safe->transform());
