@@ -1,6 +1,7 @@
 #include "app/map_level_scene.h"
 
 #include "app/level_telemetry.h"
+#include "app/level_ui.h"
 
 #include "carmods/soft_body_model_loader.h"
 #include "engine/audio/audio_listener.h"
@@ -133,12 +134,13 @@ void BuildMapLevel(eng::World& w, const Options& o) {
 
   // UI and input hub.
   eng::GameObject* uiRoot = w.CreateObject("UI");
-  uiRoot->AddComponent<control>();
+  auto* input = uiRoot->AddComponent<control>();
   uiRoot->AddComponent<menupause>();
   // Game speed: the input hub's time buttons and keys step it.
   TimeSpeedController::timeUpEvent = &control::TimeUpAction;
   TimeSpeedController::timeDownEvent = &control::TimeDownAction;
   w.CreateObject("TimeSpeedController")->AddComponent<TimeSpeedController>();
+  BuildLevelUi(w, input);
   w.CreateObject("Telemetry")->AddComponent<LevelTelemetry>();
 
   // The map mod: loaded by the level start into the placeholders' place.
