@@ -170,7 +170,7 @@ void BuildDashboard(eng::GameObject* host, Transform* safe) {
   ui->MnozhSpeedStrel = -kSweep / 240;
   ui->TahomStrelImage = Gauge("Tahom", root->transform(), {-190, 135}, 260,
                               level_ui_art::Dial(kStart, kSweep, 8, 2, 1500.0f / 8000), kStart, kSweep,
-                              {"0", "1", "2", "3", "4", "5", "6", "7", "8"}, &ui->TahomText, "x1000 rpm");
+                              {"0", "1", "2", "3", "4", "5", "6", "7", "8"}, &ui->TahomText, "rpm");
   ui->SpeedStrelImage = Gauge("Speed", root->transform(), {190, 135}, 260, level_ui_art::Dial(kStart, kSweep, 12, 2, 0),
                               kStart, kSweep, {"0", "40", "80", "120", "160", "200", "240"}, &ui->SpeedText, "km/h");
   // Fuel: a quarter arc over the top, empty on the left.
