@@ -170,7 +170,7 @@ void BuildDashboard(eng::GameObject* host, Transform* safe) {
   ui->MnozhSpeedStrel = -kSweep / 240;
   ui->TahomStrelImage = Gauge("Tahom", root->transform(), {-190, 135}, 260,
                               level_ui_art::Dial(kStart, kSweep, 8, 2, 1500.0f / 8000), kStart, kSweep,
-                              {"0", "1", "2", "3", "4", "5", "6", "7", "8"}, &ui->TahomText, "x1000 rpm");
+                              {"0", "1", "2", "3", "4", "5", "6", "7", "8"}, &ui->TahomText, "rpm");
   ui->SpeedStrelImage = Gauge("Speed", root->transform(), {190, 135}, 260, level_ui_art::Dial(kStart, kSweep, 12, 2, 0),
                               kStart, kSweep, {"0", "40", "80", "120", "160", "200", "240"}, &ui->SpeedText, "km/h");
   // Fuel: a quarter arc over the top, empty on the left.
@@ -207,9 +207,10 @@ void BuildFpsCounter(eng::GameObject* host, Transform* safe) {
   box->gameObject()->SetActive(false);
 }
 
-// A small "Log" button that shows and hides the mod log panel.
-void BuildLogPanel(Transform* controls, Transform* safe) {
-  RectTransform* panel = Rect("LogPanel", safe, kTopLeft, {30, -300}, {760, 380}, kTopLeft);
+// A small "Log" button that shows and hides the mod log panel; both go with the driving buttons, so the
+// pause menu (which has its own log) is not covered.
+void BuildLogPanel(Transform* controls) {
+  RectTransform* panel = Rect("LogPanel", controls, kTopLeft, {30, -300}, {760, 380}, kTopLeft);
   UIDebugLog::Create(panel->transform(), 26);
   panel->gameObject()->SetActive(false);
   Button* toggle = eng::ui::CreateButton("ButtonLog", controls, "string_from_language 71", 30);
@@ -238,7 +239,7 @@ void BuildLevelUi(eng::World& w, control* c) {
   BuildTimeSpeed(w, controls->transform());
   BuildDashboard(canvas->gameObject(), safe->transform());
   BuildFpsCounter(canvas->gameObject(), safe->transform());
-  BuildLogPanel(controls->transform(), safe->transform());
+  BuildLogPanel(controls->transform());
 
   auto* texts = canvas->gameObject()->AddComponent<ChangerUITexts>();
   if (auto* lang = w.FindObjectOfType<languages>(true); lang && !lang->changerUITexts) lang->changerUITexts = texts;
