@@ -27,6 +27,10 @@ void LevelTelemetry::LateUpdate() {
   auto* pbd = SoftBodyPBDController::Instance;
   const long steps = pbd ? pbd->PhysicIterationsAfterStartCount() : 0;
   eng::Telemetry::Set("steps", static_cast<double>(steps - lastSteps_));
+  if (eng::Telemetry::profiling()) {
+    eng::Telemetry::Set("solver_ms", C::lastSolverSeconds * 1000.0);
+    eng::Telemetry::Set("collision_ms", C::lastCollisionSeconds * 1000.0);
+  }
   lastSteps_ = steps;
 
   if (loader && loader->SoftBodyEngineComponent) {

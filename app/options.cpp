@@ -21,6 +21,7 @@ std::string Usage() {
          "  --input FILE             scripted input (TIME EVENT ARGS per line)\n"
          "  --telemetry FILE         JSON lines of figures\n"
          "  --telemetry-every N      one telemetry line every N frames (default 1)\n"
+         "  --profile                telemetry also carries frame_ms, solver_ms, collision_ms\n"
          "  --width W --height H     window size (default 1280x720)\n"
          "  --fullscreen             start in full screen (F11 toggles)\n"
          "  --screenshot FILE@S      write a PNG of the frame at game time S (repeatable)\n"
@@ -63,6 +64,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
     bool ok = true;
     if (a == "--headless") o.headless = true;
     else if (a == "--fullscreen") o.fullscreen = true;
+    else if (a == "--profile") o.profile = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--version") o.version = true;
     else if (a == "--scene") ok = intValue(o.scene, 0);

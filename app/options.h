@@ -19,6 +19,7 @@ struct Options {
   double dt = -1;        // fixed frame time; -1: real time
   std::string dataDir, packageDir, logFile, inputFile, telemetryFile;
   int telemetryEvery = 1;
+  bool profile = false;  // telemetry also carries frame, solver and collision times
   int width = 1280, height = 720;
   bool fullscreen = false;
   std::vector<Screenshot> screenshots;

@@ -37,6 +37,7 @@ int RunGame(const Options& o, const char* argv0) {
       return 2;
     }
   }
+  eng::Telemetry::SetProfiling(o.profile);
   if (!o.telemetryFile.empty() && !eng::Telemetry::Open(o.telemetryFile, o.telemetryEvery)) {
     std::fprintf(stderr, "cannot write telemetry file %s\n", o.telemetryFile.c_str());
     return 1;
@@ -102,7 +103,10 @@ int RunGame(const Options& o, const char* argv0) {
       continue;
     }
     const double dt = o.dt > 0 ? o.dt : (eng::Time::frameCount == 0 ? 0.0 : real);
+    const auto frameStart = Clock::now();
     loop.RunFrame(world, dt);
+    if (eng::Telemetry::profiling())
+      eng::Telemetry::Set("frame_ms", std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
     display->Present();
     if (dt > 0) fps = fps == 0 ? 1.0 / dt : fps * 0.9 + 0.1 / dt;
     eng::Telemetry::EndFrame(eng::Time::time, eng::Time::frameCount, fps);

@@ -1,5 +1,7 @@
 #include "softbody/soft_body_shader_springs_controller.h"
 
+#include <chrono>
+
 #include "softbody/soft_body_body_points.h"
 
 #include <algorithm>
@@ -122,7 +124,11 @@ void SoftBodyShaderSpringsController::doShaderStuffPBD() {
     pbd->ControlHandbreak = engine->sptorq * 1.25f;
     pbd->ControlH = engine->strangl / 35.0f;
   }
+  pbd->worldCollisions.secondsSpent = 0;
+  const auto t0 = std::chrono::steady_clock::now();
   pbd->IterationCPU();
+  lastSolverSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  lastCollisionSeconds = pbd->worldCollisions.secondsSpent;
 
   const int cam = UsableID(cameraTargetVertexID);
   if (cameraTarget && cam != -1) {

@@ -81,6 +81,8 @@ class SoftBodyShaderSpringsController : public eng::Component {
   eng::Transform* engineSoundObject = nullptr;
   SoftBodyPBDController* pbd = nullptr;  // Awake takes the scene's
 
+  // Wall time of the last frame's solver steps and, within them, of the world collision passes.
+  static inline double lastSolverSeconds = 0, lastCollisionSeconds = 0;
   // The car loader's "loaded" flag; the driver runs only while it is set (null: never).
   static inline const std::atomic<bool>* carLoaded = nullptr;
 

@@ -130,6 +130,8 @@ class SoftBodyWorldCollisions {
     int64_t trianglesTested = 0, segmentsTested = 0, hits = 0;
   };
   Stats stats;
+  // Wall time spent in passes since the owner last cleared it (profiling figures).
+  double secondsSpent = 0;
 
  private:
   int32_t FindNode(SoftBodyVerticesGroupCollider& g, const eng::Vec3& offset) const;

@@ -34,6 +34,12 @@ void Telemetry::Close() {
 
 bool Telemetry::enabled() { return g_file != nullptr; }
 
+namespace {
+bool g_profiling = false;
+}
+void Telemetry::SetProfiling(bool on) { g_profiling = on; }
+bool Telemetry::profiling() { return g_file != nullptr && g_profiling; }
+
 void Telemetry::Set(const std::string& key, double v) { if (g_file) Values()[key] = Num(v); }
 void Telemetry::Set(const std::string& key, const std::string& v) { if (g_file) Values()[key] = "\"" + JsonEscape(v) + "\""; }
 void Telemetry::SetBool(const std::string& key, bool v) { if (g_file) Values()[key] = v ? "true" : "false"; }

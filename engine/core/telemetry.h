@@ -13,6 +13,9 @@ class Telemetry {
   static bool Open(const std::string& path, int everyNFrames);
   static void Close();
   static bool enabled();
+  // Timing figures (wall time) are written only when profiling is on, so plain runs stay repeatable.
+  static void SetProfiling(bool on);
+  static bool profiling();
 
   static void Set(const std::string& key, double v);
   static void Set(const std::string& key, const std::string& v);
