@@ -1,0 +1,114 @@
+// The example car driven by scripts on the test ground, measured from the level's telemetry: how it
+// accelerates, brakes and rests. The figures are the game's promise to a player, so each is a test.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_softcar.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Sample {
+  double t = 0, speed = 0, yaw = 0;
+  double pos[3] = {0, 0, 0};
+  int gear = 0;
+  bool nan = false;
+};
+
+// Value of a number field, or NAN.
+double Number(const std::string& line, const std::string& key) {
+  const size_t at = line.find("\"" + key + "\":");
+  if (at == std::string::npos) return NAN;
+  return std::strtod(line.c_str() + at + key.size() + 3, nullptr);
+}
+
+std::vector<Sample> Drive(const std::string& script, double seconds) {
+  const fs::path dir = fs::temp_directory_path() / ("softcar-drive-" + std::to_string(::getpid()) + "-" + script);
+  fs::remove_all(dir);
+  const std::string tel = (dir / "t.jsonl").string();
+  const std::string args = "--headless --scene 2 --map 1 --car 0 --dt 0.0166667 --seconds " + std::to_string(seconds) +
+                           " --input " + std::string(DRIVING_SCRIPTS_DIR) + "/" + script + " --telemetry " + tel +
+                           " --telemetry-every 6 --data-dir " + (dir / "data").string();
+  EXPECT_EQ(testsupport::RunSoftcar(args), 0) << args;
+  std::vector<Sample> out;
+  for (const std::string& l : testsupport::ReadLines(tel)) {
+    if (l.find("\"loaded\":true") == std::string::npos) continue;
+    Sample s;
+    s.t = Number(l, "t");
+    s.speed = Number(l, "speed_kmh");
+    s.yaw = Number(l, "yaw");
+    s.gear = static_cast<int>(Number(l, "gear"));
+    s.nan = l.find("\"nan\":true") != std::string::npos;
+    const size_t p = l.find("\"pos\":[");
+    if (p != std::string::npos) std::sscanf(l.c_str() + p + 7, "%lf,%lf,%lf", &s.pos[0], &s.pos[1], &s.pos[2]);
+    out.push_back(s);
+  }
+  fs::remove_all(dir);
+  return out;
+}
+
+double Horizontal(const Sample& a, const Sample& b) { return std::hypot(a.pos[0] - b.pos[0], a.pos[2] - b.pos[2]); }
+
+double YawChange(double a, double b) {
+  double d = std::fmod(b - a + 540.0, 360.0) - 180.0;
+  return std::abs(d);
+}
+
+}  // namespace
+
+TEST(Driving, FullThrottleReachesFiftyInEightSecondsShiftingUp) {
+  const auto run = Drive("full_throttle.txt", 21.5);
+  ASSERT_FALSE(run.empty());
+  double t50 = -1;
+  int topGear = 0;
+  for (const Sample& s : run) {
+    ASSERT_FALSE(s.nan) << s.t;
+    if (t50 < 0 && s.speed >= 50) t50 = s.t - 0.5;
+    topGear = std::max(topGear, s.gear);
+  }
+  RecordProperty("seconds_to_50", std::to_string(t50));
+  EXPECT_GT(t50, 0) << "never reached 50 km/h";
+  EXPECT_LE(t50, 8.0);
+  EXPECT_GE(topGear, 4) << "the automatic gearbox shifts up through the gears";
+}
+
+TEST(Driving, BrakingFromFiftyStopsWithinTwentyMetresAndStraight) {
+  const auto run = Drive("brake_from_50.txt", 14);
+  ASSERT_FALSE(run.empty());
+  const Sample* start = nullptr;
+  const Sample* stop = nullptr;
+  for (const Sample& s : run) {
+    if (!start && s.t >= 7.5) start = &s;
+    if (start && !stop && s.speed < 0.5) stop = &s;
+  }
+  ASSERT_TRUE(start && stop);
+  EXPECT_GE(start->speed, 45) << "braking starts near 50 km/h";
+  const double distance = Horizontal(*start, *stop);
+  RecordProperty("braking_metres", std::to_string(distance));
+  EXPECT_LE(distance, 20.0);
+  EXPECT_LE(YawChange(start->yaw, stop->yaw), 20.0);
+}
+
+TEST(Driving, RestsOnItsTyresWithoutDriftingOrSinking) {
+  const auto run = Drive("rest.txt", 60);
+  ASSERT_GT(run.size(), 10u);
+  // From 2 s on, once it has settled on its tyres.
+  const Sample* settled = nullptr;
+  for (const Sample& s : run)
+    if (s.t >= 2.0) {
+      settled = &s;
+      break;
+    }
+  ASSERT_TRUE(settled);
+  const Sample& last = run.back();
+  EXPECT_LE(Horizontal(*settled, last), 0.1);
+  // The test ground lies at height 0, so the centre vertex's height is the ride height.
+  ASSERT_GT(settled->pos[1], 0.1);
+  EXPECT_LE(settled->pos[1] - last.pos[1], 0.02 * settled->pos[1]);
+  for (const Sample& s : run) EXPECT_FALSE(s.nan);
+}
