@@ -196,6 +196,13 @@ TEST_P(ExampleCarAxes, FacesTheHeadingWithItsLeftOnTheLeft) {
   // Left-hand drive: the steering wheel and the cabin camera sit left of the middle.
   EXPECT_LT(LocalOf("steering_wheel").x, -0.2f);
   EXPECT_LT(LocalOf("cam_cabin").x, -0.2f);
+  // The steering wheel and the needles turn about their object's own file z, the engine's local y:
+  // it must run along the car, not up.
+  for (const char* name : {"steering_wheel", "needle_speed", "needle_tacho", "needle_fuel"}) {
+    eng::Transform* t = FindNamed(root->transform(), name);
+    ASSERT_NE(t, nullptr) << name;
+    EXPECT_GT(std::abs(glm::dot(t->up(), forward)), 0.99f) << name;
+  }
 }
 
 TEST_P(ExampleCarAxes, MeshCoversTheFrameWithOutwardFaces) {
