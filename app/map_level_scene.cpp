@@ -1,7 +1,6 @@
 #include "app/map_level_scene.h"
 
 #include "app/level_telemetry.h"
-#include "engine/core/log.h"
 
 #include "carmods/soft_body_model_loader.h"
 #include "engine/audio/audio_listener.h"
@@ -10,7 +9,10 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
+#include "engine/render/lens_flare.h"
+#include "environment/planar_water.h"
 #include "engine/render/render_settings.h"
+#include "mapmods/map_mod_loader.h"
 #include "mods/file_loader.h"
 #include "player/cam_car.h"
 #include "player/control.h"
@@ -49,9 +51,8 @@ eng::GameObject* Sun(eng::World& w) {
 }  // namespace
 
 void BuildMapLevel(eng::World& w, const Options& o) {
-  Sun(w);
+  eng::GameObject* sun = Sun(w);
   eng::GameObject* ground = PlaceholderGround(w);
-  (void)ground;
 
   // The camera follows the car's camera-target object.
   eng::GameObject* camObj = w.CreateObject("Main Camera");
@@ -91,15 +92,6 @@ void BuildMapLevel(eng::World& w, const Options& o) {
       if (hc && SoftBodyShaderSpringsController::cameraTarget)
         hc->SetCar(SoftBodyShaderSpringsController::cameraTarget->gameObject());
       if (end) end();
-      // DEBUG bounds
-      eng::Vec3 fmn(1e9f), fmx(-1e9f), mmn(1e9f), mmx(-1e9f);
-      for (auto& v : SoftBodyShaderSpringsController::SoftBodyVerticesStatic) { fmn = glm::min(fmn, v->Position); fmx = glm::max(fmx, v->Position); }
-      for (auto* r : eng::World::Current()->FindObjectsOfType<eng::MeshFilter>()) {
-        if (!r->sharedMesh) continue;
-        for (auto& p : r->sharedMesh->vertices()) { auto q = r->transform()->TransformPoint(p); mmn = glm::min(mmn, q); mmx = glm::max(mmx, q); }
-      }
-      eng::Log::Info("DEBUG frame " + std::to_string(fmn.x) + "," + std::to_string(fmn.y) + "," + std::to_string(fmn.z) + " .. " + std::to_string(fmx.x) + "," + std::to_string(fmx.y) + "," + std::to_string(fmx.z));
-      eng::Log::Info("DEBUG mesh " + std::to_string(mmn.x) + "," + std::to_string(mmn.y) + "," + std::to_string(mmn.z) + " .. " + std::to_string(mmx.x) + "," + std::to_string(mmx.y) + "," + std::to_string(mmx.z));
     });
   };
   port.defaultSpawnPosition = [pose] { return pose->p; };
@@ -124,6 +116,18 @@ void BuildMapLevel(eng::World& w, const Options& o) {
   w.CreateObject("TimeSpeedController")->AddComponent<TimeSpeedController>();
   w.CreateObject("Telemetry")->AddComponent<LevelTelemetry>();
 
+  // The map mod: loaded by the level start into the placeholders' place.
+  eng::GameObject* mapObj = w.CreateObject("MapModLoader");
+  auto* mapLoader = mapObj->AddComponent<MapModLoader>();
+  if (o.mapId >= 0) MapModLoader::currentMapID = o.mapId;
+  mapLoader->SpawnPoint = spawnPoint;
+  mapLoader->Sun = sun;
+  mapLoader->_sunLight = sun->GetComponent<eng::Light>();
+  mapLoader->disableObjects.push_back(ground);
+  mapLoader->WaterMaterialLow = PlanarWater::CreateLowMaterial();
+  mapLoader->WaterMaterialHight = PlanarWater::CreateHighMaterial();
+  mapLoader->mainThreadQueue = carLoader->queue();  // the map load shares the car loader's queue
+
   // The mod library drives the level start.
   auto* lib = w.FindObjectOfType<FileLoader>(true);
   if (!lib) return;
@@ -139,8 +143,11 @@ void BuildMapLevel(eng::World& w, const Options& o) {
     if (hs) hs->FirstSpawn();
   };
   lib->links.updateCarModesMenu = [](const std::shared_ptr<const FolderList>& list) { menupause::UpdateCarModesMenu(list); };
-  // Until the map loader is wired, the level starts on the placeholder ground.
-  lib->links.loadMapMod = [](std::function<void()> onLoaded) { onLoaded(); };
+  eng::Handle<MapModLoader> hm(mapLoader);
+  lib->links.initMapLoader = [hm] { if (hm) hm->Init(); };
+  lib->links.loadMapMod = [hm](std::function<void()> onLoaded) {
+    if (hm) hm->LoadMapMod(std::move(onLoaded));
+  };
 }
 
 }  // namespace app

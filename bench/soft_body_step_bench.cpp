@@ -1,10 +1,11 @@
-// The soft-body step: the game's solver against the straightforward transcription on a braced car
-// frame ("full": 0.2 m lattice, "light": 0.3 m lattice, four generated wheels each), and the spring
-// passes (damping, integration, solve) per spring for the interleaved order of the example frames and
-// for an order that keeps each vertex's springs together. Before timing, main checks that both solvers
-// give bit-identical positions after 1000 steps and prints the speed-up of one run.
+// The soft-body step: the game's solver against the straightforward transcription on the example cars
+// as the game loads them (car 0 "CarModExample", car 1 "CarModExampleLight"; with no world, a fixed
+// ground plane under the tyres), and the spring passes (damping, integration, solve) per spring for the
+// file's order and for an order that keeps each vertex's springs together. Before timing, main checks
+// that both solvers give bit-identical positions after 1000 steps and prints the speed-up of one run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -16,44 +17,64 @@
 
 namespace {
 
-SampleCarOptions Options(int kind, bool interleaved = true) {
-  SampleCarOptions o;
-  o.spacing = kind == 0 ? 0.2f : 0.3f;
-  o.interleavedOrder = interleaved;
-  return o;
+const char* kCars[2] = {"CarModExample", "CarModExampleLight"};
+
+// The example car's records; `adjacent` re-sorts the frame springs by their lower vertex index, so
+// springs that share a vertex follow each other (the wheels' springs keep their table order at the end).
+const SampleCar& LoadCar(int kind, bool adjacent = false) {
+  static SampleCar cache[2][2];
+  static bool loaded[2][2] = {};
+  SampleCar& car = cache[kind][adjacent];
+  if (!loaded[kind][adjacent]) {
+    if (!LoadCarModRecords(std::string(SOFTCAR_SOURCE_DIR) + "/assets/Mods/Cars/" + kCars[kind], car)) {
+      std::fprintf(stderr, "%s did not load\n", kCars[kind]);
+      std::exit(1);
+    }
+    if (adjacent) {
+      auto frameEnd = std::stable_partition(car.springs.begin(), car.springs.end(),
+                                            [](const auto& s) { return s->IDInGlobalList >= 0; });
+      std::stable_sort(car.springs.begin(), frameEnd, [](const auto& a, const auto& b) {
+        return std::min(a->VertexA->IDInGlobalList, a->VertexB->IDInGlobalList) <
+               std::min(b->VertexA->IDInGlobalList, b->VertexB->IDInGlobalList);
+      });
+    }
+    loaded[kind][adjacent] = true;
+  }
+  return car;
 }
 
+
 struct Car {
-  SampleCar car;
+  const SampleCar& car;
   std::vector<const SoftBodyWheelDef*> wheels;
-  explicit Car(const SampleCarOptions& o) : car(MakeSampleCar(o)) {
+  explicit Car(int kind, bool adjacent = false) : car(LoadCar(kind, adjacent)) {
     for (auto& w : car.wheels) wheels.push_back(w.get());
   }
   void BuildFast(SoftBodySolver& s) const {
     SoftBodySolverSettings st;
     st.Compliance = SoftBodyPBDController::kDefaultCompliance;
-    s.Build(car.vertices, car.springs, {}, {}, wheels, eng::Mat4(1), st);
+    s.Build(car.vertices, car.springs, car.breakGroups, car.breakByPairs, wheels, eng::Mat4(1), st);
     s.ControlV = 1;
   }
   void BuildReference(reference::Solver& r) const {
     r.Compliance = SoftBodyPBDController::kDefaultCompliance;
-    r.Build(car.vertices, car.springs, 0, wheels);
+    r.Build(car.vertices, car.springs, static_cast<int>(car.breakGroups.size()), wheels);
+    for (const auto& [x, y] : car.breakByPairs) r.breakGroupByBreakGroupsConstraint[x->IDInList] = y->IDInList;
     r.ControlV = 1;
   }
 };
 
+// Time per spring and per vertex of one step (printed in seconds with SI prefixes, e.g. "7.5n").
 void SetCounters(benchmark::State& state, const SampleCar& car) {
-  const double steps = static_cast<double>(state.iterations());
+  const auto perItem = benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert;
   state.counters["vertices"] = static_cast<double>(car.vertices.size());
   state.counters["springs"] = static_cast<double>(car.springs.size());
-  state.counters["ns/spring"] = benchmark::Counter(steps * car.springs.size() * 1e-9,
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["ns/vertex"] = benchmark::Counter(steps * car.vertices.size() * 1e-9,
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_spring"] = benchmark::Counter(static_cast<double>(car.springs.size()), perItem);
+  state.counters["per_vertex"] = benchmark::Counter(static_cast<double>(car.vertices.size()), perItem);
 }
 
 void BM_Step(benchmark::State& state) {
-  Car c(Options(static_cast<int>(state.range(0))));
+  Car c(static_cast<int>(state.range(0)));
   SoftBodySolver s;
   c.BuildFast(s);
   for (auto _ : state) {
@@ -62,10 +83,10 @@ void BM_Step(benchmark::State& state) {
   }
   SetCounters(state, c.car);
 }
-BENCHMARK(BM_Step)->ArgName("light")->Arg(0)->Arg(1);
+BENCHMARK(BM_Step)->ArgName("car")->Arg(0)->Arg(1);  // car 0 full, 1 light
 
 void BM_StepReference(benchmark::State& state) {
-  Car c(Options(static_cast<int>(state.range(0))));
+  Car c(static_cast<int>(state.range(0)));
   reference::Solver r;
   c.BuildReference(r);
   for (auto _ : state) {
@@ -74,11 +95,11 @@ void BM_StepReference(benchmark::State& state) {
   }
   SetCounters(state, c.car);
 }
-BENCHMARK(BM_StepReference)->ArgName("light")->Arg(0)->Arg(1);
+BENCHMARK(BM_StepReference)->ArgName("car")->Arg(0)->Arg(1);
 
-// Damping, integration and solve of the full car's frame springs; arg: 1 interleaved, 0 adjacent.
+// Damping, integration and solve of the full car; arg: 0 the file's order, 1 adjacent.
 void BM_SpringPasses(benchmark::State& state) {
-  Car c(Options(0, state.range(0) != 0));
+  Car c(0, state.range(0) != 0);
   SoftBodySolver s;
   c.BuildFast(s);
   for (int i = 0; i < 200; ++i) s.Step();
@@ -90,29 +111,36 @@ void BM_SpringPasses(benchmark::State& state) {
   }
   SetCounters(state, c.car);
 }
-BENCHMARK(BM_SpringPasses)->ArgName("interleaved")->Arg(1)->Arg(0);
+BENCHMARK(BM_SpringPasses)->ArgName("adjacent")->Arg(0)->Arg(1);
 
 // Bit-identical check and one timed comparison; false when the positions differ.
 bool CheckAgainstReference(int kind) {
-  Car c(Options(kind));
+  Car c(kind);
   SoftBodySolver s;
   reference::Solver r;
   c.BuildFast(s);
   c.BuildReference(r);
+  // 200 steps warm the caches, the timed 800 complete the 1000 of the check.
+  for (int i = 0; i < 200; ++i) {
+    s.Step();
+    r.Step();
+  }
   using clock = std::chrono::steady_clock;
   auto t0 = clock::now();
-  for (int i = 0; i < 1000; ++i) s.Step();
+  for (int i = 0; i < 800; ++i) s.Step();
   auto t1 = clock::now();
-  for (int i = 0; i < 1000; ++i) r.Step();
+  for (int i = 0; i < 800; ++i) r.Step();
   auto t2 = clock::now();
   int differ = 0;
   for (int i = 0; i < s.vertexCount(); ++i)
     if (std::memcmp(&s.Position[i], &r.vertices[i]->Position, sizeof(eng::Vec3)) != 0) ++differ;
   const double fast = std::chrono::duration<double>(t1 - t0).count();
   const double ref = std::chrono::duration<double>(t2 - t1).count();
-  std::printf("%s car: %zu vertices, %zu springs; 1000 steps: solver %.1f ms, reference %.1f ms, %.2fx; "
+  std::printf("%s: schedule of %d waves, %d of %d springs in %d-lane vectors\n", kCars[kind], s.waveCount(),
+              s.laneSpringCount(), s.springCount(), s.laneWidth());
+  std::printf("%s: %zu vertices, %zu springs; after 1000 steps, last 800 timed: solver %.1f ms, reference %.1f ms, %.2fx; "
               "positions differing: %d\n",
-              kind == 0 ? "full" : "light", c.car.vertices.size(), c.car.springs.size(), fast * 1e3, ref * 1e3,
+              kCars[kind], c.car.vertices.size(), c.car.springs.size(), fast * 1e3, ref * 1e3,
               ref / fast, differ);
   return differ == 0;
 }

@@ -5,6 +5,7 @@
 
 #include "carmods/read_attribute.h"
 #include "carmods/soft_body_model_loader.h"
+#include "import/dae_loader2.h"
 #include "mods/mod_log.h"
 #include "softbody/soft_body_pbd_controller.h"
 #include "softbody/soft_body_shader_springs_controller.h"
@@ -23,7 +24,9 @@ void SoftBodyModelLoader::Awake() {
 }
 
 void SoftBodyModelLoader::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  if (Instance != this) return;
+  Instance = nullptr;
+  DaeLoader2::DestroyLoadedCarImages();
 }
 
 void SoftBodyModelLoader::ClearForLoad() {
@@ -31,6 +34,8 @@ void SoftBodyModelLoader::ClearForLoad() {
   DictionaryOfVertexForEveryObject.clear();
   softBodyVerticesGroupColliders.clear();
   loadedWheels.clear();
+  loadedParts.clear();
+  connectingEdgesCount = 0;
   if (auto* pbd = SoftBodyPBDController::Instance) {
     pbd->OffsetVector = eng::Vec3(0);
     pbd->LastOffsetVector = eng::Vec3(0);
@@ -260,6 +265,8 @@ bool SoftBodyModelLoader::LoadFrame(const eng::XElement& frameRoot, const std::s
     SetWheels(frameRoot, vertices, file);
     SetSystemVertices(frameRoot, file);
     DictionaryOfVertexForEveryObject[partName] = vertices;
+    loadedParts.push_back(partName);
+    connectingEdgesCount += static_cast<int>(connecting.size());
     return true;
   } catch (const std::exception& e) {
     Red("Error in " + Quoted(file) + ": " + e.what());

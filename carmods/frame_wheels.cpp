@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "mods/mod_log.h"
+#include "player/cam_car.h"
 #include "softbody/soft_body_shader_springs_controller.h"
 
 using carmods::Quoted;
@@ -121,6 +122,7 @@ void SoftBodyModelLoader::SetSystemVertices(const eng::XElement& xRoot, const st
         if (!world) return;
         eng::GameObject* target = world->CreateObject("cameraTarget");
         C::cameraTarget = target->transform();
+        if (CamCar::Instance) CamCar::Instance->SetCar(target);
         allLoadedObjects.push_back(target);
       });
     }

@@ -55,6 +55,19 @@ void CollectDepthFirst(eng::GameObject* go, std::vector<eng::GameObject*>& out) 
   for (eng::Transform* c : go->transform()->children()) CollectDepthFirst(c->gameObject(), out);
 }
 
+// Every renderer's instance materials, reserved ones replaced by a copy of the scene's material.
+void SwapAndCollectMaterials(const std::vector<eng::GameObject*>& objects, const std::vector<ReservedMaterial>& reserved,
+                             std::vector<eng::MaterialPtr>& collected) {
+  for (eng::GameObject* go : objects)
+    if (auto* r = go->GetComponent<eng::MeshRenderer>()) {
+      for (auto& m : r->materials()) {
+        for (const ReservedMaterial& res : reserved)
+          if (m && res.material && m->name == res.name + " (Instance)") m = std::make_shared<eng::Material>(*res.material);
+        collected.push_back(m);
+      }
+    }
+}
+
 }  // namespace
 
 SoftBodyModelLoader::~SoftBodyModelLoader() {
@@ -198,6 +211,11 @@ bool SoftBodyModelLoader::LoadParameters() {
     SetLightsParameters(root);
     SetBodyParts(root);
     SetEngineSound(root);
+    if (engineSettings.isCustomEngineSound) {
+      const std::string file = engineSettings.engineSoundFile;
+      runOnMain([&] { engineSoundClip = folder->LoadSound(file); });
+      if (!engineSoundClip) ModLog::Log("File " + Quoted(file) + " not loaded from " + folder->Info() + "!", "red");
+    }
   } catch (const std::exception& e) {
     Red("Error in \"parameters.xml\" in" + folder->Info() + ": " + e.what());
     return false;
@@ -246,7 +264,9 @@ void SoftBodyModelLoader::LoadMeshAndFrame(const std::string& meshFileName, cons
     Red("File " + Quoted(frameFileName) + " not loaded from " + folder->Info() + "!");
     return;
   }
+  const size_t wheelsBefore = loadedWheels.size();
   if (!LoadFrame(doc->Root(), partName, frameFileName)) return;
+  for (size_t i = wheelsBefore; i < loadedWheels.size(); ++i) LoadWheelModel(loadedWheels[i]);
 
   try {
     FolderModelFolder modelFolder(*folder);
@@ -262,15 +282,7 @@ void SoftBodyModelLoader::LoadMeshAndFrame(const std::string& meshFileName, cons
         allLoadedObjects.push_back(model);
         std::vector<eng::GameObject*> objects;
         CollectDepthFirst(model, objects);
-        for (eng::GameObject* go : objects)
-          if (auto* r = go->GetComponent<eng::MeshRenderer>()) {
-            auto& instanced = r->materials();
-            for (auto& m : instanced) {
-              for (const ReservedMaterial& res : reservedMaterials)
-                if (m && res.material && m->name == res.name + " (Instance)") m = std::make_shared<eng::Material>(*res.material);
-              materials.push_back(m);
-            }
-          }
+        SwapAndCollectMaterials(objects, reservedMaterials, materials);
         SetLayerToObjectAndChilds(model, kCarLayer);
         // Unique names among the mesh objects, each compared with the names as changed so far.
         std::vector<eng::GameObject*> meshes;
@@ -291,6 +303,33 @@ void SoftBodyModelLoader::LoadMeshAndFrame(const std::string& meshFileName, cons
         for (eng::GameObject* go : meshes) allLoadedObjects.push_back(go);
       });
     }
+  } catch (const std::exception& e) {
+    Red(std::string("Error in load mesh: ") + e.what());
+  }
+}
+
+void SoftBodyModelLoader::LoadWheelModel(const SoftBodyLoadedWheel& wheel) {
+  try {
+    FolderModelFolder modelFolder(*folder);
+    std::vector<eng::MaterialPtr> mats;
+    eng::GameObject* model = DaeLoader2::LoadFile(modelFolder, wheel.meshFile, mats, false, queue_.get());
+    if (!model) return;
+    runOnMain([&] {
+      std::vector<eng::GameObject*> objects;
+      CollectDepthFirst(model, objects);
+      SwapAndCollectMaterials(objects, reservedMaterials, materials);
+      eng::Transform* t = model->transform();
+      t->SetParent(gameObject() ? transform() : nullptr, false);
+      const eng::Vec3 a = wheel.def->Point1->Position, b = wheel.def->Point2->Position;
+      t->SetPosition((a + b) * 0.5f);
+      t->LookAt(b, eng::kUp);
+      t->Rotate(eng::kUp, -90);  // local X along the axle, from Point1 towards Point2
+      t->SetLocalScale(eng::Vec3(1));
+      SetLayerToObjectAndChilds(model, kCarLayer);
+      allLoadedObjects.push_back(model);
+      for (eng::GameObject* go : objects)
+        if (go != model && go->GetComponent<eng::MeshRenderer>()) allLoadedObjects.push_back(go);
+    });
   } catch (const std::exception& e) {
     Red(std::string("Error in load mesh: ") + e.what());
   }

@@ -21,12 +21,14 @@
 #include "engine/core/math.h"
 #include "engine/io/xml.h"
 #include "softbody/soft_body_records.h"
+#include "softbody/soft_body_shader_springs_controller.h"
 #include "softbody/world_collisions.h"
 
 #include <atomic>
 #include <thread>
 
 #include "engine/core/main_thread_queue.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/render/material.h"
 
 namespace eng {
@@ -111,6 +113,7 @@ class SoftBodyModelLoader : public eng::Component {
   std::vector<LoadMeshAndFrameStruct> loadMeshAndFrameStructs;
   std::vector<eng::MaterialPtr> materials;  // of the part being loaded
   std::vector<ReservedMaterial> reservedMaterials;
+  eng::AudioClipPtr engineSoundClip;  // the mod's own engine sound, when it has one
 
   ~SoftBodyModelLoader() override;
   // Becomes Instance; remembers its object as the car root; private copies of the reserved materials.
@@ -120,6 +123,9 @@ class SoftBodyModelLoader : public eng::Component {
   void Load(std::function<void()> endFunction = {});
   // Background task only: runs the action on the main thread and waits for it.
   eng::PostResult MainThreadAction(std::function<void()> action) { return queue_->Post(std::move(action)); }
+  // The queue itself, for the other loaders that post to it (the map loader); shared, so a task that
+  // outlives the car loader finds it closed rather than gone.
+  const std::shared_ptr<eng::MainThreadQueue>& queue() const { return queue_; }
   void Update() override { queue_->Drain(); }
   // Whether a load task is running.
   bool loading() const { return loading_.load(); }
@@ -132,6 +138,9 @@ class SoftBodyModelLoader : public eng::Component {
   std::map<std::string, SoftBodyVertexList> DictionaryOfVertexForEveryObject;
   std::vector<SoftBodyVerticesGroupCollider> softBodyVerticesGroupColliders;
   std::vector<SoftBodyLoadedWheel> loadedWheels;
+  // What the current load read: parts whose frame loaded, and their connecting edges.
+  std::vector<std::string> loadedParts;
+  int connectingEdgesCount = 0;
   std::vector<eng::GameObject*> allLoadedObjects;
   SoftBodyEngineSettings engineSettings;
   SoftBodyLightsSettings lightsSettings;
@@ -177,6 +186,8 @@ class SoftBodyModelLoader : public eng::Component {
   bool LoadParameters();
   void SetBodyParts(const eng::XElement& xRoot);
   void LoadMeshAndFrame(const std::string& meshFileName, const std::string& frameFileName, const std::string& partName);
+  // The model of a generated wheel, mounted between its axle vertices.
+  void LoadWheelModel(const SoftBodyLoadedWheel& wheel);
 
  private:
   std::shared_ptr<eng::MainThreadQueue> queue_ = std::make_shared<eng::MainThreadQueue>();

@@ -7,11 +7,6 @@
 
 namespace {
 
-uint64_t PairKey(uint32_t x, uint32_t y) {
-  if (x > y) std::swap(x, y);
-  return (static_cast<uint64_t>(x) << 32) | y;
-}
-
 // Hash of an unordered triple; the set below compares the sorted triple itself, so collisions are harmless.
 struct Triple {
   uint32_t v[3];
@@ -42,15 +37,16 @@ std::vector<SoftBodyFrameTriangle> GetFullTrianglesFromSprings(std::span<const e
     }
   for (int32_t i = 0; i < nv; ++i) start[i + 1] += start[i];
   std::vector<int32_t> fill(start.begin(), start.end() - 1), incident(start[nv]);
-  std::unordered_set<uint64_t> joined;
-  joined.reserve(springs.size() * 2);
   for (size_t s = 0; s < springs.size(); ++s) {
     const auto& e = springs[s];
     if (!valid(e)) continue;
     incident[fill[e.a]++] = static_cast<int32_t>(s);
     if (e.b != e.a) incident[fill[e.b]++] = static_cast<int32_t>(s);
-    joined.insert(PairKey(e.a, e.b));
   }
+  auto other = [&](int32_t spring, int32_t from) {
+    const auto& t = springs[spring];
+    return t.a == from ? t.b : t.a;
+  };
 
   std::vector<SoftBodyFrameTriangle> out;
   std::unordered_set<Triple, TripleHash> offered;
@@ -65,12 +61,16 @@ std::vector<SoftBodyFrameTriangle> GetFullTrianglesFromSprings(std::span<const e
     if (SqrMagnitude(px - py) < 1e-10f || SqrMagnitude(py - pz) < 1e-10f || SqrMagnitude(pz - px) < 1e-10f) return;
     out.push_back({x, y, z});
   };
+  // joined[v] == stamp: v shares a spring with the vertex last stamped.
+  std::vector<uint32_t> joined(nv, 0);
+  uint32_t stamp = 0;
   // Cycles from vertex `from` through its springs to a vertex joined with `to`: (from, O, to).
   auto around = [&](int32_t from, int32_t to) {
+    ++stamp;
+    for (int32_t k = start[to]; k < start[to + 1]; ++k) joined[other(incident[k], to)] = stamp;
     for (int32_t k = start[from]; k < start[from + 1]; ++k) {
-      const auto& t = springs[incident[k]];
-      const int32_t o = t.a == from ? t.b : t.a;
-      if (joined.count(PairKey(o, to))) offer(from, o, to);
+      const int32_t o = other(incident[k], from);
+      if (joined[o] == stamp) offer(from, o, to);
     }
   };
   for (const auto& s : springs) {

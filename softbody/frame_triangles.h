@@ -2,8 +2,8 @@
 // to. The order and orientation of the triangles are those of the plain search over all spring triples
 // (for every spring A-B: first the cycles A-O-B through springs at A, then B-O-A through springs at B,
 // each unordered triple kept at its first offer, triples with two corners closer than 0.00001 dropped),
-// but the cycles are found through per-vertex spring lists and a hash of joined pairs, so the cost is
-// springs x degree instead of cubic.
+// but the cycles are found through per-vertex spring lists (the neighbours of one end stamped, those of
+// the other scanned), so the cost is springs x degree instead of cubic.
 #pragma once
 
 #include <cstdint>

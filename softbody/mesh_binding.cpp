@@ -61,8 +61,10 @@ void BindToTriangle(const SoftBodyPartFrame& frame, const SoftBodyFrameTriangle&
 namespace {
 
 // The nearest bindable triangle; the first bindable one when every distance overflows (no scan result).
-int NearestOrFirst(const SoftBodyPartFrame& frame, const Vec3& x, int firstBindable) {
-  const int i = frame.Index().Nearest(x);
+// `hint` is the previous point's answer (points of a chunk are neighbours in the mesh).
+int NearestOrFirst(const SoftBodyPartFrame& frame, const Vec3& x, int firstBindable, int& hint) {
+  const int i = frame.Index().Nearest(x, hint);
+  hint = i;
   return i >= 0 ? i : firstBindable;
 }
 
@@ -73,14 +75,16 @@ int FirstBindable(const SoftBodyPartFrame& frame) {
   return -1;
 }
 
-// Runs body(i) for i in [0, n) on workers in chunks, so the per-call cost of the loop stays small.
+// Runs body(i, hint) for i in [0, n) on workers in chunks, so the per-call cost of the loop stays small;
+// `hint` carries one point's answer to the next within a chunk.
 template <class Body>
 void ForEachChunked(size_t n, const Body& body) {
   constexpr size_t kChunk = 128;
   const size_t chunks = (n + kChunk - 1) / kChunk;
   eng::ParallelFor(0, chunks, [&](size_t c) {
     const size_t end = std::min(n, (c + 1) * kChunk);
-    for (size_t i = c * kChunk; i < end; ++i) body(i);
+    int hint = -1;
+    for (size_t i = c * kChunk; i < end; ++i) body(i, hint);
   });
 }
 
@@ -94,8 +98,8 @@ bool BindVertices(const SoftBodyPartFrame& frame, std::span<const Vec3> x, std::
   if (first < 0) return false;
   const auto& tris = frame.Triangles();
   out.resize(x.size());
-  ForEachChunked(x.size(), [&](size_t i) {
-    const auto& t = tris[NearestOrFirst(frame, x[i], first)];
+  ForEachChunked(x.size(), [&](size_t i, int& hint) {
+    const auto& t = tris[NearestOrFirst(frame, x[i], first, hint)];
     BindToTriangle(frame, t, x[i], normalPoints[i], tangentPoints[i], out[i]);
     out[i].tangentW = i < tangentW.size() ? tangentW[i] : 1.0f;
   });
@@ -109,8 +113,8 @@ bool BindBodyPoints(const SoftBodyPartFrame& frame, std::span<const Vec3> x, std
   if (first < 0) return false;
   const auto& tris = frame.Triangles();
   out.resize(x.size());
-  ForEachChunked(x.size(), [&](size_t i) {
-    const auto& t = tris[NearestOrFirst(frame, x[i], first)];
+  ForEachChunked(x.size(), [&](size_t i, int& hint) {
+    const auto& t = tris[NearestOrFirst(frame, x[i], first, hint)];
     BindToTriangle(frame, t, x[i], forwardPoints[i], forwardPoints[i], out[i]);
     // Body points have no tangent: only position, forward (normal fields) and up.
     out[i].coef1Tangent = out[i].coef2Tangent = out[i].perpendicularFromVertexToPlaneDistanceTangent = 0;

@@ -19,14 +19,12 @@ float SqrDistanceToTriangle(const Vec3& x, const Vec3& p1, const Vec3& p2, const
   return geo::SqrMagnitude(geo::ClosestPointFromPointToTriangle(x, p1, p2, p3) - x);
 }
 
+// Squared distance from x to a box; zero inside.
 float SqrDistanceToBox(const Vec3& x, const Vec3& mn, const Vec3& mx) {
-  float d = 0;
-  for (int i = 0; i < 3; ++i) {
-    const float lo = mn[i] - x[i], hi = x[i] - mx[i];
-    const float e = lo > 0 ? lo : (hi > 0 ? hi : 0.0f);
-    d += e * e;
-  }
-  return d;
+  const float ex = std::max(std::max(mn.x - x.x, x.x - mx.x), 0.0f);
+  const float ey = std::max(std::max(mn.y - x.y, x.y - mx.y), 0.0f);
+  const float ez = std::max(std::max(mn.z - x.z, x.z - mx.z), 0.0f);
+  return ex * ex + ey * ey + ez * ez;
 }
 
 }  // namespace
@@ -56,6 +54,7 @@ void SoftBodyNearestTriangle::Build(std::span<const Vec3> positions, std::span<c
   triangles_ = triangles;
   nodes_.clear();
   tris_.clear();
+  slot_.assign(triangles.size(), -1);
 
   Vec3 fmin(FLT_MAX), fmax(-FLT_MAX);
   for (const auto& t : triangles)
@@ -85,11 +84,12 @@ void SoftBodyNearestTriangle::Build(std::span<const Vec3> positions, std::span<c
     mn.push_back(a - Vec3(pad));
     mx.push_back(b + Vec3(pad));
     centre.push_back((a + b) * 0.5f);
-    tris_.push_back({p1, p2, p3, static_cast<int32_t>(i)});
+    tris_.push_back({p1, p2, p3, geo::TriangleUnitNormal(p1, p2, p3), pad, static_cast<int32_t>(i)});
   }
   if (tris_.empty()) return;
   nodes_.reserve(2 * tris_.size() / kLeafSize + 2);
   BuildTree(mn, mx, centre);
+  for (size_t k = 0; k < tris_.size(); ++k) slot_[tris_[k].index] = static_cast<int32_t>(k);
 }
 
 // Median split on the widest axis of the centres; leaves of at most kLeafSize triangles. Node 0 is the
@@ -98,13 +98,17 @@ void SoftBodyNearestTriangle::BuildTree(std::vector<Vec3>& mn, std::vector<Vec3>
   struct Item {
     int32_t node, begin, end, depth;
   };
+  // The split works on a permutation of the candidates; the records are put in its order at the end.
+  std::vector<int32_t> order(tris_.size());
+  std::iota(order.begin(), order.end(), 0);
   nodes_.push_back({});
   std::vector<Item> work{{0, 0, static_cast<int32_t>(tris_.size()), 0}};
   while (!work.empty()) {
     const Item it = work.back();
     work.pop_back();
     Vec3 bmin(FLT_MAX), bmax(-FLT_MAX), cmin(FLT_MAX), cmax(-FLT_MAX);
-    for (int32_t i = it.begin; i < it.end; ++i) {
+    for (int32_t k = it.begin; k < it.end; ++k) {
+      const int32_t i = order[k];
       bmin = glm::min(bmin, mn[i]);
       bmax = glm::max(bmax, mx[i]);
       cmin = glm::min(cmin, centre[i]);
@@ -121,53 +125,54 @@ void SoftBodyNearestTriangle::BuildTree(std::vector<Vec3>& mn, std::vector<Vec3>
     const Vec3 span = cmax - cmin;
     const int axis = span.x >= span.y && span.x >= span.z ? 0 : (span.y >= span.z ? 1 : 2);
     const int32_t mid = (it.begin + it.end) / 2;
-    std::vector<int32_t> order(it.end - it.begin);
-    std::iota(order.begin(), order.end(), it.begin);
-    std::nth_element(order.begin(), order.begin() + (mid - it.begin), order.end(), [&](int32_t a, int32_t b) {
-      return centre[a][axis] < centre[b][axis] || (centre[a][axis] == centre[b][axis] && tris_[a].index < tris_[b].index);
+    std::nth_element(order.begin() + it.begin, order.begin() + mid, order.begin() + it.end, [&](int32_t a, int32_t b) {
+      return centre[a][axis] < centre[b][axis] || (centre[a][axis] == centre[b][axis] && a < b);
     });
-    std::vector<Tri> t2;
-    std::vector<Vec3> mn2, mx2, c2;
-    for (int32_t k : order) {
-      t2.push_back(tris_[k]);
-      mn2.push_back(mn[k]);
-      mx2.push_back(mx[k]);
-      c2.push_back(centre[k]);
-    }
-    std::copy(t2.begin(), t2.end(), tris_.begin() + it.begin);
-    std::copy(mn2.begin(), mn2.end(), mn.begin() + it.begin);
-    std::copy(mx2.begin(), mx2.end(), mx.begin() + it.begin);
-    std::copy(c2.begin(), c2.end(), centre.begin() + it.begin);
     const int32_t left = static_cast<int32_t>(nodes_.size());
-    nodes_[it.node].first = left;
-    nodes_[it.node].count = 0;
+    node.first = left;
+    node.count = 0;
     nodes_.push_back({});
     nodes_.push_back({});
     work.push_back({left, it.begin, mid, it.depth + 1});
     work.push_back({left + 1, mid, it.end, it.depth + 1});
   }
+  std::vector<Tri> sorted;
+  sorted.reserve(tris_.size());
+  for (int32_t i : order) sorted.push_back(tris_[i]);
+  tris_ = std::move(sorted);
 }
 
-int SoftBodyNearestTriangle::Nearest(const Vec3& x) const {
+int SoftBodyNearestTriangle::Nearest(const Vec3& x, int hint) const {
   if (nodes_.empty()) return -1;
   if (!geo::IsVertexInsideAABB(x, queryMin_, queryMax_)) return NearestByScan(positions_, triangles_, x);
   float best = FLT_MAX;
   int bestIndex = -1;
-  int32_t stack[2 * kMaxDepth + 4];
+  auto consider = [&](const Tri& t) {
+    // The plane bound: a computed closest point lies within `pad` of the triangle, so its distance is at
+    // least the plane distance less `pad`.
+    const float plane = std::abs(geo::Dot(x - t.p1, t.normal)) - t.pad;
+    if (plane > 0 && plane * plane > best) return;
+    const float d = SqrDistanceToTriangle(x, t.p1, t.p2, t.p3);
+    if (d < best || (d == best && bestIndex >= 0 && t.index < bestIndex)) {
+      best = d;
+      bestIndex = t.index;
+    }
+  };
+  if (hint >= 0 && hint < static_cast<int>(slot_.size()) && slot_[hint] >= 0) consider(tris_[slot_[hint]]);
+  // Each entry keeps its node's box distance, computed once when pushed.
+  struct Entry {
+    int32_t node;
+    float distance;
+  };
+  Entry stack[2 * kMaxDepth + 4];
   int top = 0;
-  stack[top++] = 0;
+  stack[top++] = {0, 0.0f};
   while (top > 0) {
-    const Node& node = nodes_[stack[--top]];
-    if (SqrDistanceToBox(x, node.mn, node.mx) > best) continue;
+    const Entry e = stack[--top];
+    if (e.distance > best) continue;
+    const Node& node = nodes_[e.node];
     if (node.count > 0) {
-      for (int32_t i = node.first; i < node.first + node.count; ++i) {
-        const Tri& t = tris_[i];
-        const float d = SqrDistanceToTriangle(x, t.p1, t.p2, t.p3);
-        if (d < best || (d == best && bestIndex >= 0 && t.index < bestIndex)) {
-          best = d;
-          bestIndex = t.index;
-        }
-      }
+      for (int32_t i = node.first; i < node.first + node.count; ++i) consider(tris_[i]);
       continue;
     }
     // Nearer child last on the stack, so it is searched first.
@@ -175,11 +180,11 @@ int SoftBodyNearestTriangle::Nearest(const Vec3& x) const {
     const float dl = SqrDistanceToBox(x, nodes_[l].mn, nodes_[l].mx);
     const float dr = SqrDistanceToBox(x, nodes_[r].mn, nodes_[r].mx);
     if (dl <= dr) {
-      stack[top++] = r;
-      stack[top++] = l;
+      stack[top++] = {r, dr};
+      stack[top++] = {l, dl};
     } else {
-      stack[top++] = l;
-      stack[top++] = r;
+      stack[top++] = {l, dl};
+      stack[top++] = {r, dr};
     }
   }
   return bestIndex;

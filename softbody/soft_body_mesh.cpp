@@ -40,21 +40,22 @@ int SoftBodyMesh::CullFor(const eng::Transform& t) {
 bool SoftBodyMesh::Init(const SoftBodyRunOnMain& runOnMain) {
   lastInitUsedCache = false;
   eng::MeshPtr mesh;
+  std::string name, key;
+  size_t meshVertices = 0;
   OnMain(runOnMain, [&] {
     if (!MeshFilter) MeshFilter = gameObject()->GetComponent<eng::MeshFilter>();
     if (MeshFilter) mesh = MeshFilter->sharedMesh;
+    if (mesh) meshVertices = mesh->vertices().size();
+    name = gameObject()->name();
+    key = CacheKey();
   });
-  const std::string name = gameObject()->name();
   if (!mesh || !frame) {
     ModLog::Log("No mesh or frame to bind for " + name, "red");
     return false;
   }
 
-  const std::string key = CacheKey();
   std::shared_ptr<const Binding> binding = key.empty() ? nullptr : CachedBinding(key);
   // A cached binding must still fit the mesh and the frame (another mod may reuse the key).
-  size_t meshVertices = 0;
-  OnMain(runOnMain, [&] { meshVertices = mesh->vertices().size(); });
   if (binding) {
     bool fits = binding->size() == meshVertices;
     const int32_t n = static_cast<int32_t>(frame->positions.size());

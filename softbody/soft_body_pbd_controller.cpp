@@ -1,10 +1,12 @@
 #include "softbody/soft_body_pbd_controller.h"
 
 #include "softbody/collision_octree.h"
+#include "softbody/world_collisions_hook.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -34,6 +36,11 @@ void SoftBodyPBDController::Build(const SoftBodyVertexList& vertices, const Soft
   s.g = g;
   solver.Build(vertices, springs, breakGroups, breakByPairs, wheels, worldToLocal, s);
   fixedDeltaTime = solver.fixedDeltaTime;
+  solver.crashSoundCtx = this;
+  solver.crashSoundFn = [](void* ctx, const eng::Vec3& position, float volume) {
+    auto* self = static_cast<SoftBodyPBDController*>(ctx);
+    if (self->crashSound) eng::AudioSource::PlayClipAtPoint(self->crashSound, position, volume);
+  };
 }
 
 void SoftBodyPBDController::IterationCPU() { IterationAt(eng::Time::time); }
@@ -110,8 +117,5 @@ void SoftBodyPBDController::SetWorldCollisions(std::vector<SoftBodyVerticesGroup
   worldCollisions.SetTree(&SoftBodyMeshColliderManager2::tree);
   worldCollisions.SetGroups(std::move(groups), solver.vertexCount());
   solver.collisionCtx = &worldCollisions;
-  solver.collisionFn = [](void* ctx, SoftBodySolver& s, float) {
-    s.bigCollisionVerticesCount += static_cast<SoftBodyWorldCollisions*>(ctx)->MeshColliderConstraintsSolve(
-        SoftBodyCollisionVertices::Of(s), s.OffsetVector);
-  };
+  solver.collisionFn = SoftBodyWorldCollisionsHook;
 }

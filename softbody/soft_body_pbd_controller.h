@@ -3,17 +3,21 @@
 // steps a frame, surplus time dropped so a slow device runs the car slower instead of spiralling.
 //
 // Compliance. The step solves each spring once with correction s = -C / (w + alpha), alpha =
-// Compliance / dt^2. At the historical value 10 (alpha 1e7) a spring corrects about 1e-7 of its error per
-// step and a frame sags flat under gravity within seconds. kDefaultCompliance keeps the formula but puts
-// alpha (0.05) well below the w = 1/m1 + 1/m2 of frame springs (4 for 0.5 kg vertices), so a spring takes
-// about 99% of its error every step: at rest the frame holds its shape, while an impact that compresses a
-// spring by more than 2% in one step still moves its rest length (a dent), because plastic deformation
-// acts on the measured length before the correction. The value is a component field so a scene can
-// soften the car.
+// Compliance / dt^2 and w = 1/m1 + 1/m2. At the historical value 10 (alpha 1e7) a spring corrects about
+// 1e-7 of its error per step and a frame sags flat under gravity within seconds. kDefaultCompliance keeps
+// the formula with alpha = 0.05, far below the w of any frame spring (2 for two 1 kg vertices, 40 for the
+// example car's 0.05 kg axle vertices), so a spring takes at least 97 % of its error every step. Measured
+// on the example cars resting on their tyres: every value from 0 to 1e-6 gives the same figures (the
+// single Gauss-Seidel pass, not alpha, limits the stiffness then): resting strain at most 1.3 %, no rest
+// length moves, a hard landing dents; 1e-5 already lets rest lengths creep under the car's own weight and
+// 1e-4 sags. 5e-8 sits well inside the flat range. Plastic deformation acts on the measured length before
+// the correction, so a crash that compresses a spring by more than 2 % in one step still dents it. The
+// value is a component field, so a scene can soften a car.
 #pragma once
 
 #include <limits>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "softbody/soft_body_solver.h"
 #include "softbody/world_collisions.h"
@@ -40,6 +44,8 @@ class SoftBodyPBDController : public eng::Component {
   eng::Vec3 LastOffsetVector{0, 0, 0};
 
   SoftBodySolver solver;
+  // Played once at the centre vertex when a step has hard hits (set in the scene).
+  eng::AudioClipPtr crashSound;
 
   void Awake() override;
   void OnDestroy() override;

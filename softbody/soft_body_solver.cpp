@@ -123,31 +123,6 @@ void SoftBodySolver::Build(const SoftBodyVertexList& inVertices, const SoftBodyS
     if (c.isCheckGlassBreak) f |= kGlassWatch;
     flags[i] = f;
   }
-  Schedule(v1, v2, flags);
-  auto place = [&](std::vector<float>& dst, const std::vector<float>& src) {
-    dst.resize(m);
-    for (size_t k = 0; k < m; ++k) dst[k] = src[list_[k]];
-  };
-  place(length_, length);
-  place(spring_, spring);
-  place(w1_, w1);
-  place(w2_, w2);
-  place(wPlusAlphaReverse_, wpar);
-  place(damperK_, damperK);
-  v1_.resize(m);
-  v2_.resize(m);
-  flags_.resize(m);
-  withDamping_.resize(m);
-  deformable_.resize(m);
-  for (size_t k = 0; k < m; ++k) {
-    const int i = list_[k];
-    v1_[k] = v1[i];
-    v2_[k] = v2[i];
-    flags_[k] = flags[i];
-    withDamping_[k] = (flags[i] & kInert) ? 0 : -1;
-    deformable_[k] = (flags[i] & kDeformable) ? -1 : 0;
-  }
-
   const size_t groups = breakGroups.size();
   breakGroupBroken.assign(groups, 0);
   std::vector<std::vector<int32_t>> dependents(groups);
@@ -165,6 +140,50 @@ void SoftBodySolver::Build(const SoftBodyVertexList& inVertices, const SoftBodyS
     breakDependents.insert(breakDependents.end(), dependents[gi].begin(), dependents[gi].end());
   }
   breakDependentsStart[groups] = static_cast<int32_t>(breakDependents.size());
+
+  Schedule(v1, v2, flags);
+  // Per-slot arrays; a padding slot (list index -1) is an inert spring on one vertex that no other
+  // lane of its vector touches, so its lane writes back exactly what it read.
+  const size_t slots = list_.size();
+  auto place = [&](std::vector<float>& dst, const std::vector<float>& src, float padding) {
+    dst.resize(slots);
+    for (size_t k = 0; k < slots; ++k) dst[k] = list_[k] >= 0 ? src[list_[k]] : padding;
+  };
+  place(length_, length, 1);
+  place(spring_, spring, 0);
+  place(w1_, w1, 0);
+  place(w2_, w2, 0);
+  place(wPlusAlphaReverse_, wpar, 0);
+  place(damperK_, damperK, 0);
+  v1_.resize(slots);
+  v2_.resize(slots);
+  flags_.resize(slots);
+  withDamping_.resize(slots);
+  deformable_.resize(slots);
+  support_.resize(slots);
+  group_.resize(slots);
+  breakK_.resize(slots);
+  for (size_t k = 0; k < slots; ++k) {
+    const int i = list_[k];
+    if (i < 0) {
+      v1_[k] = v2_[k] = padVertex_[k];
+      flags_[k] = kInert;
+      withDamping_[k] = deformable_[k] = support_[k] = 0;
+      group_[k] = -1;
+      breakK_[k] = std::numeric_limits<float>::infinity();
+      continue;
+    }
+    v1_[k] = v1[i];
+    v2_[k] = v2[i];
+    flags_[k] = flags[i];
+    withDamping_[k] = (flags[i] & kInert) ? 0 : -1;
+    deformable_[k] = (flags[i] & kDeformable) ? -1 : 0;
+    support_[k] = (flags[i] & kSupport) ? -1 : 0;
+    group_[k] = (flags[i] & kBreakGroup) ? springsCold[i].breakGroup : -1;
+    breakK_[k] = (flags[i] & kBreakGroup) ? springsCold[i].strength * 0.0000004f : std::numeric_limits<float>::infinity();
+  }
+  padVertex_.clear();
+  padVertex_.shrink_to_fit();
 
   wheels.clear();
   for (const SoftBodyWheelDef* wd : inWheels) {
@@ -186,47 +205,79 @@ void SoftBodySolver::Schedule(const std::vector<int32_t>& v1, const std::vector<
   laneWidth_ = requestedLaneWidth;
   if (laneWidth_ == 0) laneWidth_ = LaneWidthSupported(8) ? 8 : LaneWidthSupported(4) ? 4 : 1;
   if (!LaneWidthSupported(laneWidth_)) laneWidth_ = 1;
-  // Wave of each spring: one after the latest earlier spring sharing a vertex; every break-group spring
-  // also shares the broken flags (one extra resource after the vertices).
-  const size_t breaks = Position.size();
-  std::vector<int32_t> lastWave(Position.size() + 1, -1);
+  // Wave of each spring: one after the latest earlier spring it shares anything with. A spring shares
+  // its two vertices; a break-group spring also the broken flags it reads and writes: its group's and
+  // those of the groups that break with it (resources after the vertices, one per group).
+  const size_t n = Position.size();
+  std::vector<int32_t> lastWave(n + breakGroupBroken.size(), -1);
   std::vector<int32_t> wave(m);
   int32_t waves = 0;
   for (size_t i = 0; i < m; ++i) {
     int32_t w = std::max(lastWave[v1[i]], lastWave[v2[i]]);
-    if (flags[i] & kBreakGroup) w = std::max(w, lastWave[breaks]);
+    const int g = (flags[i] & kBreakGroup) ? springsCold[i].breakGroup : -1;
+    auto eachGroup = [&](auto&& f) {
+      if (g < 0) return;
+      f(n + g);
+      for (int32_t k = breakDependentsStart[g]; k < breakDependentsStart[g + 1]; ++k) f(n + breakDependents[k]);
+    };
+    eachGroup([&](size_t r) { w = std::max(w, lastWave[r]); });
     ++w;
     wave[i] = w;
     lastWave[v1[i]] = lastWave[v2[i]] = w;
-    if (flags[i] & kBreakGroup) lastWave[breaks] = w;
+    eachGroup([&](size_t r) { lastWave[r] = w; });
     waves = std::max(waves, w + 1);
   }
   // Slots: wave by wave; in a wave, the springs that can share a vector (no rare branch, two distinct
   // ends) four at a time, then the rest, each group in list order.
   std::vector<std::vector<int32_t>> lane(waves), single(waves);
   for (size_t i = 0; i < m; ++i) {
-    const bool laneable = (flags[i] & ~kDeformable) == 0 && v1[i] != v2[i];
+    const bool laneable = (flags[i] & ~(kDeformable | kSupport | kBreakGroup)) == 0 && v1[i] != v2[i];
     (laneable ? lane : single)[wave[i]].push_back(static_cast<int32_t>(i));
   }
   list_.clear();
   list_.reserve(m);
+  padVertex_.clear();
   waves_.clear();
   laneSprings_ = 0;
+  const size_t width = static_cast<size_t>(laneWidth_);
+  const bool canPad = Position.size() >= 8;
   for (int32_t w = 0; w < waves; ++w) {
+    const std::vector<int32_t>& L = lane[w];
     Wave wv;
     wv.begin = static_cast<int32_t>(list_.size());
-    const size_t width = static_cast<size_t>(laneWidth_);
-    const size_t vectorised = width > 1 ? lane[w].size() / width * width : 0;
-    for (size_t k = 0; k < vectorised; ++k) list_.push_back(lane[w][k]);
-    wv.lanes = static_cast<int32_t>(vectorised);
-    for (size_t k = vectorised; k < lane[w].size(); ++k) list_.push_back(lane[w][k]);
+    const size_t wide = width > 1 ? L.size() / width * width : 0;
+    const size_t four = width == 8 && L.size() - wide >= 4 ? 4 : 0;
+    const size_t rest = width > 1 ? L.size() - wide - four : 0;
+    for (size_t k = 0; k < wide + four; ++k) list_.push_back(L[k]);
+    // The last one to three springs share a vector with padding lanes on a vertex none of them uses.
+    const size_t padded = rest > 0 && rest < 4 && canPad ? rest : 0;
+    if (padded) {
+      bool used[8] = {};
+      for (size_t k = wide + four; k < L.size(); ++k) {
+        list_.push_back(L[k]);
+        for (int32_t e : {v1[L[k]], v2[L[k]]})
+          if (e < 8) used[e] = true;
+      }
+      const int32_t u = static_cast<int32_t>(std::find(used, used + 8, false) - used);
+      padVertex_.resize(list_.size(), -1);
+      for (size_t k = rest; k < 4; ++k) {
+        list_.push_back(-1);
+        padVertex_.push_back(u);
+      }
+    }
+    const int32_t padSlots = padded ? 4 : 0;
+    wv.lanes = static_cast<int32_t>(wide) + (width == 8 ? 0 : padSlots);
+    wv.lanes4 = static_cast<int32_t>(four) + (width == 8 ? padSlots : 0);
+    for (size_t k = wide + four + padded; k < L.size(); ++k) list_.push_back(L[k]);
     for (int32_t i : single[w]) list_.push_back(i);
     wv.end = static_cast<int32_t>(list_.size());
-    laneSprings_ += wv.lanes;
+    laneSprings_ += static_cast<int>(wide + four + padded);
     waves_.push_back(wv);
   }
+  padVertex_.resize(list_.size(), -1);
   slot_.assign(m, 0);
-  for (size_t k = 0; k < m; ++k) slot_[list_[k]] = static_cast<int32_t>(k);
+  for (size_t k = 0; k < list_.size(); ++k)
+    if (list_[k] >= 0) slot_[list_[k]] = static_cast<int32_t>(k);
 }
 
 void SoftBodySolver::Step() {
@@ -244,7 +295,13 @@ void SoftBodySolver::ApplyGravity() {
   const Vec3 gdt = Mul(settings.g, fixedDeltaTime);
   const size_t n = Position.size();
   SV* vel = Velocity.data();
+#if SOFTBODY_SIMD
+  // Whole 16-byte vertices: the padding lane adds 0 and stays 0.
+  const __m128 g4 = _mm_setr_ps(gdt.x, gdt.y, gdt.z, 0);
+  for (size_t i = 0; i < n; ++i) _mm_store_ps(&vel[i].x, _mm_add_ps(_mm_load_ps(&vel[i].x), g4));
+#else
   for (size_t i = 0; i < n; ++i) vel[i] += gdt;
+#endif
   std::fill(IsNowCollided.begin(), IsNowCollided.end(), 0);
 }
 
@@ -317,10 +374,19 @@ void SoftBodySolver::Integrate() {
   SV* pos = Position.data();
   SV* saved = SavedPosition.data();
   const SV* vel = Velocity.data();
+#if SOFTBODY_SIMD
+  const __m128 dt4 = _mm_set1_ps(dt);
+  for (size_t i = 0; i < n; ++i) {
+    const __m128 p = _mm_load_ps(&pos[i].x);
+    _mm_store_ps(&saved[i].x, p);
+    _mm_store_ps(&pos[i].x, _mm_add_ps(p, _mm_mul_ps(_mm_load_ps(&vel[i].x), dt4)));
+  }
+#else
   for (size_t i = 0; i < n; ++i) {
     saved[i] = pos[i];
     pos[i] += Mul(vel[i], dt);
   }
+#endif
 }
 
 void SoftBodySolver::SolveSprings() {
@@ -445,9 +511,22 @@ __attribute__((always_inline)) inline void SoftBodySolver::DampFour(int k) {
                     Select(on, _mm_sub_ps(v2.z, pz), v2.z), v2.w});
 }
 
+bool SoftBodySolver::BreakLanesNeedScalar(int k, int width) const {
+  for (int j = 0; j < width; ++j) {
+    const int g = group_[k + j];
+    if (g >= 0 && breakGroupBroken[g]) return true;
+  }
+  return false;
+}
+
 __attribute__((always_inline)) inline void SoftBodySolver::SolveFour(int k) {
   const int32_t* i1 = &v1_[k];
   const int32_t* i2 = &v2_[k];
+  const bool breaking = (group_[k] & group_[k + 1] & group_[k + 2] & group_[k + 3]) != -1;
+  if (breaking && BreakLanesNeedScalar(k, 4)) {
+    for (int j = 0; j < 4; ++j) SolveOne(k + j);
+    return;
+  }
   SV* pos = Position.data();
   const Rows p1 = Gather(pos, i1), p2 = Gather(pos, i2);
   const Lanes d = Sub(p1, p2);
@@ -464,13 +543,14 @@ __attribute__((always_inline)) inline void SoftBodySolver::SolveFour(int k) {
   const __m128 up = _mm_cmpgt_ps(coef, _mm_set1_ps(deformValueReverse));
   const __m128 down = _mm_cmplt_ps(coef, _mm_set1_ps(deformValue));
   const __m128 changed = _mm_and_ps(_mm_and_ps(deformable, moving), _mm_or_ps(up, down));
-  if (const int mask = _mm_movemask_ps(changed)) {
+  const int changedMask = _mm_movemask_ps(changed);
+  if (changedMask) {
     const __m128 moved =
         Select(up, _mm_mul_ps(len, _mm_set1_ps(deformValue)), _mm_mul_ps(len, _mm_set1_ps(deformValueReverse)));
     alignas(16) float l[4];
     _mm_store_ps(l, Select(changed, moved, length));
     for (int j = 0; j < 4; ++j) {
-      if (!(mask & (1 << j))) continue;
+      if (!(changedMask & (1 << j))) continue;
       const SpringCold& c = springsCold[list_[k + j]];
       if (l[j] > c.maxLength)
         l[j] = c.maxLength;
@@ -478,21 +558,28 @@ __attribute__((always_inline)) inline void SoftBodySolver::SolveFour(int k) {
         l[j] = c.minLength;
     }
     length = _mm_load_ps(l);
-    _mm_storeu_ps(&length_[k], length);
   }
+  // Support edges longer than their rest length stop here (the rest length keeps its update).
+  const __m128 active = _mm_andnot_ps(_mm_and_ps(MaskOf(&support_[k]), _mm_cmpgt_ps(len, length)), moving);
   const __m128 C = _mm_sub_ps(len, length);
   const __m128 sv = _mm_mul_ps(_mm_xor_ps(C, _mm_set1_ps(-0.0f)), _mm_loadu_ps(&wPlusAlphaReverse_[k]));
   const __m128 f = _mm_mul_ps(sv, _mm_loadu_ps(&spring_[k]));
+  if (breaking && _mm_movemask_ps(_mm_and_ps(active, _mm_cmpgt_ps(f, _mm_loadu_ps(&breakK_[k]))))) {
+    // A lane breaks its group: nothing is written yet, so the springs run one by one instead.
+    for (int j = 0; j < 4; ++j) SolveOne(k + j);
+    return;
+  }
+  if (changedMask) _mm_storeu_ps(&length_[k], length);
   const __m128 rx = _mm_mul_ps(nx, f), ry = _mm_mul_ps(ny, f), rz = _mm_mul_ps(nz, f);
   const __m128 w1 = _mm_loadu_ps(&w1_[k]);
   const __m128 w2 = _mm_loadu_ps(&w2_[k]);
-  Scatter(pos, i1, {Select(moving, _mm_add_ps(p1.x, _mm_mul_ps(rx, w1)), p1.x),
-                    Select(moving, _mm_add_ps(p1.y, _mm_mul_ps(ry, w1)), p1.y),
-                    Select(moving, _mm_add_ps(p1.z, _mm_mul_ps(rz, w1)), p1.z), p1.w});
-  Scatter(pos, i2, {Select(moving, _mm_sub_ps(p2.x, _mm_mul_ps(rx, w2)), p2.x),
-                    Select(moving, _mm_sub_ps(p2.y, _mm_mul_ps(ry, w2)), p2.y),
-                    Select(moving, _mm_sub_ps(p2.z, _mm_mul_ps(rz, w2)), p2.z), p2.w});
-  _mm_storeu_ps(reinterpret_cast<float*>(&withDamping_[k]), moving);
+  Scatter(pos, i1, {Select(active, _mm_add_ps(p1.x, _mm_mul_ps(rx, w1)), p1.x),
+                    Select(active, _mm_add_ps(p1.y, _mm_mul_ps(ry, w1)), p1.y),
+                    Select(active, _mm_add_ps(p1.z, _mm_mul_ps(rz, w1)), p1.z), p1.w});
+  Scatter(pos, i2, {Select(active, _mm_sub_ps(p2.x, _mm_mul_ps(rx, w2)), p2.x),
+                    Select(active, _mm_sub_ps(p2.y, _mm_mul_ps(ry, w2)), p2.y),
+                    Select(active, _mm_sub_ps(p2.z, _mm_mul_ps(rz, w2)), p2.z), p2.w});
+  _mm_storeu_ps(reinterpret_cast<float*>(&withDamping_[k]), active);
 }
 #endif
 
@@ -572,6 +659,7 @@ __attribute__((target("avx"))) void SoftBodySolver::DampSprings8() {
       Scatter8(vel, i2, {Select8(on, _mm256_sub_ps(b.x, px), b.x), Select8(on, _mm256_sub_ps(b.y, py), b.y),
                          Select8(on, _mm256_sub_ps(b.z, pz), b.z), b.w});
     }
+    for (const int end4 = k + w.lanes4; k < end4; k += 4) DampFour(k);
     for (; k < w.end; ++k) DampOne(k);
   }
 }
@@ -587,6 +675,12 @@ __attribute__((target("avx"))) void SoftBodySolver::SolveSprings8() {
     for (const int lanesEnd = w.begin + w.lanes; k < lanesEnd; k += 8) {
       const int32_t* i1 = &v1_[k];
       const int32_t* i2 = &v2_[k];
+      const int32_t* grp = &group_[k];
+      const bool breaking = (grp[0] & grp[1] & grp[2] & grp[3] & grp[4] & grp[5] & grp[6] & grp[7]) != -1;
+      if (breaking && BreakLanesNeedScalar(k, 8)) {
+        for (int j = 0; j < 8; ++j) SolveOne(k + j);
+        continue;
+      }
       const Rows8 p1 = Gather8(pos, i1), p2 = Gather8(pos, i2);
       const __m256 dx = _mm256_sub_ps(p1.x, p2.x), dy = _mm256_sub_ps(p1.y, p2.y), dz = _mm256_sub_ps(p1.z, p2.z);
       const __m256 len = _mm256_sqrt_ps(Dot8(dx, dy, dz, dx, dy, dz));
@@ -600,12 +694,13 @@ __attribute__((target("avx"))) void SoftBodySolver::SolveSprings8() {
       const __m256 up = _mm256_cmp_ps(coef, dvr, _CMP_GT_OQ);
       const __m256 down = _mm256_cmp_ps(coef, dv, _CMP_LT_OQ);
       const __m256 changed = _mm256_and_ps(_mm256_and_ps(Load8(&deformable_[k]), moving), _mm256_or_ps(up, down));
-      if (const int mask = _mm256_movemask_ps(changed)) {
+      const int changedMask = _mm256_movemask_ps(changed);
+      if (changedMask) {
         const __m256 moved = Select8(up, _mm256_mul_ps(len, dv), _mm256_mul_ps(len, dvr));
         alignas(32) float l[8];
         _mm256_store_ps(l, Select8(changed, moved, length));
         for (int j = 0; j < 8; ++j) {
-          if (!(mask & (1 << j))) continue;
+          if (!(changedMask & (1 << j))) continue;
           const SpringCold& c = springsCold[list_[k + j]];
           if (l[j] > c.maxLength)
             l[j] = c.maxLength;
@@ -613,21 +708,29 @@ __attribute__((target("avx"))) void SoftBodySolver::SolveSprings8() {
             l[j] = c.minLength;
         }
         length = _mm256_load_ps(l);
-        _mm256_storeu_ps(&length_[k], length);
       }
+      const __m256 active =
+          _mm256_andnot_ps(_mm256_and_ps(Load8(&support_[k]), _mm256_cmp_ps(len, length, _CMP_GT_OQ)), moving);
       const __m256 C = _mm256_sub_ps(len, length);
       const __m256 sv = _mm256_mul_ps(_mm256_xor_ps(C, sign), Load8(&wPlusAlphaReverse_[k]));
       const __m256 f = _mm256_mul_ps(sv, Load8(&spring_[k]));
+      if (breaking &&
+          _mm256_movemask_ps(_mm256_and_ps(active, _mm256_cmp_ps(f, Load8(&breakK_[k]), _CMP_GT_OQ)))) {
+        for (int j = 0; j < 8; ++j) SolveOne(k + j);
+        continue;
+      }
+      if (changedMask) _mm256_storeu_ps(&length_[k], length);
       const __m256 rx = _mm256_mul_ps(nx, f), ry = _mm256_mul_ps(ny, f), rz = _mm256_mul_ps(nz, f);
       const __m256 w1 = Load8(&w1_[k]), w2 = Load8(&w2_[k]);
-      Scatter8(pos, i1, {Select8(moving, _mm256_add_ps(p1.x, _mm256_mul_ps(rx, w1)), p1.x),
-                         Select8(moving, _mm256_add_ps(p1.y, _mm256_mul_ps(ry, w1)), p1.y),
-                         Select8(moving, _mm256_add_ps(p1.z, _mm256_mul_ps(rz, w1)), p1.z), p1.w});
-      Scatter8(pos, i2, {Select8(moving, _mm256_sub_ps(p2.x, _mm256_mul_ps(rx, w2)), p2.x),
-                         Select8(moving, _mm256_sub_ps(p2.y, _mm256_mul_ps(ry, w2)), p2.y),
-                         Select8(moving, _mm256_sub_ps(p2.z, _mm256_mul_ps(rz, w2)), p2.z), p2.w});
-      _mm256_storeu_ps(reinterpret_cast<float*>(&withDamping_[k]), moving);
+      Scatter8(pos, i1, {Select8(active, _mm256_add_ps(p1.x, _mm256_mul_ps(rx, w1)), p1.x),
+                         Select8(active, _mm256_add_ps(p1.y, _mm256_mul_ps(ry, w1)), p1.y),
+                         Select8(active, _mm256_add_ps(p1.z, _mm256_mul_ps(rz, w1)), p1.z), p1.w});
+      Scatter8(pos, i2, {Select8(active, _mm256_sub_ps(p2.x, _mm256_mul_ps(rx, w2)), p2.x),
+                         Select8(active, _mm256_sub_ps(p2.y, _mm256_mul_ps(ry, w2)), p2.y),
+                         Select8(active, _mm256_sub_ps(p2.z, _mm256_mul_ps(rz, w2)), p2.z), p2.w});
+      _mm256_storeu_ps(reinterpret_cast<float*>(&withDamping_[k]), active);
     }
+    for (const int end4 = k + w.lanes4; k < end4; k += 4) SolveFour(k);
     for (; k < w.end; ++k) SolveOne(k);
   }
 }
@@ -651,7 +754,13 @@ void SoftBodySolver::UpdateVelocities() {
   const SV* pos = Position.data();
   const SV* saved = SavedPosition.data();
   SV* vel = Velocity.data();
+#if SOFTBODY_SIMD
+  const __m128 rate4 = _mm_set1_ps(rate);
+  for (size_t i = 0; i < n; ++i)
+    _mm_store_ps(&vel[i].x, _mm_mul_ps(_mm_sub_ps(_mm_load_ps(&pos[i].x), _mm_load_ps(&saved[i].x)), rate4));
+#else
   for (size_t i = 0; i < n; ++i) vel[i] = Mul(pos[i] - saved[i], rate);
+#endif
 }
 
 void SoftBodySolver::ApplyOffsetChange() {

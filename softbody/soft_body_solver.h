@@ -6,13 +6,17 @@
 // vertices at once.
 //
 // Order. One Gauss-Seidel pass solves the springs in list order, later springs seeing earlier ones'
-// corrections. Only springs that share a vertex see each other, so Build computes a schedule that keeps
-// the list order of every pair of springs sharing a vertex (or a break-group flag) and nothing else:
-// each spring goes one wave after the last earlier spring it shares anything with. Springs of one wave
-// are independent and run four to a vector, each lane doing the scalar code's IEEE operations in the
-// same order, so the result is bit for bit the one of the plain list-order loop, whatever the file order.
-// The per-spring arrays the passes read are stored in that schedule order (structure of arrays); the
-// rarely read fields stay in list order (springsCold).
+// corrections. Only springs that share something see each other, so Build computes a schedule that keeps
+// the list order of every pair of springs sharing a vertex (or a break-group flag: its group's and those
+// of the groups that break with it) and nothing else: each spring goes one wave after the last earlier
+// spring it shares anything with. Springs of one wave are independent and run eight (AVX) or four (SSE2)
+// to a vector, each lane doing the scalar code's IEEE operations in the same order (no FMA), so the result
+// is bit for bit the one of the plain list-order loop, whatever the file order. The last one to three
+// springs of a wave share a vector with padding lanes (an inert spring on a vertex no other lane uses,
+// written back as read). Steering and glass-watched springs run one by one; a vector that meets a broken
+// group, or breaks one, runs its springs one by one before anything is written.
+// The per-spring arrays the passes read are stored in schedule order (structure of arrays); the rarely
+// read fields stay in list order (springsCold).
 //
 // Hooks into the world (collisions, crash sound) are a function pointer and a context set once; they run
 // once per step, not per spring.
@@ -178,6 +182,7 @@ class SoftBodySolver {
   struct Wave {
     int32_t begin;   // first slot
     int32_t lanes;   // slots begin .. begin + lanes run laneWidth at a time
+    int32_t lanes4;  // then, with eight lanes, slots run four at a time (0, 4 or 8)
     int32_t end;     // slots begin + lanes .. end run one by one
   };
   void Schedule(const std::vector<int32_t>& v1, const std::vector<int32_t>& v2, const std::vector<uint16_t>& flags);
@@ -200,7 +205,13 @@ class SoftBodySolver {
   // Lane masks (0 or -1, so a vector loads them as they are): the last solve moved the ends; deformable.
   std::vector<int32_t> withDamping_;
   std::vector<int32_t> deformable_;
-  std::vector<int32_t> list_;         // slot -> list index
+  std::vector<int32_t> support_;  // lane mask: pushes only
+  std::vector<int32_t> group_;    // break group, -1 none
+  std::vector<float> breakK_;     // Strength * 0.0000004 (break threshold of the correction), +inf none
+  // A vector of springs falls back to one by one when a lane's group is broken or a lane breaks it.
+  bool BreakLanesNeedScalar(int slot, int width) const;
+  std::vector<int32_t> list_;         // slot -> list index; -1: padding lane
+  std::vector<int32_t> padVertex_;    // vertex of each padding slot (build only)
   std::vector<int32_t> slot_;         // list index -> slot
   std::vector<Wave> waves_;
   int laneSprings_ = 0;

@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "ui/menupause.h"
 
 void TimeSpeedController::Start() {
   if (Instance && Instance != this) {
@@ -13,10 +14,15 @@ void TimeSpeedController::Start() {
   }
   Instance = this;
   Apply();
+  if (timeUpEvent) upId_ = timeUpEvent->Add([this] { OnTimeUpClick(); });
+  if (timeDownEvent) downId_ = timeDownEvent->Add([this] { OnTimeDownClick(); });
 }
 
 void TimeSpeedController::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  if (Instance != this) return;
+  Instance = nullptr;
+  if (timeUpEvent && upId_ != -1) timeUpEvent->Remove(upId_);
+  if (timeDownEvent && downId_ != -1) timeDownEvent->Remove(downId_);
 }
 
 void TimeSpeedController::OnTimeUpClick() {
@@ -34,7 +40,7 @@ std::string TimeSpeedController::FormatSpeed(float speed) {
 }
 
 void TimeSpeedController::Apply() {
-  if (isPauseMenuOpen && isPauseMenuOpen()) {
+  if (menupause::onoff != 0) {
     eng::Time::timeScale = 0;
     return;
   }

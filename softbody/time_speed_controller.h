@@ -1,6 +1,6 @@
 // TimeSpeedController: the game speed, 1/16 to 4 times, applied through the engine's time scale so the
 // solver (which steps by scaled game time) slows, speeds up and stops with it. While the pause menu is
-// open the time scale is 0.
+// open (menupause::onoff) the time scale is 0.
 #pragma once
 
 #include <array>
@@ -8,14 +8,17 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/multicast.h"
 
 class TimeSpeedController : public eng::Component {
  public:
   static inline TimeSpeedController* Instance = nullptr;
   static constexpr std::array<float, 7> kSpeeds = {0.0625f, 0.125f, 0.25f, 0.5f, 1.0f, 2.0f, 4.0f};
 
-  // Whether the pause menu is open (the pause menu's flag); null: never paused.
-  static inline bool (*isPauseMenuOpen)() = nullptr;
+  // The player input's time-up and time-down events (the scene points them at control's); Start
+  // subscribes to them.
+  static inline eng::MulticastAction* timeUpEvent = nullptr;
+  static inline eng::MulticastAction* timeDownEvent = nullptr;
   // Shows the speed text ("0.00"); empty when no label is assigned.
   std::function<void(const std::string&)> speedLabel;
 
@@ -33,4 +36,5 @@ class TimeSpeedController : public eng::Component {
  private:
   void Apply();
   int index_ = 4;
+  int upId_ = -1, downId_ = -1;
 };

@@ -8,7 +8,8 @@
 using eng::Vec3;
 namespace geo = SoftBodyFromPointToTriangle;
 
-void SoftBodyVerticesGroupCollider::CalculateAABB(const Vec3* positions, const Vec3* savedPositions) {
+void SoftBodyVerticesGroupCollider::CalculateAABB(const SoftBodyStrided<const Vec3>& positions,
+                                                  const SoftBodyStrided<const Vec3>* savedPositions) {
   // Locals, not the members, so the bounds stay in registers; std::min / std::max compile to single
   // instructions where fmin / fmax would be library calls.
   float x0 = FLT_MAX, x1 = -FLT_MAX, y0 = FLT_MAX, y1 = -FLT_MAX, z0 = FLT_MAX, z1 = -FLT_MAX;
@@ -22,7 +23,7 @@ void SoftBodyVerticesGroupCollider::CalculateAABB(const Vec3* positions, const V
   };
   for (int32_t i : Vertices) grow(positions[i]);
   if (savedPositions)
-    for (int32_t i : Vertices) grow(savedPositions[i]);
+    for (int32_t i : Vertices) grow((*savedPositions)[i]);
   MinX = x0;
   MaxX = x1;
   MinY = y0;
@@ -165,7 +166,7 @@ int SoftBodyWorldCollisions::MeshColliderConstraintsSolve(const SoftBodyCollisio
   }
   int hard = 0;
   for (auto& g : groups_) {
-    g.CalculateAABB(v.Position, v.SavedPosition);
+    g.CalculateAABB({v.Position.base, v.Position.stride}, &v.SavedPosition);
     const int32_t node = FindNode(g, offset);
     hard += Descend(node, g, v, offset);
   }

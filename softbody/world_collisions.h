@@ -9,15 +9,14 @@
 // descends to the leaves the box reaches and tests their triangles.
 //
 // How the solver calls it. The pass works on the solver's own arrays through SoftBodyCollisionVertices
-// (pointers, no copy); nothing is allocated and nothing virtual is called per step. Set once per load:
+// (pointers, no copy); nothing is allocated and nothing virtual is called per step. Set once per load
+// (world_collisions_hook.h has the hook):
 //
+//   SoftBodyMeshColliderManager2::InitFromScene();  // colliders' Init, then the tree
 //   collisions.SetTree(&SoftBodyMeshColliderManager2::tree);
-//   collisions.SetGroups(std::move(groupColliders), solver.vertexCount());
+//   collisions.SetGroups(std::move(loader.softBodyVerticesGroupColliders), solver.vertexCount());
 //   solver.collisionCtx = &collisions;
-//   solver.collisionFn = [](void* ctx, SoftBodySolver& s, float) {
-//     s.bigCollisionVerticesCount += static_cast<SoftBodyWorldCollisions*>(ctx)
-//         ->MeshColliderConstraintsSolve(SoftBodyCollisionVertices::Of(s), s.OffsetVector);
-//   };
+//   solver.collisionFn = SoftBodyWorldCollisionsHook;
 //
 // The solver clears IsNowCollided at the start of each step; the pass only sets it.
 #pragma once
@@ -25,32 +24,49 @@
 #include <cfloat>
 #include <cstdint>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/math.h"
 #include "softbody/collision_octree.h"
 
+// A Vec3 array with a byte stride: the solver keeps its positions and velocities on 16 bytes.
+template <class T>
+struct SoftBodyStrided {
+  T* base = nullptr;
+  size_t stride = sizeof(T);
+  T& operator[](size_t i) const {
+    using Byte = std::conditional_t<std::is_const_v<T>, const char, char>;
+    return *reinterpret_cast<T*>(reinterpret_cast<Byte*>(base) + i * stride);
+  }
+  template <class E>
+  static SoftBodyStrided Of(std::vector<E>& v) {
+    return {v.empty() ? nullptr : static_cast<T*>(&v[0]), sizeof(E)};
+  }
+};
+
 // The solver's per-vertex arrays the pass reads and writes, all indexed by solver vertex index.
 struct SoftBodyCollisionVertices {
-  eng::Vec3* Position = nullptr;             // solver coordinates, after integration and the spring pass
-  const eng::Vec3* SavedPosition = nullptr;  // at the start of the step
-  const eng::Vec3* Velocity = nullptr;       // m/s, as integrated this step
-  const float* Friction = nullptr;           // 0..1
+  SoftBodyStrided<eng::Vec3> Position;             // solver coordinates, after integration and the spring pass
+  SoftBodyStrided<const eng::Vec3> SavedPosition;  // at the start of the step
+  SoftBodyStrided<const eng::Vec3> Velocity;       // m/s, as integrated this step
+  const float* Friction = nullptr;                 // 0..1
   const uint8_t* IsWithCollision = nullptr;
-  const uint8_t* MaterialType = nullptr;     // 0 Metal, 1 Rubber
+  const uint8_t* MaterialType = nullptr;  // 0 Metal, 1 Rubber
   uint8_t* IsNowCollided = nullptr;
   eng::Vec3* NowCollidedSurfaceNormal = nullptr;
   eng::Vec3* NowCollidedSpeedDirectionBySurfaceVector = nullptr;
   int32_t* NowCollidedSurfaceType = nullptr;
   int32_t count = 0;
 
-  // From any solver that keeps these arrays as vectors under the same names.
+  // From any solver that keeps these arrays as vectors under the same names (Vec3 or a type derived
+  // from it for the three strided ones).
   template <class Solver>
   static SoftBodyCollisionVertices Of(Solver& s) {
     SoftBodyCollisionVertices v;
-    v.Position = s.Position.data();
-    v.SavedPosition = s.SavedPosition.data();
-    v.Velocity = s.Velocity.data();
+    v.Position = SoftBodyStrided<eng::Vec3>::Of(s.Position);
+    v.SavedPosition = SoftBodyStrided<const eng::Vec3>::Of(s.SavedPosition);
+    v.Velocity = SoftBodyStrided<const eng::Vec3>::Of(s.Velocity);
     v.Friction = s.Friction.data();
     v.IsWithCollision = s.IsWithCollision.data();
     v.MaterialType = s.MaterialType.data();
@@ -76,7 +92,8 @@ class SoftBodyVerticesGroupCollider {
   int32_t TrianglesGroup = -1;  // octree node index; -1 none yet
 
   // Box of the current positions and, when given, of the start-of-step positions.
-  void CalculateAABB(const eng::Vec3* positions, const eng::Vec3* savedPositions = nullptr);
+  void CalculateAABB(const SoftBodyStrided<const eng::Vec3>& positions,
+                     const SoftBodyStrided<const eng::Vec3>* savedPositions = nullptr);
   eng::Vec3 min() const { return {MinX, MinY, MinZ}; }
   eng::Vec3 max() const { return {MaxX, MaxY, MaxZ}; }
 

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 #include <cstring>
 
 #include "binding_reference.h"
@@ -134,6 +135,40 @@ void BM_BindCar_Game(benchmark::State& state) {
   state.counters["speedup"] = ref.seconds / (seconds / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_BindCar_Game)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Where the game's time goes: frame triangles and search trees of every part (serial, per part as the
+// loader binds), then the parallel binding of the mesh vertices.
+void BM_BindCar_GameStages(benchmark::State& state) {
+  const BenchCar* car = CarOrSkip(state);
+  if (!car) return;
+  double prepare = 0, bind = 0;
+  for (auto _ : state) {
+    std::vector<std::unique_ptr<SoftBodyPartFrame>> frames;
+    const auto t0 = Clock::now();
+    for (const auto& part : car->parts) {
+      auto f = std::make_unique<SoftBodyPartFrame>();
+      f->positions = part.frame->positions;
+      f->globalIDs = part.frame->globalIDs;
+      f->springs = part.frame->springs;
+      f->Index();
+      frames.push_back(std::move(f));
+    }
+    const auto t1 = Clock::now();
+    for (size_t p = 0; p < car->parts.size(); ++p) {
+      const auto& part = car->parts[p];
+      std::vector<VerticesAdditionalParameters> out;
+      SoftBodyBinding::BindVertices(*frames[p], part.x, part.normalPoints, part.tangentPoints, part.tangentW, out);
+      benchmark::DoNotOptimize(out.data());
+    }
+    prepare += std::chrono::duration<double>(t1 - t0).count();
+    bind += std::chrono::duration<double>(Clock::now() - t1).count();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["prepare_ms"] = prepare / n * 1e3;
+  state.counters["bind_ms"] = bind / n * 1e3;
+  SetSizes(state, *car);
+}
+BENCHMARK(BM_BindCar_GameStages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The two stages on the body shell alone.
 void BM_BodyTriangles_Baseline(benchmark::State& state) {

@@ -13,6 +13,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "import/dae_loader2.h"
 #include "import/model_folder.h"
+#include "mods/folder_path.h"
 
 using eng::Vec3;
 
@@ -26,7 +27,8 @@ eng::World& SetupWorld() {
 }
 
 eng::GameObject* LoadModel(const std::string& folderPath, const std::string& file, bool isMap, std::string& error) {
-  DirectoryModelFolder folder(folderPath);
+  auto mod = FolderPath::MakeDefault(folderPath);
+  FolderPathModelFolder folder(*mod);
   std::vector<eng::MaterialPtr> mats;
   try {
     eng::GameObject* root = DaeLoader2::LoadFile(folder, file, mats, isMap);

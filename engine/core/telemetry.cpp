@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/json.h"
 #include "engine/core/number_parse.h"
 
 namespace eng {
@@ -34,39 +35,16 @@ void Telemetry::Close() {
 bool Telemetry::enabled() { return g_file != nullptr; }
 
 void Telemetry::Set(const std::string& key, double v) { if (g_file) Values()[key] = Num(v); }
-void Telemetry::Set(const std::string& key, const std::string& v) { if (g_file) Values()[key] = "\"" + EscapeJson(v) + "\""; }
+void Telemetry::Set(const std::string& key, const std::string& v) { if (g_file) Values()[key] = "\"" + JsonEscape(v) + "\""; }
 void Telemetry::SetBool(const std::string& key, bool v) { if (g_file) Values()[key] = v ? "true" : "false"; }
 void Telemetry::Set(const std::string& key, float x, float y, float z) {
   if (g_file) Values()[key] = "[" + Num(x) + "," + Num(y) + "," + Num(z) + "]";
 }
 
-std::string Telemetry::EscapeJson(const std::string& s) {
-  std::string o;
-  o.reserve(s.size() + 2);
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': o += "\\\""; break;
-      case '\\': o += "\\\\"; break;
-      case '\n': o += "\\n"; break;
-      case '\r': o += "\\r"; break;
-      case '\t': o += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          o += buf;
-        } else {
-          o += static_cast<char>(c);
-        }
-    }
-  }
-  return o;
-}
-
 void Telemetry::EndFrame(double t, long frame, double fps) {
   if (!g_file || frame % g_every != 0) return;
   std::string line = "{\"t\":" + Num(t) + ",\"frame\":" + std::to_string(frame) + ",\"fps\":" + Num(fps);
-  for (const auto& [k, v] : Values()) line += ",\"" + EscapeJson(k) + "\":" + v;
+  for (const auto& [k, v] : Values()) line += ",\"" + JsonEscape(k) + "\":" + v;
   line += "}\n";
   std::fputs(line.c_str(), g_file);
   std::fflush(g_file);

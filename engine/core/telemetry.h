@@ -22,7 +22,6 @@ class Telemetry {
 
   // Called by the runtime at the end of each frame; writes a line on every N-th frame.
   static void EndFrame(double t, long frame, double fps);
-  static std::string EscapeJson(const std::string& s);
 
  private:
   static std::map<std::string, std::string>& Values();

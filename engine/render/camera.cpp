@@ -62,7 +62,10 @@ int Camera::pixelHeight() const {
 }
 float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
 
-Mat4 Camera::projectionMatrix() const { return PerspectiveLH(fieldOfView, aspect(), nearClipPlane, farClipPlane); }
+Mat4 Camera::projectionMatrix() const {
+  if (hasCustomProjection_) return customProjection_;
+  return PerspectiveLH(fieldOfView, aspect(), nearClipPlane, farClipPlane);
+}
 
 Mat4 Camera::worldToCameraMatrix() const {
   const Transform* t = transform();

@@ -50,6 +50,10 @@ class Camera : public Component {
   int pixelHeight() const;
   float aspect() const;
   Mat4 projectionMatrix() const;
+  // A projection set by hand (oblique clipping of planar reflections) replaces the one made from the
+  // field of view and clip planes until it is reset.
+  void SetProjectionMatrix(const Mat4& m) { customProjection_ = m; hasCustomProjection_ = true; }
+  void ResetProjectionMatrix() { hasCustomProjection_ = false; }
   Mat4 worldToCameraMatrix() const;
   bool RendersLayer(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer) & 1u; }
 
@@ -69,6 +73,8 @@ class Camera : public Component {
 
  private:
   uint64_t order_ = 0;
+  Mat4 customProjection_{1.0f};
+  bool hasCustomProjection_ = false;
 };
 
 // Left-handed perspective for a GL clip space (depth -1..1).

@@ -25,6 +25,8 @@ constexpr int kOpaqueLast = 2500;
 struct State {
   std::map<int, RenderPipeline::OverlayFn> overlays;
   int nextOverlay = 1;
+  std::map<int, RenderPipeline::CameraHookFn> cameraHooks;
+  int nextCameraHook = 1;
   RenderStats stats, building;
   DrawList2D overlayList;
   std::vector<std::unique_ptr<Mesh>> flareMeshes;
@@ -215,6 +217,14 @@ int RenderPipeline::AddOverlay(OverlayFn fn) {
 
 void RenderPipeline::RemoveOverlay(int id) { S().overlays.erase(id); }
 
+int RenderPipeline::AddCameraHook(CameraHookFn fn) {
+  const int id = S().nextCameraHook++;
+  S().cameraHooks[id] = std::move(fn);
+  return id;
+}
+
+void RenderPipeline::RemoveCameraHook(int id) { S().cameraHooks.erase(id); }
+
 const RenderStats& RenderPipeline::lastFrame() { return S().stats; }
 
 ViewState RenderPipeline::MakeViewState(const Mat4& view, const Mat4& proj, const Vec3& cameraPos) {
@@ -355,8 +365,14 @@ void RenderPipeline::RenderFrame(World& world, int width, int height) {
       dev->BeginPass(p);
       dev->EndPass();
     }
-    for (Camera* c : cams)
-      if (c->gameObject() && c->gameObject()->world() == &world) RenderCamera(*c);
+    for (Camera* c : cams) {
+      if (!c->gameObject() || c->gameObject()->world() != &world) continue;
+      if (!s.cameraHooks.empty()) {
+        auto hooks = s.cameraHooks;  // a hook may remove itself
+        for (auto& [id, fn] : hooks) fn(*c);
+      }
+      RenderCamera(*c);
+    }
   }
   if (!s.overlays.empty()) {
     s.overlayList.Clear();

@@ -41,6 +41,11 @@ class RenderPipeline {
   // Producers of the 2D list drawn over the window after the cameras (the UI adds one).
   static int AddOverlay(OverlayFn fn);
   static void RemoveOverlay(int id);
+  // Called before each enabled camera of a frame renders (planar reflections render their own views
+  // for it). A hook may render cameras on request; those do not call the hooks again.
+  using CameraHookFn = std::function<void(Camera& camera)>;
+  static int AddCameraHook(CameraHookFn fn);
+  static void RemoveCameraHook(int id);
 
   // Renders the frame of `world` into a window of width x height pixels.
   static void RenderFrame(World& world, int width, int height);

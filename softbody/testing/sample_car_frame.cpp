@@ -3,7 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include <chrono>
+#include <thread>
+
+#include "carmods/soft_body_model_loader.h"
 #include "carmods/soft_body_wheel_builder.h"
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "mods/folder_path.h"
+#include "softbody/soft_body_pbd_controller.h"
 #include "softbody/soft_body_shader_springs_controller.h"
 #include "softbody/soft_body_solver.h"
 
@@ -127,4 +135,47 @@ void GroundPlaneCollision(void* ctx, SoftBodySolver& solver, float /*dt*/) {
       solver.IsNowCollided[i] = 1;
     }
   }
+}
+
+bool LoadCarModRecords(const std::string& folder, SampleCar& out) {
+  using C = SoftBodyShaderSpringsController;
+  eng::World* previous = eng::World::Current();
+  bool ok = false;
+  {
+    eng::World world;
+    eng::World::SetCurrent(&world);
+    eng::GameObject* car = world.CreateObject("car");
+    car->AddComponent<SoftBodyPBDController>();
+    car->AddComponent<C>();
+    auto* loader = car->AddComponent<SoftBodyModelLoader>();
+    loader->Init();
+    loader->folder = FolderPath::MakeDefault(folder);
+    loader->Load();
+    while (loader->loading()) {
+      world.RunUpdate();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ok = SoftBodyModelLoader::IsLoaded;
+    out = SampleCar{};
+    out.vertices = C::SoftBodyVerticesStatic;
+    out.springs = C::SoftBodySpringsStatic;
+    out.wheels = C::SoftBodyWheelsStatic;
+    out.breakGroups = C::BreakEdgesGroupsList;
+    out.breakByPairs = C::BreakGroupByBreakGroupsList;
+    out.centerVertex = C::orientationCenterVertexID;
+    out.frontVertex = C::orientationFrontVertexID;
+    out.upVertex = C::orientationUpVertexID;
+    SoftBodyModelLoader::IsLoaded = false;
+    world.Clear();
+    C::ClearShared();
+  }
+  eng::World::SetCurrent(previous);
+  return ok;
+}
+
+float LowestTyreY(const SampleCar& car) {
+  float y = 1e30f;
+  for (const auto& v : car.vertices)
+    if (v->MaterialType == VertexMaterialTypeEnum::Rubber) y = std::min(y, v->Position.y);
+  return y;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "softbody/soft_body_records.h"
@@ -24,12 +25,20 @@ struct SampleCar {
   SoftBodyVertexList vertices;
   SoftBodySpringList springs;
   std::vector<std::shared_ptr<SoftBodyWheelDef>> wheels;
+  std::vector<std::shared_ptr<BreakEdgesGroup>> breakGroups;
+  std::vector<std::pair<BreakEdgesGroup*, BreakEdgesGroup*>> breakByPairs;
   int frameVertexCount = 0;
   int frameSpringCount = 0;
   int centerVertex = -1, frontVertex = -1, upVertex = -1;
 };
 
 SampleCar MakeSampleCar(const SampleCarOptions& options = {});
+// Loads a car mod folder the way the game does, in a world of its own without a window, and returns
+// the frame records it read (frame counts are zero: the records are not split into frame and wheels).
+// False when the car did not load.
+bool LoadCarModRecords(const std::string& folder, SampleCar& out);
+// The lowest position of a tyre vertex (the height of a ground the car rests on).
+float LowestTyreY(const SampleCar& car);
 // Replaces the driver's shared lists with the car (as a car load would).
 void InstallSampleCar(const SampleCar& car);
 // A collision stand-in: the plane y = 0 in world space; colliding vertices below it are put back on it,

@@ -14,6 +14,7 @@
 #include "softbody/soft_body_pbd_controller.h"
 #include "softbody/soft_body_shader_springs_controller.h"
 #include "tests/import/dae_fixture.h"
+#include "tools/softcar-mod/car_command.h"
 
 namespace fs = std::filesystem;
 using C = SoftBodyShaderSpringsController;
@@ -24,7 +25,7 @@ void Write(const fs::path& p, const std::string& text) {
   std::ofstream(p, std::ios::binary) << text;
 }
 
-std::string Frame(int vertices, bool withEdges) {
+std::string Frame(int vertices, bool withEdges, const std::string& extra = "") {
   std::string s = "<root><vertices>";
   for (int i = 0; i < vertices; ++i)
     s += "<vertex pos_x='" + std::to_string(i % 2) + "' pos_y='" + std::to_string(i / 2 % 2) + "' pos_z='" +
@@ -32,7 +33,31 @@ std::string Frame(int vertices, bool withEdges) {
   s += "</vertices>";
   if (withEdges) s += "<edges><edge vertex_id_1='0' vertex_id_2='1'/><edge vertex_id_1='1' vertex_id_2='2'/></edges>";
   s += "<system_vertices><orientation_center_vertex vertex_id='0'/></system_vertices>";
-  return s + "</root>";
+  return s + extra + "</root>";
+}
+
+// A car of three good parts' worth of problems: a part without edges, a missing mesh, an entry
+// without its mesh file; the body has a wheel; the custom engine sound is missing.
+void WriteSmallMod(const fs::path& dir) {
+  Write(dir / "parameters.xml",
+        "<parameters><body_parts>"
+        "<body_part mesh_file='body.dae' frame_file='body.qmpfrm' name='body'/>"
+        "<body_part mesh_file='door.dae' frame_file='door.qmpfrm' name='door'/>"
+        "<body_part mesh_file='missing.dae' frame_file='body.qmpfrm' name='hood'/>"
+        "<body_part frame_file='body.qmpfrm' name='trunk'/>"
+        "</body_parts><engine_sound_parameters is_custom_engine_sound='true' file_name='v8.wav' "
+        "main_multiplier='1'/></parameters>");
+  Write(dir / "body.qmpfrm",
+        Frame(8, true, "<wheels><wheel vertex_id_1='0' vertex_id_2='1' torque_ratio='1' brake_ratio='1' "
+                       "handbrake_ratio='1' width='0.2' disc_radius='0.2' tire_radius='0.3' mesh_file='wheel.dae'/>"
+                       "</wheels>"));
+  fixture::Dae wheel;
+  wheel.nodes = fixture::Node("Rim", "Tri-mesh");
+  Write(dir / "wheel.dae", wheel.Text());
+  Write(dir / "door.qmpfrm", Frame(4, false));
+  fixture::Dae dae;
+  Write(dir / "body.dae", dae.Text());
+  Write(dir / "door.dae", dae.Text());
 }
 
 struct Pipeline : ::testing::Test {
@@ -63,20 +88,7 @@ struct Pipeline : ::testing::Test {
     SoftBodyModelLoader::IsLoaded = false;
     fs::remove_all(dir);
   }
-  void WriteMod() {
-    Write(dir / "parameters.xml",
-          "<parameters><body_parts>"
-          "<body_part mesh_file='body.dae' frame_file='body.qmpfrm' name='body'/>"
-          "<body_part mesh_file='door.dae' frame_file='door.qmpfrm' name='door'/>"
-          "<body_part mesh_file='missing.dae' frame_file='body.qmpfrm' name='hood'/>"
-          "<body_part frame_file='body.qmpfrm' name='trunk'/>"
-          "</body_parts></parameters>");
-    Write(dir / "body.qmpfrm", Frame(8, true));
-    Write(dir / "door.qmpfrm", Frame(4, false));
-    fixture::Dae dae;
-    Write(dir / "body.dae", dae.Text());
-    Write(dir / "door.dae", dae.Text());
-  }
+  void WriteMod() { WriteSmallMod(dir); }
   // Runs frames until the load task ends (at most 10 s).
   void LoadAndWait() {
     loader->folder = FolderPath::MakeDefault(dir.string());
@@ -105,11 +117,19 @@ TEST_F(Pipeline, LoadsTheGoodPartsAndBuildsTheSolver) {
   EXPECT_TRUE(Logged("Not found or error in 'mesh_file' in <body_part> in <body_parts> in parameters.xml"));
   EXPECT_TRUE(Logged("Not found <center_camera_vertex>"));
   EXPECT_FALSE(Logged("Not found <orientation_center_vertex>"));
-  // body (8 vertices) and the door's vertices read before its part stopped.
-  EXPECT_EQ(pbd->solver.vertexCount(), 12);
-  EXPECT_EQ(pbd->solver.springCount(), 2);
-  ASSERT_EQ(loader->allLoadedObjects.size(), 2u);  // body's model root and its mesh object
-  eng::GameObject* model = loader->allLoadedObjects[0];
+  EXPECT_TRUE(Logged("File \"v8.wav\" not loaded from " + dir.string() + "!"));
+  // body (8 vertices and a wheel's 64) and the door's vertices read before its part stopped.
+  EXPECT_EQ(pbd->solver.vertexCount(), 8 + 64 + 4);
+  EXPECT_EQ(pbd->solver.springCount(), 2 + 320);
+  EXPECT_EQ(pbd->solver.wheels.size(), 32u);
+  // Objects: the wheel's model (root, mesh object), then the body's model (root, mesh object).
+  ASSERT_EQ(loader->allLoadedObjects.size(), 4u);
+  eng::GameObject* wheel = loader->allLoadedObjects[0];
+  EXPECT_EQ(wheel->name(), "wheel.dae");
+  EXPECT_EQ(loader->allLoadedObjects[1]->name(), "Rim");
+  EXPECT_NEAR(glm::length(wheel->transform()->right() - eng::Vec3(-1, 0, 0)), 0, 1e-5f);
+  EXPECT_NEAR(glm::length(wheel->transform()->position() - eng::Vec3(-0.5f, 0, 0)), 0, 1e-5f);
+  eng::GameObject* model = loader->allLoadedObjects[2];
   EXPECT_EQ(model->transform()->parent(), loader->transform());
   EXPECT_EQ(model->layer(), SoftBodyModelLoader::kCarLayer);
   EXPECT_NEAR(model->transform()->localEulerAngles().x, 90.0f, 1e-3f);
@@ -150,4 +170,23 @@ TEST_F(Pipeline, FailedParametersEndTheLoadAndTheNextLoadReadsAgain) {
   LoadAndWait();
   EXPECT_TRUE(SoftBodyModelLoader::IsLoaded);
   EXPECT_EQ(ended, 1);
+}
+
+TEST(CarCommand, PrintsTheLogAndTheSummary) {
+  const fs::path dir = fs::path(::testing::TempDir()) / ("car_command_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  WriteSmallMod(dir);
+  std::string arg = dir.string();
+  char name[] = "car";
+  char* argv[] = {name, arg.data()};
+  ::testing::internal::CaptureStdout();
+  const int code = RunCarCommand(2, argv);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(code, 1);  // the mod has red lines
+  for (const char* line : {"loaded: yes\n", "parts: 1\n", "vertices: 76\n", "springs: 322\n", "connecting edges: 0\n",
+                           "break groups: 0\n", "wheels: 1\n", "colliders: 3\n", "meshes: 2\n", "triangles: 2\n"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << out;
+  EXPECT_NE(out.find("Not found <edges> in door.qmpfrm"), std::string::npos);
+  fs::remove_all(dir);
 }

@@ -1,22 +1,17 @@
 // The softcar binary's command line and headless runs.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "tests/support/run_softcar.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-int RunSoftcar(const std::string& args) {
-  const std::string cmd = std::string(SOFTCAR_BIN_DIR) + "/softcar " + args + " >/dev/null 2>&1";
-  const int st = std::system(cmd.c_str());
-  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
+using testsupport::RunSoftcar;
 
 struct Cli : ::testing::Test {
   fs::path dir;

@@ -2,6 +2,7 @@
 // and the vertex texture; floating origin; special ids; glass panes; reset.
 #include <gtest/gtest.h>
 
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/render/material.h"
 #include "mods/mod_log.h"
@@ -220,4 +221,70 @@ TEST_F(FrameDriver, ResetReturnsTheRestShapeAtTheRootsPlacement) {
   }
   EXPECT_EQ(pbd->solver.RestLength(5), pbd->solver.springsCold[5].startLength);
   EXPECT_EQ(pbd->solver.breakGroupBroken[0], 0);
+}
+
+TEST_F(FrameDriver, StepsOnlyWhileTheCarIsLoaded) {
+  LoadSquare();
+  pbd->IterationAt(0);
+  eng::Time::time = 0.02;
+  std::atomic<bool> loaded{false};
+  C::carLoaded = &loaded;
+  driver->Update();
+  EXPECT_EQ(pbd->PhysicIterationsAfterStartCount(), 0);
+  loaded = true;
+  driver->Update();
+  EXPECT_EQ(pbd->PhysicIterationsAfterStartCount(), 20);
+  C::carLoaded = nullptr;
+  eng::Time::time = 0;
+}
+
+namespace {
+struct Hits {
+  int count;
+};
+struct Sound {
+  int plays = 0;
+  eng::Vec3 at{0};
+  float volume = 0;
+};
+}  // namespace
+
+TEST(CrashSound, OncePerStepAtTheCentreWithVolumeByHardHits) {
+  struct Case {
+    int hits, centre, plays;
+    float volume;
+  } cases[] = {{0, 0, 0, 0}, {5, 0, 1, 0.5f}, {30, 1, 1, 1.0f}, {5, -1, 0, 0}, {5, 7, 0, 0}};
+  for (const Case& c : cases) {
+    SoftBodyVertexList vertices;
+    for (int i = 0; i < 2; ++i) {
+      vertices.push_back(std::make_shared<SoftBodyVertex2>());
+      vertices.back()->Position = {float(i), 2, 0};
+    }
+    SoftBodySolver s;
+    SoftBodySolverSettings st;
+    st.g = {0, 0, 0};
+    s.Build(vertices, {}, {}, {}, {}, eng::Mat4(1), st);
+    s.OffsetVector = {10, 0, 0};  // solver coordinates: the sound goes to the world position
+    for (auto& p : s.Position) p += s.OffsetVector;
+    Hits hits{c.hits};
+    Sound sound;
+    s.collisionCtx = &hits;
+    s.collisionFn = [](void* ctx, SoftBodySolver& solver, float) {
+      solver.bigCollisionVerticesCount = static_cast<Hits*>(ctx)->count;
+    };
+    s.crashSoundCtx = &sound;
+    s.crashSoundFn = [](void* ctx, const eng::Vec3& at, float volume) {
+      auto* snd = static_cast<Sound*>(ctx);
+      ++snd->plays;
+      snd->at = at;
+      snd->volume = volume;
+    };
+    s.orientationCenterVertexID = c.centre;
+    s.Step();
+    EXPECT_EQ(sound.plays, c.plays) << c.hits << " " << c.centre;
+    if (c.plays) {
+      EXPECT_FLOAT_EQ(sound.volume, c.volume);
+      EXPECT_EQ(sound.at, eng::Vec3(float(c.centre), 2, 0));
+    }
+  }
 }

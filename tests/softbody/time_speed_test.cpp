@@ -4,17 +4,16 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "softbody/time_speed_controller.h"
-
-namespace {
-bool g_paused = false;
-}
+#include "ui/menupause.h"
 
 TEST(TimeSpeed, IndexStaysInRangeAndDrivesTheTimeScale) {
   eng::World world;
   eng::World::SetCurrent(&world);
   eng::Time::Reset();
-  g_paused = false;
-  TimeSpeedController::isPauseMenuOpen = [] { return g_paused; };
+  eng::MulticastAction up, down;
+  TimeSpeedController::timeUpEvent = &up;
+  TimeSpeedController::timeDownEvent = &down;
+  menupause::onoff = 0;
   auto* t = world.CreateObject("speed")->AddComponent<TimeSpeedController>();
   std::string label;
   t->speedLabel = [&](const std::string& s) { label = s; };
@@ -22,19 +21,22 @@ TEST(TimeSpeed, IndexStaysInRangeAndDrivesTheTimeScale) {
   EXPECT_EQ(t->TimeSpeedNumber(), 4);
   EXPECT_FLOAT_EQ(eng::Time::timeScale, 1.0f);
 
-  for (int i = 0; i < 10; ++i) t->OnTimeUpClick();
+  for (int i = 0; i < 10; ++i) up.Invoke();
   EXPECT_EQ(t->TimeSpeedNumber(), 6);
   t->Update();
   EXPECT_FLOAT_EQ(eng::Time::timeScale, 4.0f);
   EXPECT_EQ(label, "4.00");
-  for (int i = 0; i < 10; ++i) t->OnTimeDownClick();
+  for (int i = 0; i < 10; ++i) down.Invoke();
   EXPECT_EQ(t->TimeSpeedNumber(), 0);
   t->Update();
   EXPECT_EQ(label, "0.06");
 
-  g_paused = true;
+  menupause::onoff = 1;
   t->Update();
   EXPECT_EQ(eng::Time::timeScale, 0.0f);
-  TimeSpeedController::isPauseMenuOpen = nullptr;
+  menupause::onoff = 0;
+  world.DestroyImmediate(t->gameObject());
+  EXPECT_TRUE(up.empty());
+  TimeSpeedController::timeUpEvent = TimeSpeedController::timeDownEvent = nullptr;
   eng::Time::Reset();
 }

@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "mods/mod_log.h"
 #include "softbody/soft_body_body_points.h"
 #include "softbody/soft_body_mesh.h"
 
@@ -205,4 +206,23 @@ TEST_F(SoftBodyMeshTest, BodyPointFollowsTheFrame) {
   EXPECT_NEAR(glm::length(lamp->transform()->position() - eng::TransformPoint(m, Vec3(0.3f, 0.2f, 0.1f))), 0, 1e-5f);
   EXPECT_NEAR(glm::length(lamp->transform()->forward() - eng::TransformVector(m, Vec3(1, 0, 0))), 0, 1e-5f);
   EXPECT_NEAR(glm::length(lamp->transform()->up() - Vec3(0, 1, 0)), 0, 1e-5f);
+}
+
+TEST_F(SoftBodyMeshTest, FrameWithoutBindableTrianglesLeavesTheMeshAlone) {
+  // Three collinear vertices: one frame triangle, with no normal to bind against.
+  auto line = std::make_shared<SoftBodyPartFrame>();
+  line->positions = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+  line->globalIDs = {0, 1, 2};
+  line->springs = {{0, 1}, {1, 2}, {2, 0}};
+  frame = line;
+  SoftBodyMesh* m = MakeMesh("strip", "Car : strip");
+  const eng::Mesh& mesh = *m->gameObject()->GetComponent<eng::MeshFilter>()->sharedMesh;
+  const auto before = mesh.vertices();
+  eng::Transform* parent = m->transform()->parent();
+  ModLog::Clear();
+  EXPECT_FALSE(m->Init());
+  EXPECT_EQ(ModLog::RedLines(), 1);
+  EXPECT_EQ(mesh.vertices(), before);
+  EXPECT_EQ(m->transform()->parent(), parent);
+  EXPECT_EQ(SoftBodyMesh::CachedBinding(m->CacheKey()), nullptr);
 }

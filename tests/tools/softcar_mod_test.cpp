@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "mod_fixture.h"
+#include "tests/import/dae_fixture.h"
 #include "tools/softcar-mod/catalogue_command.h"
 #include "tools/softcar-mod/check_command.h"
 
@@ -36,8 +37,16 @@ TEST(SoftcarModCheck, ReportsTheHeaderAndFailsOnRedLines) {
   root.Write("mods/Cars/Good/parameters.xml", fixture::CarXml("Hatch"));
   root.Write("mods/Cars/Good/preview.png", fixture::Png());
   root.Write("mods/Cars/NoCamera/parameters.xml", "<car><title>Old</title><default_body_colors/></car>");
-  root.Write("mods/Maps/Town/parameters.xml", "<map><title>Town</title></map>");
+  // A one-mesh map with every section, and the same model with a header only.
+  const std::string townDae = fixture::Dae().Text();
+  root.Write("mods/Maps/Town/parameters.xml",
+             "<map><title>Town</title><material_surface_types><material_surface_type material=\"Mat\" type=\"grass\"/>"
+             "</material_surface_types><objects_without_collision/><invisible_objects/><material_settings/></map>");
   root.Write("mods/Maps/Town/preview.png", fixture::Png());
+  root.Write("mods/Maps/Town/map.dae", townDae);
+  root.Write("mods/Maps/Bare/parameters.xml", "<map><title>Bare</title></map>");
+  root.Write("mods/Maps/Bare/preview.png", fixture::Png());
+  root.Write("mods/Maps/Bare/map.dae", townDae);
   root.Write("elsewhere/Loose/map.dae", "<COLLADA/>");
 
   struct Case {
@@ -52,8 +61,14 @@ TEST(SoftcarModCheck, ReportsTheHeaderAndFailsOnRedLines) {
        {"-<color=red>Preview image not loaded from: " + root / "mods/Cars/NoCamera" + "</color>\n",
         "-<color=red>Not found <camera> in parameters.xml in ", "camera distance: 4\n", "preview: none\n"}},
       {{root / "mods/Cars/NoCamera", "--plain"}, 1, {"-Not found <camera> in parameters.xml in ", "red lines: 4\n"}},
-      {{root / "mods/Maps/Town"}, 0, {"kind: map\n", "title: Town\n"}},
-      {{root / "elsewhere/Loose"}, 1, {"kind: map\n", "title: No Name\n"}},
+      {{root / "mods/Maps/Town"}, 0,
+       {"kind: map\n", "title: Town\n", "model: map.dae\n", "meshes: 1\n", "triangles: 1\n",
+        "soft-body colliders: 1 (grass 1, sand 0, dirt 0, asphalt 0), 1 triangles\n", "physics colliders: 1\n",
+        "spawn point: none\n"}},
+      {{root / "mods/Maps/Bare", "--plain"}, 1,
+       {"-Not found <material_surface_types> in parameters.xml\n", "soft-body colliders: 1 (grass 0, sand 0, dirt 0, asphalt 1)",
+        "red lines: 4\n"}},
+      {{root / "elsewhere/Loose"}, 1, {"kind: map\n", "title: No Name\n", "model: none\n"}},
       {{root / "mods/Maps/Town", "--car"}, 1, {"kind: car\n", "Not found <default_body_colors>"}},
   };
   for (const auto& c : cases) {

@@ -9,8 +9,15 @@
 #include "engine/core/log.h"
 #include "engine/core/number_parse.h"
 #include "engine/platform/paths.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/render/mesh_renderer.h"
+#include "import/dae_loader2.h"
+#include "mapmods/map_mod_loader.h"
+#include "mods/file_loader.h"
 #include "mods/folder_path.h"
 #include "mods/mod_log.h"
+#include "softbody/soft_body_mesh_collider.h"
 
 namespace fs = std::filesystem;
 
@@ -28,6 +35,64 @@ bool IEquals(const std::string& a, const char* b) {
   for (size_t i = 0; i < a.size(); ++i)
     if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(s[i]))) return false;
   return true;
+}
+
+// What the map level would make of a map: the model loaded and the parameters applied exactly as the
+// game does, in a world of its own, then counted.
+struct MapSummary {
+  int meshes = 0;
+  long triangles = 0;
+  int softBodyColliders = 0;
+  int bySurface[4] = {0, 0, 0, 0};
+  long colliderTriangles = 0;
+  int physicsColliders = 0;
+  int hiddenRenderers = 0;
+  bool model = false, spawnPoint = false, water = false;
+};
+
+MapSummary LoadMapLikeTheLevel(const std::shared_ptr<FolderPath>& folder) {
+  MapSummary s;
+  eng::World* previous = eng::World::Current();
+  const auto catalogue = FileLoader::mapModeDirectoryList;
+  const int mapID = MapModLoader::currentMapID;
+  {
+    eng::World world;
+    eng::World::SetCurrent(&world);
+    FileLoader::mapModeDirectoryList = std::make_shared<FolderList>(FolderList{folder});
+    MapModLoader::currentMapID = 0;
+    auto* loader = world.CreateObject("MapModLoader")->AddComponent<MapModLoader>();
+    loader->Init();
+    loader->LoadMapModNow();
+    world.EndOfFrame();
+    if (eng::GameObject* root = loader->mapRoot.get()) {
+      s.model = true;
+      for (eng::GameObject* go : world.AllObjects()) {
+        if (go->destroyed() || !go->transform()->IsChildOf(root->transform())) continue;
+        s.spawnPoint |= go->name() == "SpawnPoint";
+        s.water |= go->name() == "Water";
+        if (auto* mf = go->GetComponent<eng::MeshFilter>(); mf && mf->sharedMesh) {
+          ++s.meshes;
+          for (int i = 0; i < mf->sharedMesh->subMeshCount(); ++i)
+            s.triangles += static_cast<long>(mf->sharedMesh->GetTriangles(i).size() / 3);
+        }
+        if (auto* r = go->GetComponent<eng::MeshRenderer>(); r && !r->enabled()) ++s.hiddenRenderers;
+        for (SoftBodyMeshCollider* c : go->GetComponents<SoftBodyMeshCollider>()) {
+          ++s.softBodyColliders;
+          ++s.bySurface[c->SurfaceType >= 0 && c->SurfaceType <= 3 ? c->SurfaceType : 3];
+          c->Init();
+          s.colliderTriangles += static_cast<long>(c->Triangles.size());
+        }
+        s.physicsColliders += static_cast<int>(go->GetComponents<eng::Collider>().size());
+      }
+    }
+    if (MapModLoader::Instance == loader) MapModLoader::Instance = nullptr;
+    world.Clear();
+    eng::World::SetCurrent(previous);
+  }
+  DaeLoader2::DestroyLoadedMapImages();
+  FileLoader::mapModeDirectoryList = catalogue;
+  MapModLoader::currentMapID = mapID;
+  return s;
 }
 
 }  // namespace
@@ -92,6 +157,8 @@ int RunCheckCommand(int argc, char** argv) {
     f->UpdateDataVariablesForCar();
   else
     f->UpdateDataVariablesForMap();
+  MapSummary map;
+  if (kind == 1) map = LoadMapLikeTheLevel(f);
 
   const std::string log = ModLog::Text();
   std::fputs((plain ? StripColorTags(log) : log).c_str(), stdout);
@@ -106,6 +173,18 @@ int RunCheckCommand(int argc, char** argv) {
     std::printf("body color 1: %s\n", Rgb(f->BodyColors.color1).c_str());
     std::printf("body color 2: %s\n", Rgb(f->BodyColors.color2).c_str());
     std::printf("camera distance: %s\n", eng::FormatFloat(f->CameraDistantion).c_str());
+  }
+  if (kind == 1) {
+    std::printf("model: %s\n", map.model ? "map.dae" : "none");
+    std::printf("meshes: %d\n", map.meshes);
+    std::printf("triangles: %ld\n", map.triangles);
+    std::printf("soft-body colliders: %d (grass %d, sand %d, dirt %d, asphalt %d), %ld triangles\n",
+                map.softBodyColliders, map.bySurface[0], map.bySurface[1], map.bySurface[2], map.bySurface[3],
+                map.colliderTriangles);
+    std::printf("physics colliders: %d\n", map.physicsColliders);
+    std::printf("hidden renderers: %d\n", map.hiddenRenderers);
+    std::printf("spawn point: %s\n", map.spawnPoint ? "found" : "none");
+    std::printf("water: %s\n", map.water ? "found" : "none");
   }
   const int red = ModLog::RedLines();
   std::printf("red lines: %d\n", red);

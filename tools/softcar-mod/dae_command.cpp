@@ -1,5 +1,7 @@
 #include "tools/softcar-mod/dae_command.h"
 
+#include "engine/core/json.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -15,27 +17,7 @@
 
 namespace {
 
-std::string Quote(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
+std::string Quote(const std::string& s) { return eng::JsonQuote(s); }
 
 std::string OrNull(const std::string& s) { return s.empty() ? "null" : Quote(s); }
 

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/softcar-mod/car_command.h"
 #include "tools/softcar-mod/catalogue_command.h"
 #include "tools/softcar-mod/check_command.h"
 #include "tools/softcar-mod/dae_command.h"
@@ -12,7 +13,8 @@ void Usage() {
   std::fprintf(stderr,
                "usage: softcar-mod check DIR [--car|--map] [--plain]\n"
                "       softcar-mod catalogue DATA_DIR [--package DIR]\n"
-               "       softcar-mod dae [--car|--map] FILE\n");
+               "       softcar-mod dae [--car|--map] FILE\n"
+               "       softcar-mod car DIR\n");
 }
 
 }  // namespace
@@ -22,6 +24,7 @@ int main(int argc, char** argv) {
   if (command == "check") return RunCheckCommand(argc - 1, argv + 1);
   if (command == "catalogue") return RunCatalogueCommand(argc - 1, argv + 1, argv[0]);
   if (command == "dae") return RunDaeCommand(argc - 1, argv + 1);
+  if (command == "car") return RunCarCommand(argc - 1, argv + 1);
   Usage();
   return 2;
 }

@@ -1,0 +1,191 @@
+// The example car's body part through the loader's frame reader and model reader, then the vehicle
+// bridge: every name its frame sections use exists in its model, and the wheels, lamps, glass and
+// dashboard come out wired.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "carmods/vehicle_setup.h"
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/render/lens_flare.h"
+#include "engine/render/mesh_renderer.h"
+#include "import/dae_loader2.h"
+#include "import/model_folder.h"
+#include "mods/mod_log.h"
+#include "player/cam_car.h"
+#include "softbody/soft_body_body_points.h"
+#include "softbody/soft_body_deform_glass.h"
+#include "softbody/soft_body_shader_springs_controller.h"
+#include "vehicle/lights.h"
+#include "vehicle/panel_lights.h"
+#include "vehicle/soft_body_engine.h"
+#include "vehicle/soft_body_wheel.h"
+#include "vehicle/vehicle_effects.h"
+
+namespace {
+
+const std::string kCars = std::string(SOFTCAR_SOURCE_DIR) + "/assets/Mods/Cars/";
+const std::string kCar = kCars + "CarModExample";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+TEST(ExampleCar, BodyPartWiresTheVehicleSystems) {
+  eng::World world;
+  eng::World::SetCurrent(&world);
+  SoftBodyShaderSpringsController::ClearShared();
+  ModLog::Clear();
+  auto* car = world.CreateObject("car");
+  auto* loader = car->AddComponent<SoftBodyModelLoader>();
+  auto* engine = car->AddComponent<SoftBodyEngine>();
+  auto* lamps = car->AddComponent<lights>();
+  auto* panel = car->AddComponent<PanelLights>();
+  auto* cam = world.CreateObject("camera")->AddComponent<CamCar>();
+  loader->ClearForLoad();
+
+  const std::string frameText = ReadFile(kCar + "/body.qmpfrm");
+  ASSERT_TRUE(loader->LoadFrameText(frameText, "body", "body.qmpfrm"));
+  ASSERT_EQ(loader->loadedWheels.size(), 4u);
+
+  VehicleEffects fx = BuildVehicleEffects(world, std::string(SOFTCAR_SOURCE_DIR) + "/assets/sounds");
+  const SoftBodyWheelAssets assets = fx.wheelAssets();
+  std::vector<eng::GameObject*> loaded;
+  auto wheels = AddSoftBodyWheels(car, loader->loadedWheels, &assets, loaded);
+  ASSERT_EQ(wheels.size(), 4u);
+  EXPECT_EQ(loaded.size(), 4u);
+  int driven = 0;
+  for (SoftBodyWheel* w : wheels) {
+    EXPECT_NEAR(w->Radius, 0.32f, 1e-3f) << "the tyre ring";
+    EXPECT_NE(w->vertexForRPM, nullptr);
+    driven += w->MotorForce > 0;
+  }
+  EXPECT_EQ(driven, 2) << "rear-wheel drive";
+
+  DirectoryModelFolder folder(kCar);
+  std::vector<eng::MaterialPtr> mats;
+  eng::GameObject* model = DaeLoader2::LoadFile(folder, "body.dae", mats, false);
+  ASSERT_NE(model, nullptr);
+  model->transform()->SetParent(car->transform(), false);
+  std::vector<eng::MaterialPtr> materials;
+  for (auto* r : model->GetComponentsInChildren<eng::MeshRenderer>(true))
+    for (auto& m : r->materials()) materials.push_back(m);
+  auto* points = model->AddComponent<SoftBodyBodyPoints>();
+
+  CarSectionContext ctx;
+  ctx.materials = &materials;
+  ctx.registerLoaded = [&](eng::GameObject* g) { loaded.push_back(g); };
+  ctx.engine = engine;
+  ctx.lightsComponent = lamps;
+  ctx.panelLights = panel;
+  ctx.camCar = cam;
+  ctx.exhaustPrefab = fx.exhaust;
+  ctx.lightPrefab = fx.lamp;
+  ctx.BrokeGlassParticlesPrefab = fx.brokeGlassParticles;
+  ctx.BrokeGlassSound = fx.brokeGlassSound;
+  ctx.loadCarTexture = [&](const std::string& file, bool& fromCache) {
+    return std::dynamic_pointer_cast<eng::Texture2D>(folder.LoadTexture(file, "Car", fromCache));
+  };
+  ctx.folderInfo = folder.Info();
+
+  eng::XDocument doc;
+  std::string error;
+  ASSERT_TRUE(doc.LoadString(frameText, error)) << error;
+  const int redBefore = ModLog::RedLines();
+  SetBodySections(doc.Root(), "body", model, points, SoftBodyShaderSpringsController::SoftBodySpringsStatic,
+                  "body.qmpfrm", "body.dae", ctx);
+  EXPECT_EQ(ModLog::RedLines(), redBefore) << ModLog::Text();
+
+  EXPECT_NE(cam->CameraFrontTransform(), nullptr);
+  EXPECT_NE(cam->CameraBackTransform(), nullptr);
+  EXPECT_NE(cam->CameraCabinTransform(), nullptr);
+  EXPECT_NE(engine->rul, nullptr);
+  EXPECT_NE(panel->speedNeedle.object.get(), nullptr);
+  EXPECT_NE(panel->tahomNeedle.object.get(), nullptr);
+  EXPECT_NE(panel->fuelNeedle.object.get(), nullptr);
+  EXPECT_EQ(panel->indicatorObjects[PanelLights::Handbrake].size(), 1u);
+  ASSERT_EQ(SoftBodyShaderSpringsController::GlassBreakGroupsList.size(), 1u);
+  EXPECT_EQ(SoftBodyShaderSpringsController::GlassBreakGroupsList[0]->EdgesList.size(), 63u);
+  ASSERT_EQ(SoftBodyShaderSpringsController::DeformGlassList.size(), 1u);
+  EXPECT_NE(SoftBodyShaderSpringsController::DeformGlassList[0]->glassBreakGroup(), nullptr);
+
+  lamps->Init();
+  panel->Init();
+  EXPECT_EQ(engine->lightControl, lamps);
+  EXPECT_EQ(engine->panelLightsControl, panel);
+  EXPECT_EQ(lamps->ListOfFlare[static_cast<int>(LightType::SvetBlizhAndDaln)].size(), 2u);
+  EXPECT_EQ(lamps->ListOfFlare[static_cast<int>(LightType::TurnLeft)].size(), 1u);
+  EXPECT_FALSE(lamps->ListOfMaterial[static_cast<int>(LightType::SvetBlizhAndDaln)].empty());
+
+  engine->Init();
+  EXPECT_EQ(engine->wheelsArray.size(), 4u);
+  // Headlights on (mode 2 by default) and the turn signal blinking reach lamps and dashboard.
+  engine->isUnderControl = false;
+  lamps->povorot = 1;
+  engine->Drive(0.02f);
+  EXPECT_TRUE(lamps->ListOfFlare[static_cast<int>(LightType::SvetBlizhAndDaln)][0]->gameObject()->activeSelf());
+  EXPECT_TRUE(lamps->ListOfFlare[static_cast<int>(LightType::TurnLeft)][0]->gameObject()->activeSelf());
+  engine->FrameStep(0.02f);
+  EXPECT_TRUE(panel->indicatorObjects[PanelLights::TurnLeft][0]->activeSelf());
+  SoftBodyShaderSpringsController::ClearShared();
+}
+
+// The light example car's body: its frame sections find every name in its model too.
+TEST(ExampleCar, LightCarBodySectionsFindTheirObjects) {
+  eng::World world;
+  eng::World::SetCurrent(&world);
+  SoftBodyShaderSpringsController::ClearShared();
+  ModLog::Clear();
+  const std::string dir = kCars + "CarModExampleLight";
+  auto* car = world.CreateObject("car");
+  auto* loader = car->AddComponent<SoftBodyModelLoader>();
+  auto* engine = car->AddComponent<SoftBodyEngine>();
+  auto* lamps = car->AddComponent<lights>();
+  auto* panel = car->AddComponent<PanelLights>();
+  auto* cam = world.CreateObject("camera")->AddComponent<CamCar>();
+  loader->ClearForLoad();
+  const std::string frameText = ReadFile(dir + "/body.qmpfrm");
+  ASSERT_TRUE(loader->LoadFrameText(frameText, "body", "body.qmpfrm"));
+
+  VehicleEffects fx = BuildVehicleEffects(world, std::string(SOFTCAR_SOURCE_DIR) + "/assets/sounds");
+  DirectoryModelFolder folder(dir);
+  std::vector<eng::MaterialPtr> mats;
+  eng::GameObject* model = DaeLoader2::LoadFile(folder, "body.dae", mats, false);
+  ASSERT_NE(model, nullptr);
+  model->transform()->SetParent(car->transform(), false);
+  std::vector<eng::MaterialPtr> materials;
+  for (auto* r : model->GetComponentsInChildren<eng::MeshRenderer>(true))
+    for (auto& m : r->materials()) materials.push_back(m);
+  std::vector<eng::GameObject*> loaded;
+  CarSectionContext ctx;
+  ctx.materials = &materials;
+  ctx.registerLoaded = [&](eng::GameObject* g) { loaded.push_back(g); };
+  ctx.engine = engine;
+  ctx.lightsComponent = lamps;
+  ctx.panelLights = panel;
+  ctx.camCar = cam;
+  ctx.exhaustPrefab = fx.exhaust;
+  ctx.lightPrefab = fx.lamp;
+  ctx.BrokeGlassParticlesPrefab = fx.brokeGlassParticles;
+  ctx.loadCarTexture = [&](const std::string& file, bool& fromCache) {
+    return std::dynamic_pointer_cast<eng::Texture2D>(folder.LoadTexture(file, "Car", fromCache));
+  };
+  ctx.folderInfo = folder.Info();
+  eng::XDocument doc;
+  std::string error;
+  ASSERT_TRUE(doc.LoadString(frameText, error)) << error;
+  const int redBefore = ModLog::RedLines();
+  SetBodySections(doc.Root(), "body", model, model->AddComponent<SoftBodyBodyPoints>(),
+                  SoftBodyShaderSpringsController::SoftBodySpringsStatic, "body.qmpfrm", "body.dae", ctx);
+  EXPECT_EQ(ModLog::RedLines(), redBefore) << ModLog::Text();
+  EXPECT_FALSE(SoftBodyShaderSpringsController::DeformGlassList.empty());
+  EXPECT_FALSE(loaded.empty());
+  SoftBodyShaderSpringsController::ClearShared();
+}
+
+}  // namespace
