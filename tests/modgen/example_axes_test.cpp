@@ -208,16 +208,32 @@ TEST_P(ExampleCarAxes, FacesTheHeadingWithItsLeftOnTheLeft) {
 TEST_P(ExampleCarAxes, MeshCoversTheFrameWithOutwardFaces) {
   Load();
   const auto wheel = WheelVertices();
-  Box frame, mesh;
+  Box frame, parts;
   for (const auto& v : C::SoftBodyVerticesStatic)
     if (!wheel.count(v.get())) frame.Add(Local(v->Position));
+  // Each generated tyre, and the wheel model that sits on it.
+  const size_t nw = loader->loadedWheels.size();
+  std::vector<Box> tyre(nw), wheelModel(nw);
+  for (size_t i = 0; i < nw; ++i)
+    for (const SoftBodySpring2* s : loader->loadedWheels[i].springs)
+      for (const SoftBodyVertex2* v : {s->VertexA, s->VertexB})
+        if (wheel.count(v)) tyre[i].Add(Local(v->Position));
   int inward = 0, triangles = 0;
   ForEachMesh(root->transform(), [&](eng::Transform* t, const eng::Mesh& m) {
-    // The wheel model goes on the generated tyre, not on the part's frame.
-    if (t->gameObject()->name().rfind("wheel", 0) == 0) return;
     const auto& v = m.vertices();
     const auto& n = m.normals();
-    for (const Vec3& p : v) mesh.Add(Local(t->TransformPoint(p)));
+    Box own;
+    for (const Vec3& p : v) own.Add(Local(t->TransformPoint(p)));
+    if (t->gameObject()->name().rfind("wheel", 0) == 0) {
+      size_t best = 0;
+      for (size_t i = 1; i < nw; ++i)
+        if (glm::distance(tyre[i].lo + tyre[i].hi, own.lo + own.hi) < glm::distance(tyre[best].lo + tyre[best].hi, own.lo + own.hi))
+          best = i;
+      if (nw) wheelModel[best].Add(own.lo), wheelModel[best].Add(own.hi);
+    } else {
+      parts.Add(own.lo);
+      parts.Add(own.hi);
+    }
     for (int s = 0; s < m.subMeshCount(); ++s) {
       const auto& idx = m.GetTriangles(s);
       for (size_t k = 0; k + 2 < idx.size(); k += 3) {
@@ -234,11 +250,16 @@ TEST_P(ExampleCarAxes, MeshCoversTheFrameWithOutwardFaces) {
   ASSERT_GT(triangles, 1000);
   // The winding the reader hands over (corners reversed) agrees with the normals: faces face out.
   EXPECT_EQ(inward, 0) << "of " << triangles << " triangles";
-  // Frame and skin share their outline.
   for (int a = 0; a < 3; ++a) {
     SCOPED_TRACE("axis " + std::to_string(a) + " (right, up, ahead)");
-    EXPECT_NEAR(mesh.lo[a], frame.lo[a], GetParam().slack);
-    EXPECT_NEAR(mesh.hi[a], frame.hi[a], GetParam().slack);
+    // The parts' skin and their frames share their outline.
+    EXPECT_NEAR(parts.lo[a], frame.lo[a], GetParam().slack);
+    EXPECT_NEAR(parts.hi[a], frame.hi[a], GetParam().slack);
+    // Each wheel model covers its tyre: its axle along file x, centred on the origin.
+    for (size_t i = 0; i < nw; ++i) {
+      EXPECT_NEAR(wheelModel[i].lo[a], tyre[i].lo[a], 0.02f) << "wheel " << i;
+      EXPECT_NEAR(wheelModel[i].hi[a], tyre[i].hi[a], 0.02f) << "wheel " << i;
+    }
   }
   // The car is longer than wide than high, whatever the slack.
   const Vec3 size = frame.hi - frame.lo;

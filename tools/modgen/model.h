@@ -4,6 +4,7 @@
 // turns into front faces.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -31,10 +32,10 @@ struct SubMesh {
 struct Node {
   std::string name;
   FileMatrix matrix = IdentityMatrix();
-  std::vector<SubMesh> subs;  // empty: a marker (empty object)
+  std::deque<SubMesh> subs;  // empty: a marker (empty object)
   std::vector<Node> children;
 
-  // The sub-mesh of a material, created on first use.
+  // The sub-mesh of a material, created on first use; the reference stays valid as more are added.
   SubMesh& Sub(const std::string& material);
   size_t TriangleCount() const;  // this node and below
 };
