@@ -1,8 +1,9 @@
 // The example mods follow the file axis convention (z up, the car's front towards -y, its right side
 // towards -x), checked through the game's own readers: each example car, loaded by the car loader under
 // a car root turned as the spawn point turns it, stands level on its tyres, faces the root's heading
-// with its left side on the left, and its visible mesh covers its frame with outward faces; each map's
-// spawn marker stands a car upright facing where the map means it to, and its sun shines downwards.
+// with its left side on the left, and its visible mesh covers its frame (each wheel model its tyre)
+// with outward faces; each map's spawn marker stands a car upright facing where the map means it to,
+// and its sun shines downwards.
 #include <gtest/gtest.h>
 
 #include <algorithm>
