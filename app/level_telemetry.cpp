@@ -8,6 +8,7 @@
 #include "player/cam_car.h"
 #include "softbody/soft_body_pbd_controller.h"
 #include "softbody/soft_body_shader_springs_controller.h"
+#include "vehicle/soft_body_engine.h"
 
 using C = SoftBodyShaderSpringsController;
 
@@ -22,6 +23,15 @@ void LevelTelemetry::LateUpdate() {
   const long steps = pbd ? pbd->PhysicIterationsAfterStartCount() : 0;
   eng::Telemetry::Set("steps", static_cast<double>(steps - lastSteps_));
   lastSteps_ = steps;
+
+  if (loader && loader->SoftBodyEngineComponent) {
+    const SoftBodyEngine& e = *loader->SoftBodyEngineComponent;
+    eng::Telemetry::Set("speed_kmh", e.realSpeed);
+    eng::Telemetry::Set("rpm", e.obor1);
+    eng::Telemetry::Set("gear", e.gear);
+    eng::Telemetry::Set("fuel", e.kolvobnz);
+    eng::Telemetry::Set("steer", e.strangl);
+  }
 
   C* c = C::Instance;
   if (!loaded || !c || c->verticesArray.empty()) return;

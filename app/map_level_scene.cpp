@@ -1,6 +1,7 @@
 #include "app/map_level_scene.h"
 
 #include "app/level_telemetry.h"
+#include "app/level_ui.h"
 
 #include "carmods/soft_body_model_loader.h"
 #include "engine/audio/audio_listener.h"
@@ -14,6 +15,12 @@
 #include "engine/render/render_settings.h"
 #include "mapmods/map_mod_loader.h"
 #include "mods/file_loader.h"
+#include "vehicle/lights.h"
+#include "vehicle/panel_lights.h"
+#include "vehicle/player_car_body.h"
+#include "vehicle/soft_body_engine.h"
+#include "vehicle/vehicle_effects.h"
+#include "engine/platform/paths.h"
 #include "player/cam_car.h"
 #include "player/control.h"
 #include "player/spawn.h"
@@ -26,6 +33,12 @@
 namespace app {
 
 namespace {
+
+// Keeps the car's effect templates and sounds alive as long as the level.
+class EffectsOwner : public eng::Component {
+ public:
+  std::shared_ptr<VehicleEffects> effects;
+};
 
 // A flat ground that stands in until the map mod is loaded (the map loader destroys it then).
 eng::GameObject* PlaceholderGround(eng::World& w) {
@@ -69,6 +82,16 @@ void BuildMapLevel(eng::World& w, const Options& o) {
   spawnPoint->AddComponent<SoftBodyPBDController>();
   spawnPoint->AddComponent<SoftBodyShaderSpringsController>();
   auto* carLoader = spawnPoint->AddComponent<SoftBodyModelLoader>();
+  carLoader->SoftBodyEngineComponent = spawnPoint->AddComponent<SoftBodyEngine>();
+  carLoader->LightsComponent = spawnPoint->AddComponent<lights>();
+  carLoader->_panelLights = spawnPoint->AddComponent<PanelLights>();
+  carLoader->_camCar = camCar;
+  // Triggers, sensors and traffic see the car through a kinematic box tagged "Player".
+  w.CreateObject("PlayerCarBody")->AddComponent<PlayerCarBody>()->engine = carLoader->SoftBodyEngineComponent;
+  // Sounds, particle and lamp templates of the car, kept for the level.
+  auto effects = std::make_shared<VehicleEffects>(BuildVehicleEffects(w, eng::Paths::assetsDir() + "/sounds"));
+  carLoader->effects = effects.get();
+  w.CreateObject("VehicleEffectsOwner")->AddComponent<EffectsOwner>()->effects = effects;
   auto* spawner = spawnPoint->AddComponent<spawn>();
   spawn::firstSpawnOverride = o.carId;
 
@@ -111,9 +134,13 @@ void BuildMapLevel(eng::World& w, const Options& o) {
 
   // UI and input hub.
   eng::GameObject* uiRoot = w.CreateObject("UI");
-  uiRoot->AddComponent<control>();
+  auto* input = uiRoot->AddComponent<control>();
   uiRoot->AddComponent<menupause>();
+  // Game speed: the input hub's time buttons and keys step it.
+  TimeSpeedController::timeUpEvent = &control::TimeUpAction;
+  TimeSpeedController::timeDownEvent = &control::TimeDownAction;
   w.CreateObject("TimeSpeedController")->AddComponent<TimeSpeedController>();
+  BuildLevelUi(w, input);
   w.CreateObject("Telemetry")->AddComponent<LevelTelemetry>();
 
   // The map mod: loaded by the level start into the placeholders' place.

@@ -35,6 +35,8 @@ void SoftBodyModelLoader::ClearForLoad() {
   softBodyVerticesGroupColliders.clear();
   loadedWheels.clear();
   loadedParts.clear();
+  softBodyMeshes.clear();
+  lastPartEdges.clear();
   connectingEdgesCount = 0;
   if (auto* pbd = SoftBodyPBDController::Instance) {
     pbd->OffsetVector = eng::Vec3(0);
@@ -265,6 +267,7 @@ bool SoftBodyModelLoader::LoadFrame(const eng::XElement& frameRoot, const std::s
     SetWheels(frameRoot, vertices, file);
     SetSystemVertices(frameRoot, file);
     DictionaryOfVertexForEveryObject[partName] = vertices;
+    lastPartEdges = edges;
     loadedParts.push_back(partName);
     connectingEdgesCount += static_cast<int>(connecting.size());
     return true;

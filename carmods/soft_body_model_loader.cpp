@@ -6,6 +6,7 @@
 
 #include "carmods/read_attribute.h"
 #include "carmods/soft_body_model_loader.h"
+#include "carmods/vehicle_setup.h"
 #include "engine/core/game_object.h"
 #include "engine/core/tasks.h"
 #include "engine/core/world.h"
@@ -13,11 +14,19 @@
 #include "import/dae_loader2.h"
 #include "import/model_folder.h"
 #include "mods/folder_path.h"
+#include "player/cam_car.h"
 #include "mods/mod_log.h"
 #include "mods/new_loading_screen_controller.h"
+#include "softbody/soft_body_body_points.h"
+#include "softbody/soft_body_mesh.h"
 #include "softbody/soft_body_pbd_controller.h"
 #include "softbody/soft_body_shader_springs_controller.h"
 #include "ui/texts/ui_strings.h"
+#include "vehicle/lights.h"
+#include "vehicle/panel_lights.h"
+#include "vehicle/soft_body_engine.h"
+#include "vehicle/soft_body_wheel.h"
+#include "vehicle/vehicle_effects.h"
 
 using carmods::Quoted;
 using C = SoftBodyShaderSpringsController;
@@ -82,6 +91,7 @@ void SoftBodyModelLoader::Init() {
   }
   Instance = this;
   C::carLoaded = &IsLoaded;
+  ConnectVehicleToLoader();
   if (gameObject()) C::carRoot = transform();
   for (ReservedMaterial& r : reservedMaterials) {
     if (!r.material) continue;
@@ -140,6 +150,17 @@ void SoftBodyModelLoader::LoadCoroutine(std::function<void()> endFunction) {
   ClearForLoad();
   loadMeshAndFrameStructs.clear();
   onMain([&] {
+    if (_panelLights) _panelLights->Reset();
+    if (LightsComponent) LightsComponent->ResetLists();
+    if (_camCar) {
+      _camCar->SetCameraCabinTransform(nullptr);
+      _camCar->SetCameraFrontTransform(nullptr);
+      _camCar->SetCameraBackTransform(nullptr);
+    }
+    for (auto* h : {&_createdCameraMirrorLeftObject, &_createdCameraMirrorRightObject})
+      if (*h) (*h)->world()->DestroyImmediate(h->get());
+  });
+  onMain([&] {
     for (eng::GameObject* go : allLoadedObjects)
       if (go && !go->destroyed() && go->world()) go->world()->DestroyImmediate(go);
     allLoadedObjects.clear();
@@ -155,6 +176,8 @@ void SoftBodyModelLoader::LoadCoroutine(std::function<void()> endFunction) {
     lastFolder = nullptr;
     throw std::runtime_error("parameters.xml has 0 body parts!");
   }
+  if (SoftBodyEngineComponent) ApplyEngineSettings(*SoftBodyEngineComponent, engineSettings, runOnMain);
+  if (LightsComponent) ApplyLightsSettings(*LightsComponent, lightsSettings, runOnMain);
   try {
     std::set<std::string> names;
     for (const auto& p : loadMeshAndFrameStructs)
@@ -175,12 +198,40 @@ void SoftBodyModelLoader::LoadCoroutine(std::function<void()> endFunction) {
         {"orientation_up_vertex", C::orientationUpVertexID},     {"engine_sound_vertex", C::engineSoundVertexID}};
     for (const auto& [name, id] : ids)
       if (id == -1) Red(std::string("Not found <") + name + ">");
+    if (_camCar) {
+      const std::pair<const char*, eng::GameObject*> points[] = {{"camera_front_point", _camCar->CameraFrontTransform()},
+                                                                 {"camera_back_point", _camCar->CameraBackTransform()},
+                                                                 {"camera_cabin_point", _camCar->CameraCabinTransform()}};
+      for (const auto& [name, point] : points)
+        if (!point) ModLog::Log(std::string("Not found <") + name + ">", "orange");
+    }
+    if (gameObject()) {
+      const SoftBodyWheelAssets assets = effects ? effects->wheelAssets() : SoftBodyWheelAssets{};
+      AddSoftBodyWheels(gameObject(), loadedWheels, &assets, allLoadedObjects, runOnMain);
+    }
 
     C* driver = C::Instance;
     if (!driver) throw std::runtime_error("No soft-body driver in the scene");
     driver->verticesGroupColliders = softBodyVerticesGroupColliders;
     driver->Init(onMain);
+    if (effects && driver->pbd) InstallCrashSound(driver->pbd->solver, &effects->crashSound);
+
+    const size_t m = softBodyMeshes.size();
+    for (size_t j = 0; j < m; ++j) {
+      SoftBodyMesh* mesh = softBodyMeshes[j];
+      onMain([&] {
+        if (auto* screen = NewLoadingScreenController::Instance())
+          screen->SetInfoText(Text(86) + " " + std::to_string(j + 1) + "/" + std::to_string(m) + ": " + mesh->name());
+      });
+      mesh->Init(onMain);
+    }
+    if (SoftBodyEngineComponent) SoftBodyEngineComponent->Init(onMain);
+    onMain([&] {
+      if (LightsComponent) LightsComponent->Init();
+      if (_panelLights) _panelLights->Init();
+    });
     DictionaryOfVertexForEveryObject.clear();
+    softBodyMeshes.clear();
     loadMeshAndFrameStructs.clear();
   } catch (...) {
     hideScreen();
@@ -273,6 +324,8 @@ void SoftBodyModelLoader::LoadMeshAndFrame(const std::string& meshFileName, cons
     std::vector<eng::MaterialPtr> mats;
     eng::GameObject* model = DaeLoader2::LoadFile(modelFolder, meshFileName, mats, false, queue_.get());
     if (model) {
+      const auto partFrame = SoftBodyPartFrame::FromRecords(DictionaryOfVertexForEveryObject[partName], lastPartEdges);
+      SoftBodyBodyPoints* bodyPoints = nullptr;
       runOnMain([&] {
         model->transform()->SetParent(gameObject() ? transform() : nullptr, false);
         model->transform()->SetLocalPosition(eng::Vec3(0));
@@ -301,11 +354,49 @@ void SoftBodyModelLoader::LoadMeshAndFrame(const std::string& meshFileName, cons
           go->SetName(base + std::to_string(k));
         }
         for (eng::GameObject* go : meshes) allLoadedObjects.push_back(go);
+        // Every mesh is bound to the part's frame after the last part; the model root carries the
+        // body points (objects that ride on the frame: lamps, mirrors, the steering wheel).
+        for (eng::GameObject* go : meshes) {
+          auto* m = go->AddComponent<SoftBodyMesh>();
+          m->PartName = folder->Info() + " : " + partName;
+          m->frame = partFrame;
+          softBodyMeshes.push_back(m);
+        }
+        bodyPoints = model->AddComponent<SoftBodyBodyPoints>();
+        bodyPoints->frame = partFrame;
       });
+      CarSectionContext ctx = SectionContext();
+      SetBodySections(doc->Root(), partName, model, bodyPoints, lastPartEdges, frameFileName, meshFileName, ctx);
+      bodyPoints->Init(runOnMain);
     }
   } catch (const std::exception& e) {
     Red(std::string("Error in load mesh: ") + e.what());
   }
+}
+
+CarSectionContext SoftBodyModelLoader::SectionContext() {
+  CarSectionContext ctx;
+  ctx.runOnMain = runOnMain;
+  ctx.materials = &materials;
+  ctx.registerLoaded = [this](eng::GameObject* go) { allLoadedObjects.push_back(go); };
+  ctx.softBodyMeshes = &softBodyMeshes;
+  ctx.engine = SoftBodyEngineComponent;
+  ctx.lightsComponent = LightsComponent;
+  ctx.panelLights = _panelLights;
+  ctx.camCar = _camCar;
+  if (effects) {
+    ctx.exhaustPrefab = effects->exhaust;
+    ctx.lightPrefab = effects->lamp;
+    ctx.BrokeGlassParticlesPrefab = effects->brokeGlassParticles;
+    ctx.BrokeGlassSound = effects->brokeGlassSound;
+  }
+  ctx.createdCameraMirrorLeftObject = &_createdCameraMirrorLeftObject;
+  ctx.createdCameraMirrorRightObject = &_createdCameraMirrorRightObject;
+  ctx.loadCarTexture = [this](const std::string& fileName, bool& fromCache) {
+    return folder->LoadTexture(fileName, "Car", fromCache);
+  };
+  ctx.folderInfo = folder->Info();
+  return ctx;
 }
 
 void SoftBodyModelLoader::LoadWheelModel(const SoftBodyLoadedWheel& wheel) {

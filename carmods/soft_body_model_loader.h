@@ -35,6 +35,12 @@ namespace eng {
 class GameObject;
 }
 class FolderPath;
+class SoftBodyEngine;
+class lights;
+class PanelLights;
+class CamCar;
+class SoftBodyMesh;
+struct VehicleEffects;
 
 // Ends the current body part; the part loader logs it.
 class StopLoadingPart : public std::runtime_error {
@@ -115,6 +121,18 @@ class SoftBodyModelLoader : public eng::Component {
   std::vector<ReservedMaterial> reservedMaterials;
   eng::AudioClipPtr engineSoundClip;  // the mod's own engine sound, when it has one
 
+  // Scene configuration: the car's vehicle components, the chase camera and the effect templates
+  // (any may be null: its steps are skipped).
+  SoftBodyEngine* SoftBodyEngineComponent = nullptr;
+  lights* LightsComponent = nullptr;
+  PanelLights* _panelLights = nullptr;
+  CamCar* _camCar = nullptr;
+  const VehicleEffects* effects = nullptr;
+  eng::Handle<eng::GameObject> _createdCameraMirrorLeftObject, _createdCameraMirrorRightObject;
+  // Meshes to bind after the last part, and the frame edges of the part being loaded.
+  std::vector<SoftBodyMesh*> softBodyMeshes;
+  SoftBodySpringList lastPartEdges;
+
   ~SoftBodyModelLoader() override;
   // Becomes Instance; remembers its object as the car root; private copies of the reserved materials.
   void Init();
@@ -186,6 +204,8 @@ class SoftBodyModelLoader : public eng::Component {
   bool LoadParameters();
   void SetBodyParts(const eng::XElement& xRoot);
   void LoadMeshAndFrame(const std::string& meshFileName, const std::string& frameFileName, const std::string& partName);
+  // What the body sections of a part need from the loader and the scene.
+  struct CarSectionContext SectionContext();
   // The model of a generated wheel, mounted between its axle vertices.
   void LoadWheelModel(const SoftBodyLoadedWheel& wheel);
 

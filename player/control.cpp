@@ -7,6 +7,7 @@
 #include "engine/core/input.h"
 #include "engine/ui/graphic.h"
 #include "player/cam_car.h"
+#include "player/gamepad_input.h"
 #include "softbody/time_speed_controller.h"
 #include "ui/loadskr.h"
 #include "ui/menuoptions.h"
@@ -133,21 +134,28 @@ void control::Update() {
   }
   if (controlRoot) controlRoot->SetActive(true);
 
+  // The game controller adds to the keys and buttons like one more pair of hands.
+  const GamepadFrame pad = gamepad_input::Read();
   if (Input::GetKey(Key::W) || isButtonWPressed) V += 1;
   if (Input::GetKey(Key::S) || isButtonSPressed) V -= 1;
   if (Input::GetKey(Key::D) || isButtonDPressed) H += 1;
   if (Input::GetKey(Key::A) || isButtonAPressed) H -= 1;
-  if (Input::GetKeyDown(Key::X)) GearUp = true;
-  if (Input::GetKeyDown(Key::Z)) GearDown = true;
-  Spac = Input::GetKey(Key::Space) || isButtonSpaPressed;
-  if (Input::GetKeyDown(Key::L)) svet = true;
-  if (Input::GetKeyDown(Key::C)) cam = true;
-  if (Input::GetKeyDown(Key::I)) switch_startengine = true;
-  if (Input::GetKeyDown(Key::LeftBracket)) povorL = true;
-  if (Input::GetKeyDown(Key::RightBracket)) povorR = true;
-  if (Input::GetKeyDown(Key::P)) povorA = true;
-  if (Input::GetKey(Key::Q) || isButtonPovorCamLPressed) povor_cam = 1;
-  if (Input::GetKey(Key::E) || isButtonPovorCamRPressed) povor_cam = 2;
+  V += pad.pedal;
+  // With tilt steering the display backend already turns the left stick into the device's tilt.
+  if (menuoptions::rulen != 2) H += pad.steer;
+  if (Input::GetKeyDown(Key::X) || pad.gearUp) GearUp = true;
+  if (Input::GetKeyDown(Key::Z) || pad.gearDown) GearDown = true;
+  Spac = Input::GetKey(Key::Space) || isButtonSpaPressed || pad.handbrake;
+  if (Input::GetKeyDown(Key::L) || pad.lights) svet = true;
+  if (Input::GetKeyDown(Key::C) || pad.camera) cam = true;
+  if (Input::GetKeyDown(Key::I) || pad.engine) switch_startengine = true;
+  if (Input::GetKeyDown(Key::LeftBracket) || pad.turnLeft) povorL = true;
+  if (Input::GetKeyDown(Key::RightBracket) || pad.turnRight) povorR = true;
+  if (Input::GetKeyDown(Key::P) || pad.hazard) povorA = true;
+  if (Input::GetKey(Key::Q) || isButtonPovorCamLPressed || pad.lookAround == 1) povor_cam = 1;
+  if (Input::GetKey(Key::E) || isButtonPovorCamRPressed || pad.lookAround == 2) povor_cam = 2;
+  if (pad.pause)
+    if (auto* mp = gameObject()->GetComponent<menupause>()) mp->OpenPause();
   if (Input::GetKeyDown(Key::KeypadMultiply)) {
     if (!TimeUpAction.empty()) TimeUpAction.Invoke();
     UpdateTimeButtonActive();

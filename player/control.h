@@ -1,6 +1,7 @@
 // control: the map level's input hub and car-slot list. Every frame it turns the on-screen buttons, the
-// accelerometer and the keyboard (and a gamepad, through the same held flags) into the static control
-// values and one-shot requests the current car reads; requests stay set until their consumer clears them.
+// accelerometer, the keyboard and a game controller (read beside the keys, player/gamepad_input.h) into
+// the static control values and one-shot requests the current car reads; requests stay set until their
+// consumer clears them.
 // The six slot lists always have the same length; slots are only appended during a level.
 #pragma once
 

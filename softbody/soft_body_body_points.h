@@ -23,7 +23,8 @@ class SoftBodyBodyPoints : public eng::Component {
   std::vector<CustomVerticesAdditionalParameters> verticesAdditionalParameters;
 
   // The published world positions (by global index) while the car is loaded; empty otherwise. Set by the
-  // solver's driver; Update does nothing while it is unset or empty.
+  // solver's driver; Update does nothing while it is unset or empty. Body meshes take their draw bounds
+  // from it too (SoftBodyMesh::LateUpdate).
   static inline std::span<const eng::Vec3> (*PublishedPositions)() = nullptr;
 
   // Binds every point; nothing when Points is empty. False when the frame has no bindable triangle.

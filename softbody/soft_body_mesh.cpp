@@ -1,8 +1,12 @@
 #include "softbody/soft_body_mesh.h"
 
+#include <cmath>
+#include <limits>
+
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "mods/mod_log.h"
+#include "softbody/soft_body_body_points.h"
 
 using eng::Vec3;
 
@@ -106,10 +110,15 @@ bool SoftBodyMesh::Init(const SoftBodyRunOnMain& runOnMain) {
   verticesAdditionalParameters = binding;
 
   SoftBodyBinding::Channels channels = SoftBodyBinding::MakeChannels(*binding, frame->globalIDs);
+  std::vector<int32_t> corners;
+  float reach = 0;
+  MeasureReach(*binding, corners, reach);
   OnMain(runOnMain, [&] {
     eng::Transform* t = transform();
     if (auto* r = gameObject()->GetComponent<eng::Renderer>()) materials = r->sharedMaterials;
     mesh->SetBounds({t->position(), Vec3(50000)});
+    cornerGlobalIDs = std::move(corners);  // read by LateUpdate on this thread
+    boundsReach = reach;
     mesh->SetVertices(std::move(channels.position));
     mesh->SetNormals(std::move(channels.normal));
     mesh->SetTangents(std::move(channels.tangent));
@@ -123,6 +132,65 @@ bool SoftBodyMesh::Init(const SoftBodyRunOnMain& runOnMain) {
     t->SetLocalScale(Vec3(1));
   });
   return true;
+}
+
+void SoftBodyMesh::MeasureReach(const Binding& binding, std::vector<int32_t>& cornerIDs, float& reach) const {
+  cornerIDs.clear();
+  reach = 0;
+  const auto& pos = frame->positions;
+  const int32_t n = static_cast<int32_t>(pos.size());
+  std::vector<char> used(pos.size(), 0);
+  Vec3 cmin(std::numeric_limits<float>::max()), cmax(-std::numeric_limits<float>::max());
+  Vec3 mmin = cmin, mmax = cmax;
+  for (const auto& b : binding) {
+    const int32_t ids[3] = {b.Point1ID, b.Point2ID, b.Point3ID};
+    bool ok = true;
+    for (int32_t id : ids) ok = ok && id >= 0 && id < n;
+    if (!ok) continue;
+    for (int32_t id : ids) {
+      if (used[id]) continue;
+      used[id] = 1;
+      cmin = glm::min(cmin, pos[id]);
+      cmax = glm::max(cmax, pos[id]);
+      if (frame->globalIDs[id] >= 0) cornerIDs.push_back(frame->globalIDs[id]);
+    }
+    const Vec3 p = SoftBodyBinding::RebuildPoint(pos[ids[0]], pos[ids[1]], pos[ids[2]], b.coef1, b.coef2,
+                                                 b.perpendicularFromVertexToPlaneDistance);
+    mmin = glm::min(mmin, p);
+    mmax = glm::max(mmax, p);
+  }
+  if (cornerIDs.empty()) return;
+  const Vec3 over = glm::max(cmin - mmin, mmax - cmax);
+  reach = std::max(0.0f, std::max(over.x, std::max(over.y, over.z)));
+  if (!std::isfinite(reach)) cornerIDs.clear();  // a frame with no usable shape: never culled
+}
+
+bool SoftBodyMesh::UpdateBounds(std::span<const Vec3> worldPositions) {
+  auto* r = gameObject()->GetComponent<eng::Renderer>();
+  if (!r) return false;
+  Vec3 mn(std::numeric_limits<float>::max()), mx(-std::numeric_limits<float>::max());
+  bool any = false;
+  for (int32_t g : cornerGlobalIDs) {
+    if (static_cast<size_t>(g) >= worldPositions.size()) continue;
+    mn = glm::min(mn, worldPositions[g]);
+    mx = glm::max(mx, worldPositions[g]);
+    any = true;
+  }
+  if (!any) return false;
+  const Vec3 grow(boundsReach * 1.5f + 0.05f);
+  r->worldBounds = eng::Bounds::FromMinMax(mn - grow, mx + grow);
+  return true;
+}
+
+void SoftBodyMesh::LateUpdate() {
+  if (cornerGlobalIDs.empty() || !SoftBodyBodyPoints::PublishedPositions) return;
+  const auto positions = SoftBodyBodyPoints::PublishedPositions();
+  if (!positions.empty()) UpdateBounds(positions);
+}
+
+void SoftBodyMesh::OnDestroy() {
+  // The object may live on with its modelled shape (a detached rigid part): its own bounds hold again.
+  if (auto* r = gameObject()->GetComponent<eng::Renderer>()) r->worldBounds.reset();
 }
 
 void SoftBodyMesh::GetCurrentVerticesParams(std::span<const Vec3> solverPositions, std::span<const Vec3> velocities,

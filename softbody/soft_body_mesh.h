@@ -49,9 +49,22 @@ class SoftBodyMesh : public eng::Component {
   std::vector<eng::Vec4> tangents;
   bool lastInitUsedCache = false;
 
+  // Where the body is drawn: the frame vertices (global ids) the binding uses, and how far the mesh
+  // reached beyond their box at rest. Every frame while the car is loaded, the renderer's world bounds
+  // become the box of those vertices' published positions grown by 1.5 times the reach plus 5 cm, so the
+  // car is culled and its glass sorted where it is, not where it was loaded.
+  std::vector<int32_t> cornerGlobalIDs;
+  float boundsReach = 0;
+
   // Returns false when nothing was bound (no mesh, or no bindable frame triangle); the mesh is then left
   // as it was and a red line goes to the mod log.
   bool Init(const SoftBodyRunOnMain& runOnMain = {});
+
+  void LateUpdate() override;
+  void OnDestroy() override;
+  // The renderer's world bounds from world positions by global index; false (bounds untouched) when
+  // none of the corners is among them.
+  bool UpdateBounds(std::span<const eng::Vec3> worldPositions);
 
   // For every mesh vertex: its world position rebuilt from the solver's positions (solver coordinates,
   // minus `offset`) and the mean velocity of its three corners.
@@ -74,6 +87,8 @@ class SoftBodyMesh : public eng::Component {
   std::string CacheKey() const;
 
  private:
+  // The corners' global ids and the reach (see cornerGlobalIDs), from the binding and the rest frame.
+  void MeasureReach(const Binding& binding, std::vector<int32_t>& cornerIDs, float& reach) const;
   static inline std::mutex cacheMutex_;
   static inline std::map<std::string, std::shared_ptr<const Binding>> _cachedInfo;
 };

@@ -1,5 +1,7 @@
 #include "softbody/soft_body_shader_springs_controller.h"
 
+#include "softbody/soft_body_body_points.h"
+
 #include <algorithm>
 
 #include "engine/core/game_object.h"
@@ -28,6 +30,7 @@ int SoftBodyShaderSpringsController::TextureSideFor(int vertexCount) {
 }
 
 void SoftBodyShaderSpringsController::Awake() {
+  SoftBodyBodyPoints::PublishedPositions = &PublishedWorldPositions;
   if (!Instance) Instance = this;
   if (!pbd) pbd = SoftBodyPBDController::Instance;
   if (pbd && !pbd->springsController) pbd->springsController = this;
@@ -99,6 +102,11 @@ void SoftBodyShaderSpringsController::Init(const std::function<void(const std::f
   pbd->solver.orientationCenterVertexID = UsableID(orientationCenterVertexID);
   onMain([&] { pbd->SetWorldCollisions(std::move(verticesGroupColliders)); });
   verticesGroupColliders.clear();
+}
+
+std::span<const eng::Vec3> SoftBodyShaderSpringsController::PublishedWorldPositions() {
+  if (!Instance || !carLoaded || !carLoaded->load()) return {};
+  return Instance->verticesArray;
 }
 
 void SoftBodyShaderSpringsController::Update() {

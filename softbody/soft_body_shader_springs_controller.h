@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <span>
 
 #include <functional>
 #include <memory>
@@ -34,9 +35,8 @@ struct SoftBodyDriveOutputs {
 
 class SoftBodyShaderSpringsController : public eng::Component {
  public:
-  struct Vertex {
-    float x = 0, y = 0, z = 0;
-  };
+  // A published world position (x, y, z).
+  using Vertex = eng::Vec3;
 
   static inline SoftBodyShaderSpringsController* Instance = nullptr;
 
@@ -101,6 +101,9 @@ class SoftBodyShaderSpringsController : public eng::Component {
   // Called by the solver: the array, and the texture once per frame.
   void PublishPositions(const std::vector<SoftBodyVec3>& solverPositions, const eng::Vec3& offset);
   void PublishArray(const std::vector<SoftBodyVec3>& solverPositions, const eng::Vec3& offset);
+
+  // The published world positions of the loaded car by global index (empty before the first frame).
+  static std::span<const eng::Vec3> PublishedWorldPositions();
 
   // The special ids as the driver uses them: -1 where the stored id is outside the vertex list.
   int UsableID(int id) const { return id >= 0 && id < static_cast<int>(verticesArray.size()) ? id : -1; }

@@ -12,6 +12,10 @@ uniform sampler2D _BumpMap;
 #ifdef SELFILLUM
 uniform float _isSelfIllumination;
 #endif
+#ifdef REFLECT
+uniform samplerCube _Cube;   // none bound: black, no reflection
+uniform vec4 _ReflectColor;  // reflection strength per channel, times the texture's gloss (alpha)
+#endif
 
 uniform vec3 u_CameraPos;
 uniform vec3 u_Ambient;
@@ -19,7 +23,14 @@ uniform vec3 u_SunDir;
 uniform vec3 u_SunColor;
 uniform vec3 u_FogColor;
 uniform vec3 u_FogParams;  // start, end, on
+#ifdef SOFTBODY
+// The body is drawn with an identity model matrix; a mirrored part says so by culling its front faces.
+uniform float _Cull;
+#define MIRRORED (abs(_Cull - 1.0) < 0.5)
+#else
 uniform float u_Mirror;    // -1: the model matrix mirrors, so its front faces wind the other way
+#define MIRRORED (u_Mirror < 0.0)
+#endif
 
 in vec3 v_WorldPos;
 in vec3 v_Normal;
@@ -41,14 +52,17 @@ void main() {
   n = normalize(tn.x * normalize(v_Tangent) + tn.y * normalize(v_Bitangent) + tn.z * n);
 #endif
   // Seen from behind (two-sided drawing), the surface is lit from its other side.
-  if (gl_FrontFacing != (u_Mirror > 0.0)) n = -n;
+  if (gl_FrontFacing == MIRRORED) n = -n;
   float ndl = max(dot(n, u_SunDir), 0.0);
   vec3 col = albedo.rgb * (u_Ambient + u_SunColor * ndl);
-#ifdef SPECULAR
   vec3 v = normalize(u_CameraPos - v_WorldPos);
+#ifdef SPECULAR
   vec3 h = normalize(u_SunDir + v);
   float spec = pow(max(dot(n, h), 0.0), max(_Shininess, 0.03) * 128.0) * tex.a;
   col += u_SunColor * _SpecColor.rgb * spec * step(0.0, ndl);
+#endif
+#ifdef REFLECT
+  col += texture(_Cube, reflect(-v, n)).rgb * _ReflectColor.rgb * tex.a;
 #endif
 #ifdef SELFILLUM
   col = mix(col, albedo.rgb, clamp(_isSelfIllumination, 0.0, 1.0));

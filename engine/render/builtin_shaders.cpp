@@ -1,5 +1,7 @@
 #include "engine/render/builtin_shaders.h"
 
+#include <algorithm>
+
 namespace eng {
 
 namespace {
@@ -24,6 +26,9 @@ ShaderDesc Lit(const char* name, std::vector<std::string> defines, bool transpar
       d.properties.push_back(Tex("_BumpMap", "bump"));
     } else if (def == "SELFILLUM") {
       d.properties.push_back(Flt("_isSelfIllumination", 0));
+    } else if (def == "REFLECT") {
+      d.properties.push_back({"_Cube", T::CubeTexture, Vec4(0), "black"});
+      d.properties.push_back(Col("_ReflectColor", Vec4(0.3f, 0.3f, 0.3f, 1)));
     }
   }
   if (transparent) {
@@ -32,6 +37,17 @@ ShaderDesc Lit(const char* name, std::vector<std::string> defines, bool transpar
     d.zWrite = false;
   }
   return d;
+}
+
+// The car body: a lit variant whose vertices come from the published frame texture (SOFTBODY), the
+// mesh carrying only the binding. Every body shader honours "_isSelfIllumination" (lamp materials keep
+// the shader their model gave them and glow through it), and the specular ones reflect "_Cube".
+ShaderDesc SoftBody(const char* name, std::vector<std::string> defines, bool transparent) {
+  const bool specular = std::find(defines.begin(), defines.end(), "SPECULAR") != defines.end();
+  defines.insert(defines.begin(), "SOFTBODY");
+  defines.push_back("SELFILLUM");
+  if (specular) defines.push_back("REFLECT");
+  return Lit(name, std::move(defines), transparent);
 }
 
 ShaderDesc Unlit(const char* name, std::vector<std::string> defines, BlendMode blend, int queue) {
@@ -62,6 +78,14 @@ std::vector<ShaderDesc> BuiltinShaders() {
   s.push_back(Lit("Bumped Specular", {"SPECULAR", "BUMP"}, false));
   // Lamp glass: lit, see-through, and glowing in its own colour when "_isSelfIllumination" is 1.
   s.push_back(Lit("Custom/selfillum+alpha", {"SELFILLUM"}, true));
+
+  // Car body counterparts of "Specular", "Transparent/Specular", "Custom/selfillum+alpha",
+  // "Legacy Shaders/Transparent/Diffuse" and "Bumped Specular".
+  s.push_back(SoftBody("SoftBody/SoftBodySpecular", {"SPECULAR"}, false));
+  s.push_back(SoftBody("SoftBody/SoftBodyTransparentSpecular", {"SPECULAR"}, true));
+  s.push_back(SoftBody("SoftBody/SoftBodyAlphaSelfillum", {}, true));
+  s.push_back(SoftBody("SoftBody/SoftBodyAlpha", {}, true));
+  s.push_back(SoftBody("SoftBody/SoftBodySpecularBumped", {"SPECULAR", "BUMP"}, false));
 
   s.push_back(Unlit("Unlit/Color", {}, BlendMode::Opaque, 2000));
   s.push_back(Unlit("Unlit/Texture", {"TEXTURE"}, BlendMode::Opaque, 2000));

@@ -3,6 +3,7 @@
 // each named after its source with " (Instance)", as mods and the game expect when they repaint one car.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -21,6 +22,10 @@ class Renderer : public Component {
   std::vector<MaterialPtr> sharedMaterials;
   bool castShadows = true;
   bool receiveShadows = true;
+  // A world-space box that replaces the mesh's bounds (through the object's matrix) for frustum culling
+  // and draw order. For meshes whose vertices the GPU places, such as the car body skinned from its
+  // frame: their mesh bounds say nothing about where they are drawn. Unset: the mesh's bounds.
+  std::optional<Bounds> worldBounds;
 
   MaterialPtr sharedMaterial() const { return sharedMaterials.empty() ? nullptr : sharedMaterials[0]; }
   void SetSharedMaterial(MaterialPtr m);

@@ -272,10 +272,16 @@ std::vector<DrawItem> RenderPipeline::CollectMeshes(World& world, uint32_t mask,
     const Mesh& mesh = *mf->sharedMesh;
     const Mat4& model = r->transform()->localToWorldMatrix();
     // World box of the local bounds: centre moved, extents through the absolute matrix.
-    const Bounds& b = mesh.bounds();
-    const Vec3 c = TransformPoint(model, b.center);
-    const Mat3 am(glm::abs(Vec3(model[0])), glm::abs(Vec3(model[1])), glm::abs(Vec3(model[2])));
-    const Vec3 e = am * b.extents;
+    Vec3 c, e;
+    if (r->worldBounds) {
+      c = r->worldBounds->center;
+      e = r->worldBounds->extents;
+    } else {
+      const Bounds& b = mesh.bounds();
+      c = TransformPoint(model, b.center);
+      const Mat3 am(glm::abs(Vec3(model[0])), glm::abs(Vec3(model[1])), glm::abs(Vec3(model[2])));
+      e = am * b.extents;
+    }
     if (!BoxInFrustum(viewProj, c - e, c + e)) {
       ++out;
       continue;

@@ -122,8 +122,10 @@ TEST_F(Pipeline, LoadsTheGoodPartsAndBuildsTheSolver) {
   EXPECT_EQ(pbd->solver.vertexCount(), 8 + 64 + 4);
   EXPECT_EQ(pbd->solver.springCount(), 2 + 320);
   EXPECT_EQ(pbd->solver.wheels.size(), 32u);
-  // Objects: the wheel's model (root, mesh object), then the body's model (root, mesh object).
-  ASSERT_EQ(loader->allLoadedObjects.size(), 4u);
+  // Objects: the wheel's model (root, mesh object), the body's model (root, mesh object), then the
+  // wheel's component object.
+  ASSERT_EQ(loader->allLoadedObjects.size(), 5u);
+  EXPECT_EQ(loader->allLoadedObjects[4]->name(), "SoftBodyWheel");
   eng::GameObject* wheel = loader->allLoadedObjects[0];
   EXPECT_EQ(wheel->name(), "wheel.dae");
   EXPECT_EQ(loader->allLoadedObjects[1]->name(), "Rim");

@@ -87,6 +87,22 @@ TEST_F(Pipeline, OpaqueFrontToBackThenTransparentBackToFront) {
   EXPECT_EQ(Names(items), (std::vector<std::string>{"wall near", "wall far", "glass far", "glass near", "overlay"}));
 }
 
+TEST_F(Pipeline, WorldBoundsReplaceTheMeshBoundsForCullingAndOrder) {
+  // GPU-placed meshes: every object sits at the origin, the box says where it is drawn.
+  auto at = [&](const char* name, Vec3 centre) {
+    GameObject* go = Add(name, {0, 0, 0}, 0, glass);
+    go->GetComponent<MeshRenderer>()->worldBounds = Bounds{centre, Vec3(1)};
+  };
+  at("windscreen", {0, 0, 5});
+  at("rear window", {0, 0, 12});
+  at("behind the camera", {0, 0, -10});
+  int culled = 0;
+  auto items = RenderPipeline::CollectMeshes(world, ~0u, viewProj, Vec3(0), &culled);
+  RenderPipeline::Sort(items);
+  EXPECT_EQ(Names(items), (std::vector<std::string>{"rear window", "windscreen"}));
+  EXPECT_EQ(culled, 1);
+}
+
 TEST_F(Pipeline, OneItemPerSubMeshWithItsMaterial) {
   GameObject* go = Add("two", {0, 0, 5}, 0, opaque);
   auto mesh = std::make_shared<Mesh>(*CreatePrimitiveMesh(PrimitiveType::Cube));

@@ -137,6 +137,37 @@ TEST_F(SoftBodyMeshTest, CullFollowsMirroring) {
   }
 }
 
+TEST_F(SoftBodyMeshTest, WorldBoundsFollowTheFrameAndHoldEveryRebuiltVertex) {
+  SoftBodyMesh* m = MakeMesh("roof", "", 6);
+  ASSERT_TRUE(m->Init());
+  auto* r = m->gameObject()->GetComponent<eng::Renderer>();
+  EXPECT_FALSE(r->worldBounds);  // until the first published frame: never culled
+  EXPECT_GT(m->boundsReach, 0.1f);  // the grid lies 0.2 above the frame and past its edge
+  EXPECT_FALSE(m->UpdateBounds(std::vector<Vec3>(5)));  // no corner published
+  struct Case {
+    const char* name;
+    eng::Quat turn;
+    float stretch;
+    Vec3 move;
+  } cases[] = {{"moved far", eng::Quat(1, 0, 0, 0), 1, {300, -4, 1200}},
+               {"turned and stretched", eng::Euler(30, 70, -20), 1.4f, {-2, 1, 0}},
+               {"squashed", eng::Euler(0, 180, 0), 0.6f, {0, 0, 5}}};
+  for (const Case& c : cases) {
+    std::vector<Vec3> w = FrameWorld();
+    for (Vec3& p : w) p = c.turn * (p * c.stretch) + c.move;
+    ASSERT_TRUE(m->UpdateBounds(w));
+    ASSERT_TRUE(r->worldBounds);
+    std::vector<Vec3> pos, nor;
+    std::vector<eng::Vec4> tan;
+    SoftBodyBinding::RebuildFromChannels(ChannelsOf(*m->MeshFilter->sharedMesh), w, pos, nor, tan);
+    for (const Vec3& p : pos) EXPECT_TRUE(r->worldBounds->Contains(p)) << c.name;
+    EXPECT_LT(glm::length(r->worldBounds->center - c.move), 2.0f) << c.name;
+  }
+  // A part detached as a rigid object keeps its own mesh bounds again.
+  world.DestroyImmediate(m);
+  EXPECT_FALSE(r->worldBounds);
+}
+
 TEST_F(SoftBodyMeshTest, SecondLoadTakesTheCachedBinding) {
   SoftBodyMesh* first = MakeMesh("hood", "Car : body");
   ASSERT_TRUE(first->Init());

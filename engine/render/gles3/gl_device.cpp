@@ -333,7 +333,7 @@ GlesDevice::GlMesh* GlesDevice::Upload(const Mesh& m) {
 
 // ---- programs ----
 
-bool GlesDevice::LoadSource(const std::string& file, std::string& out) const {
+bool GlesDevice::ReadSourceFile(const std::string& file, std::string& out) const {
   for (const std::string& d : shaderDirs_) {
     std::ifstream in(d + "/" + file, std::ios::binary);
     if (!in) continue;
@@ -343,6 +343,54 @@ bool GlesDevice::LoadSource(const std::string& file, std::string& out) const {
     return true;
   }
   return false;
+}
+
+bool GlesDevice::LoadSource(const std::string& file, std::string& out, std::string& error) const {
+  std::vector<std::string> included;
+  return Expand(file, out, included, error);
+}
+
+// Replaces every line `#include "NAME"` by the file NAME (found like a program source). A file is
+// inserted once per program, so chunks may include what they need without guards. Each inserted file
+// counts lines from 1 under its own source number, and the including file resumes its numbering after
+// it, so compiler messages point at the right file and line.
+bool GlesDevice::Expand(const std::string& file, std::string& out, std::vector<std::string>& included,
+                        std::string& error) const {
+  std::string src;
+  if (!ReadSourceFile(file, src)) {
+    error = file + " not found";
+    return false;
+  }
+  included.push_back(file);
+  const int sourceNumber = static_cast<int>(included.size()) - 1;
+  std::istringstream lines(src);
+  std::string line;
+  int lineNo = 0;
+  while (std::getline(lines, line)) {
+    ++lineNo;
+    const size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line.compare(start, 8, "#include") != 0) {
+      out += line;
+      out += '\n';
+      continue;
+    }
+    const size_t q1 = line.find('"', start + 8), q2 = q1 == std::string::npos ? q1 : line.find('"', q1 + 1);
+    if (q2 == std::string::npos) {
+      error = file + ":" + std::to_string(lineNo) + ": malformed #include";
+      return false;
+    }
+    const std::string name = line.substr(q1 + 1, q2 - q1 - 1);
+    if (std::find(included.begin(), included.end(), name) == included.end()) {
+      const int number = static_cast<int>(included.size());
+      out += "#line 1 " + std::to_string(number) + "\n";
+      if (!Expand(name, out, included, error)) {
+        error = file + ":" + std::to_string(lineNo) + ": cannot include " + name + " (" + error + ")";
+        return false;
+      }
+    }
+    out += "#line " + std::to_string(lineNo + 1) + " " + std::to_string(sourceNumber) + "\n";
+  }
+  return true;
 }
 
 GlesDevice::GlProgram* GlesDevice::Build(const std::string& name, const std::string& vert, const std::string& frag,
@@ -414,9 +462,10 @@ GlesDevice::GlProgram* GlesDevice::Program(const ShaderDesc& d) {
   if (it != programs_.end()) return it->second ? it->second.get() : errorProgram_.get();
   std::string vs, fs;
   GlProgram* p = nullptr;
-  if (!LoadSource(d.program + ".vert", vs) || !LoadSource(d.program + ".frag", fs)) {
-    programErrors_.push_back(d.program + ": source not found");
-    Log::Error("shader program " + d.program + " not found for '" + d.name + "'");
+  std::string error;
+  if (!LoadSource(d.program + ".vert", vs, error) || !LoadSource(d.program + ".frag", fs, error)) {
+    programErrors_.push_back(d.program + ": " + error);
+    Log::Error("shader program " + d.program + " for '" + d.name + "': " + error);
   } else {
     p = Build(d.program, vs, fs, d.defines);
   }

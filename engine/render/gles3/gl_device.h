@@ -1,7 +1,8 @@
 // The GL ES 3.0 render device. Needs a current GL ES 3.0 context (an SDL window or an EGL
 // surfaceless context) for its whole life. Resources upload lazily on first draw and again when their
 // version changes; programs compile on first use from NAME.vert / NAME.frag found in the shader
-// directories, with "#version 300 es" and the variant's defines prepended. A program that fails to
+// directories, with "#version 300 es" and the variant's defines prepended; a source line
+// `#include "NAME"` pulls in the shared chunk NAME from the same directories. A program that fails to
 // compile is reported once and drawn in magenta.
 //
 // Fixed attribute locations: 0 position, 1 normal, 2 tangent, 3 colour, 4 uv. Built-in uniforms:
@@ -62,7 +63,10 @@ class GlesDevice : public RenderDevice {
   GlProgram* Program(const ShaderDesc& d);
   GlProgram* Build(const std::string& name, const std::string& vert, const std::string& frag,
                    const std::vector<std::string>& defines);
-  bool LoadSource(const std::string& file, std::string& out) const;
+  bool LoadSource(const std::string& file, std::string& out, std::string& error) const;
+  bool ReadSourceFile(const std::string& file, std::string& out) const;
+  bool Expand(const std::string& file, std::string& out, std::vector<std::string>& included,
+              std::string& error) const;
   GLuint DefaultTexture(const std::string& name);
   void ApplyState(const ShaderDesc& d, const Material& m);
   void FreeReleased();

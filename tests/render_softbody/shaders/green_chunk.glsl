@@ -1,0 +1,1 @@
+vec4 Green() { return vec4(0.0, 1.0, 0.0, 1.0); }

@@ -1,0 +1,1 @@
+#include "green_chunk.glsl"
