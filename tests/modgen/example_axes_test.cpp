@@ -21,6 +21,8 @@
 #include "import/dae_loader2.h"
 #include "mods/folder_path.h"
 #include "mods/mod_log.h"
+#include "softbody/mesh_binding.h"
+#include "softbody/soft_body_mesh.h"
 #include "softbody/soft_body_pbd_controller.h"
 #include "softbody/soft_body_shader_springs_controller.h"
 
@@ -39,10 +41,55 @@ eng::Transform* FindNamed(eng::Transform* t, const std::string& name) {
   return nullptr;
 }
 
+// The first object of the world with that name (the car load moves bound meshes and rigid parts to
+// the top level).
+eng::Transform* FindInWorld(eng::World& world, const std::string& name) {
+  for (eng::GameObject* go : world.AllObjects())
+    if (go->name() == name) return go->transform();
+  return nullptr;
+}
+
 void ForEachMesh(eng::Transform* t, const std::function<void(eng::Transform*, const eng::Mesh&)>& fn) {
   if (auto* mf = t->gameObject()->GetComponent<eng::MeshFilter>())
     if (mf->sharedMesh) fn(t, *mf->sharedMesh);
   for (eng::Transform* c : t->children()) ForEachMesh(c, fn);
+}
+
+// A mesh as drawn: world positions and normals per vertex, and its triangles.
+struct DrawnMesh {
+  std::string name;
+  std::vector<Vec3> positions, normals;
+  const eng::Mesh* mesh = nullptr;
+};
+
+// The meshes of the car's models as they are drawn: a body mesh bound to the frame is rebuilt from
+// its channels and the frame's world positions, as the body shader does; any other through its
+// transform.
+std::vector<DrawnMesh> DrawnMeshes(const std::vector<eng::GameObject*>& loaded) {
+  std::vector<Vec3> frame;
+  for (const auto& v : C::SoftBodyVerticesStatic) frame.push_back(v->Position);
+  std::vector<DrawnMesh> out;
+  std::set<eng::GameObject*> seen;
+  for (eng::GameObject* go : loaded) {
+    if (!go || go->destroyed() || !seen.insert(go).second) continue;
+    auto* mf = go->GetComponent<eng::MeshFilter>();
+    if (!mf || !mf->sharedMesh) continue;
+    const eng::Mesh& m = *mf->sharedMesh;
+    DrawnMesh d{go->name(), {}, {}, &m};
+    auto* bound = go->GetComponent<SoftBodyMesh>();
+    if (bound && bound->verticesAdditionalParameters) {
+      SoftBodyBinding::Channels ch{m.vertices(), m.normals(), m.tangents(), m.colors()};
+      std::vector<eng::Vec4> tangents;
+      SoftBodyBinding::RebuildFromChannels(ch, frame, d.positions, d.normals, tangents);
+    } else {
+      for (size_t i = 0; i < m.vertices().size(); ++i) {
+        d.positions.push_back(go->transform()->TransformPoint(m.vertices()[i]));
+        d.normals.push_back(go->transform()->TransformDirection(i < m.normals().size() ? m.normals()[i] : Vec3(0)));
+      }
+    }
+    out.push_back(std::move(d));
+  }
+  return out;
 }
 
 struct Box {
@@ -106,14 +153,15 @@ struct ExampleCarAxes : ::testing::TestWithParam<CarCase> {
     }
     ASSERT_FALSE(loader->loading());
     ASSERT_TRUE(SoftBodyModelLoader::IsLoaded) << ModLog::Text();
+    EXPECT_EQ(ModLog::RedLines(), 0) << ModLog::Text();
   }
   // A world point as (right, up, ahead) of the heading, from the car root's position.
   Vec3 Local(const Vec3& p) const {
     const Vec3 d = p - origin;
     return {glm::dot(d, right), d.y, glm::dot(d, forward)};
   }
-  Vec3 LocalOf(const char* name) const {
-    eng::Transform* t = FindNamed(root->transform(), name);
+  Vec3 LocalOf(const char* name) {
+    eng::Transform* t = FindInWorld(world, name);
     EXPECT_NE(t, nullptr) << name;
     return t ? Local(t->position()) : Vec3(0);
   }
@@ -180,7 +228,7 @@ TEST_P(ExampleCarAxes, FacesTheHeadingWithItsLeftOnTheLeft) {
                            Marker{"light_head_left", -1, 1, 1}, Marker{"light_head_right", 1, 1, 1},
                            Marker{"light_brake_left", -1, -1, -1}, Marker{"cam_mirror_right", 1, 0, -1}}) {
     SCOPED_TRACE(mk.name);
-    eng::Transform* t = FindNamed(root->transform(), mk.name);
+    eng::Transform* t = FindInWorld(world, mk.name);
     ASSERT_NE(t, nullptr);
     const Vec3 p = Local(t->position());
     if (mk.side != 0) {
@@ -200,7 +248,7 @@ TEST_P(ExampleCarAxes, FacesTheHeadingWithItsLeftOnTheLeft) {
   // The steering wheel and the needles turn about their object's own file z, the engine's local y:
   // it must run along the car, not up.
   for (const char* name : {"steering_wheel", "needle_speed", "needle_tacho", "needle_fuel"}) {
-    eng::Transform* t = FindNamed(root->transform(), name);
+    eng::Transform* t = FindInWorld(world, name);
     ASSERT_NE(t, nullptr) << name;
     EXPECT_GT(std::abs(glm::dot(t->up(), forward)), 0.99f) << name;
   }
@@ -220,12 +268,10 @@ TEST_P(ExampleCarAxes, MeshCoversTheFrameWithOutwardFaces) {
       for (const SoftBodyVertex2* v : {s->VertexA, s->VertexB})
         if (wheel.count(v)) tyre[i].Add(Local(v->Position));
   int inward = 0, triangles = 0;
-  ForEachMesh(root->transform(), [&](eng::Transform* t, const eng::Mesh& m) {
-    const auto& v = m.vertices();
-    const auto& n = m.normals();
+  for (const DrawnMesh& d : DrawnMeshes(loader->allLoadedObjects)) {
     Box own;
-    for (const Vec3& p : v) own.Add(Local(t->TransformPoint(p)));
-    if (t->gameObject()->name().rfind("wheel", 0) == 0) {
+    for (const Vec3& p : d.positions) own.Add(Local(p));
+    if (d.name.rfind("wheel", 0) == 0) {
       size_t best = 0;
       for (size_t i = 1; i < nw; ++i)
         if (glm::distance(tyre[i].lo + tyre[i].hi, own.lo + own.hi) < glm::distance(tyre[best].lo + tyre[best].hi, own.lo + own.hi))
@@ -235,19 +281,18 @@ TEST_P(ExampleCarAxes, MeshCoversTheFrameWithOutwardFaces) {
       parts.Add(own.lo);
       parts.Add(own.hi);
     }
+    const eng::Mesh& m = *d.mesh;
     for (int s = 0; s < m.subMeshCount(); ++s) {
       const auto& idx = m.GetTriangles(s);
       for (size_t k = 0; k + 2 < idx.size(); k += 3) {
-        const Vec3 a = t->TransformPoint(v[idx[k]]), b = t->TransformPoint(v[idx[k + 1]]),
-                   c = t->TransformPoint(v[idx[k + 2]]);
+        const Vec3 a = d.positions[idx[k]], b = d.positions[idx[k + 1]], c = d.positions[idx[k + 2]];
         const Vec3 face = glm::cross(b - a, c - a);
         if (glm::length(face) < 1e-8f) continue;
         ++triangles;
-        const Vec3 normal = t->TransformDirection(n[idx[k]] + n[idx[k + 1]] + n[idx[k + 2]]);
-        if (glm::dot(face, normal) <= 0) ++inward;
+        if (glm::dot(face, d.normals[idx[k]] + d.normals[idx[k + 1]] + d.normals[idx[k + 2]]) <= 0) ++inward;
       }
     }
-  });
+  }
   ASSERT_GT(triangles, 1000);
   // The winding the reader hands over (corners reversed) agrees with the normals: faces face out.
   EXPECT_EQ(inward, 0) << "of " << triangles << " triangles";
