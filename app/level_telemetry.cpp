@@ -4,6 +4,8 @@
 
 #include "carmods/soft_body_model_loader.h"
 #include "engine/core/telemetry.h"
+#include "mapmods/map_mod_loader.h"
+#include "mods/file_loader.h"
 #include "mods/folder_path.h"
 #include "player/cam_car.h"
 #include "softbody/soft_body_pbd_controller.h"
@@ -18,6 +20,9 @@ void LevelTelemetry::LateUpdate() {
   eng::Telemetry::SetBool("loaded", loaded);
   auto* loader = SoftBodyModelLoader::Instance;
   eng::Telemetry::Set("car", loader && loader->lastFolder ? loader->lastFolder->Title : std::string());
+  const int mapId = MapModLoader::currentMapID - MapModLoader::KolvoMap;
+  const auto maps = FileLoader::mapModeDirectoryList;
+  eng::Telemetry::Set("map", maps && mapId >= 0 && mapId < static_cast<int>(maps->size()) ? (*maps)[mapId]->Title : std::string());
   eng::Telemetry::Set("cam_mode", CamCar::Instance ? CamCar::Instance->CameraMode() : 0);
   auto* pbd = SoftBodyPBDController::Instance;
   const long steps = pbd ? pbd->PhysicIterationsAfterStartCount() : 0;
@@ -51,4 +56,26 @@ void LevelTelemetry::LateUpdate() {
   }
   eng::Telemetry::Set("extent", extent);
   eng::Telemetry::SetBool("nan", nan);
+
+  // Heading: yaw of the centre-to-front direction, degrees in [0, 360).
+  const int front = c->UsableID(C::orientationFrontVertexID);
+  if (centre >= 0 && front >= 0) {
+    const eng::Vec3 f(vs[front].x - p.x, 0, vs[front].z - p.z);
+    if (glm::length(f) > 1e-6f) eng::Telemetry::Set("yaw", eng::Repeat(std::atan2(f.x, f.z) * eng::kRad2Deg, 360.0f));
+  }
+  if (pbd) {
+    const SoftBodySolver& s = pbd->solver;
+    int broken = 0, deformed = 0;
+    for (uint8_t b : s.breakGroupBroken) broken += b != 0;
+    for (int i = 0; i < s.springCount(); ++i) {
+      const float start = s.springsCold[i].startLength;
+      if (start > 0 && std::abs(s.RestLength(i) - start) > 0.01f * start) ++deformed;
+    }
+    eng::Telemetry::Set("broken_groups", broken);
+    eng::Telemetry::Set("deformed_springs", deformed);
+  }
+  int glass = 0;
+  for (const auto& g : C::GlassBreakGroupsList)
+    if (g && g->IsBroke) ++glass;
+  eng::Telemetry::Set("glass_broken", glass);
 }

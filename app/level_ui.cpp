@@ -6,6 +6,8 @@
 // pedal and off again does not release it.
 #include "app/level_ui.h"
 
+#include "ui/menupause.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -170,7 +172,7 @@ void BuildDashboard(eng::GameObject* host, Transform* safe) {
   ui->MnozhSpeedStrel = -kSweep / 240;
   ui->TahomStrelImage = Gauge("Tahom", root->transform(), {-190, 135}, 260,
                               level_ui_art::Dial(kStart, kSweep, 8, 2, 1500.0f / 8000), kStart, kSweep,
-                              {"0", "1", "2", "3", "4", "5", "6", "7", "8"}, &ui->TahomText, "x1000 rpm");
+                              {"0", "1", "2", "3", "4", "5", "6", "7", "8"}, &ui->TahomText, "rpm");
   ui->SpeedStrelImage = Gauge("Speed", root->transform(), {190, 135}, 260, level_ui_art::Dial(kStart, kSweep, 12, 2, 0),
                               kStart, kSweep, {"0", "40", "80", "120", "160", "200", "240"}, &ui->SpeedText, "km/h");
   // Fuel: a quarter arc over the top, empty on the left.
@@ -207,9 +209,10 @@ void BuildFpsCounter(eng::GameObject* host, Transform* safe) {
   box->gameObject()->SetActive(false);
 }
 
-// A small "Log" button that shows and hides the mod log panel.
-void BuildLogPanel(Transform* controls, Transform* safe) {
-  RectTransform* panel = Rect("LogPanel", safe, kTopLeft, {30, -300}, {760, 380}, kTopLeft);
+// A small "Log" button that shows and hides the mod log panel; both go with the driving buttons, so the
+// pause menu (which has its own log) is not covered.
+void BuildLogPanel(Transform* controls) {
+  RectTransform* panel = Rect("LogPanel", controls, kTopLeft, {30, -300}, {760, 380}, kTopLeft);
   UIDebugLog::Create(panel->transform(), 26);
   panel->gameObject()->SetActive(false);
   Button* toggle = eng::ui::CreateButton("ButtonLog", controls, "string_from_language 71", 30);
@@ -221,6 +224,34 @@ void BuildLogPanel(Transform* controls, Transform* safe) {
     hp->SetActive(!hp->activeSelf());
     if (hp->activeSelf()) UIDebugLog::UpdateTextOnGUI();
   });
+}
+
+// The pause menu's main page: Continue, Garage and Exit over a dimmed screen. Its labels are table rows,
+// so they follow the language.
+void BuildPausePanel(Transform* safe, menupause* menu) {
+  if (!menu) return;
+  RectTransform* page = eng::ui::CreateRect("MenuPause", safe);
+  page->gameObject()->AddComponent<eng::ui::Image>()->color = Color(0, 0, 0, 0.55f);
+  Handle<menupause> hm(menu);
+  const struct {
+    const char* name;
+    int row;
+    void (menupause::*action)();
+  } buttons[] = {{"ButtonContinue", 3, &menupause::ButtonContinue},
+                 {"ButtonGarage", 19, &menupause::ButtonGarage},
+                 {"ButtonExit", 5, &menupause::ButtonExit}};
+  float y = 130;
+  for (const auto& b : buttons) {
+    Button* button = eng::ui::CreateButton(b.name, page->transform(), "string_from_language " + std::to_string(b.row), 44);
+    button->gameObject()->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, y}, {520, 110});
+    auto action = b.action;
+    button->onClick.AddListener([hm, action] {
+      if (hm) (hm.get()->*action)();
+    });
+    y -= 140;
+  }
+  menu->menuPauseCanvas = page->gameObject();
+  page->gameObject()->SetActive(false);
 }
 
 }  // namespace
@@ -238,7 +269,8 @@ void BuildLevelUi(eng::World& w, control* c) {
   BuildTimeSpeed(w, controls->transform());
   BuildDashboard(canvas->gameObject(), safe->transform());
   BuildFpsCounter(canvas->gameObject(), safe->transform());
-  BuildLogPanel(controls->transform(), safe->transform());
+  BuildLogPanel(controls->transform());
+  BuildPausePanel(safe->transform(), c ? c->gameObject()->GetComponent<menupause>() : nullptr);
 
   auto* texts = canvas->gameObject()->AddComponent<ChangerUITexts>();
   if (auto* lang = w.FindObjectOfType<languages>(true); lang && !lang->changerUITexts) lang->changerUITexts = texts;

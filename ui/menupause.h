@@ -8,6 +8,7 @@
 
 #include "engine/core/color.h"
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 
 class FolderPath;
 
@@ -30,5 +31,17 @@ class menupause : public eng::Component {
   // lists start empty with each pause menu.
   static void UpdateCarModesMenu(const std::shared_ptr<const std::vector<std::shared_ptr<FolderPath>>>& list);
 
+  // The menu's main page (Continue, Garage, Exit); shown while the menu is open. May be absent.
+  eng::Handle<eng::GameObject> menuPauseCanvas;
+  // Escape and the Back buttons: from the closed game opens the menu, from the main page closes it.
+  void ButtonCancelFromCarMenu();
+  void ButtonContinue() { ClosePause(); }
+  void ButtonGarage();
+  void ButtonExit();
+
   void Awake() override;
+  void Update() override;
+
+ private:
+  int lastOnOff = -1;
 };

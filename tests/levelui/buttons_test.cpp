@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/input.h"
 #include "engine/core/time.h"
+#include "engine/ui/selectable.h"
 #include "level_ui_fixture.h"
 
 using eng::Handle;
@@ -59,6 +61,38 @@ TEST_F(LevelUiTest, PauseButtonOpensThePauseMenuOnReleaseAndReleasesPedals) {
   auto* dash = world.FindObjectOfType<UIPriborka>(true);
   ASSERT_TRUE(dash);
   EXPECT_FALSE(dash->root->activeSelf());
+}
+
+TEST_F(LevelUiTest, PausePageContinuesAndEscapeToggles) {
+  auto* menu = c->gameObject()->GetComponent<menupause>();
+  ASSERT_TRUE(menu && menu->menuPauseCanvas);
+  Frame();
+  EXPECT_FALSE(menu->menuPauseCanvas->activeSelf());
+  eng::Input::FeedKey(eng::Key::Escape, true);
+  Frame();
+  eng::Input::FeedKey(eng::Key::Escape, false);
+  Frame();
+  EXPECT_EQ(menupause::onoff, 1);
+  EXPECT_TRUE(menu->menuPauseCanvas->activeSelf());
+
+  // Continue is a real button on the page.
+  eng::GameObject* cont = menu->menuPauseCanvas->transform()->Find("ButtonContinue")->gameObject();
+  cont->GetComponent<eng::ui::Button>()->onClick.Invoke();
+  Frame();
+  EXPECT_EQ(menupause::onoff, 0);
+  EXPECT_EQ(eng::Time::timeScale, 1);
+  EXPECT_FALSE(menu->menuPauseCanvas->activeSelf());
+  EXPECT_TRUE(c->controlRoot->activeSelf());
+
+  eng::Input::FeedKey(eng::Key::Escape, true);
+  Frame();
+  eng::Input::FeedKey(eng::Key::Escape, false);
+  Frame();
+  eng::Input::FeedKey(eng::Key::Escape, true);
+  Frame();
+  eng::Input::FeedKey(eng::Key::Escape, false);
+  Frame();
+  EXPECT_EQ(menupause::onoff, 0) << "a second Escape closes the menu again";
 }
 
 TEST_F(LevelUiTest, SettingsAndCameraModeShowTheirButtons) {
