@@ -78,6 +78,8 @@ bool LoadExampleCar(const std::string& folder, BenchCar& car, std::string& error
     return false;
   }
   auto* carRoot = world.CreateObject("car root");
+  carRoot->transform()->Rotate(Vec3(1, 0, 0), -90);
+  const eng::Mat4 rootMatrix = carRoot->transform()->localToWorldMatrix();
   for (pugi::xml_node bp : params.child("parameters").child("body_parts").children("body_part")) {
     pugi::xml_document frameDoc;
     const std::string frameFile = bp.attribute("frame_file").as_string();
@@ -86,11 +88,13 @@ bool LoadExampleCar(const std::string& folder, BenchCar& car, std::string& error
       return false;
     }
     pugi::xml_node root = frameDoc.child("root");
-    // Frame vertices: file point (x, y, z) at (-x, y, z) in the car root (here the world).
+    // Frame vertices: file point (x, y, z) at (-x, y, z) in the car root.
     std::vector<std::shared_ptr<SoftBodyVertex2>> list;
+    std::vector<Vec3> local;
     for (pugi::xml_node v : root.child("vertices").children("vertex")) {
       auto r = std::make_shared<SoftBodyVertex2>();
-      r->Position = Vec3(-v.attribute("pos_x").as_float(), v.attribute("pos_y").as_float(), v.attribute("pos_z").as_float());
+      local.push_back(Vec3(-v.attribute("pos_x").as_float(), v.attribute("pos_y").as_float(), v.attribute("pos_z").as_float()));
+      r->Position = eng::TransformPoint(rootMatrix, local.back());
       r->IDInList = static_cast<int>(list.size());
       r->IDInGlobalList = static_cast<int>(car.positions.size());
       car.positions.push_back(r->Position);
@@ -120,8 +124,7 @@ bool LoadExampleCar(const std::string& folder, BenchCar& car, std::string& error
       wp.width = w.attribute("width").as_float(wp.width);
       wp.discRadius = w.attribute("disc_radius").as_float(wp.discRadius);
       wp.tireRadius = w.attribute("tire_radius").as_float(wp.tireRadius);
-      auto gen = GenerateSoftBodyWheel(eng::Mat4(1.0f), list[a]->Position, list[b]->Position, list[a].get(),
-                                       list[b].get(), wp);
+      auto gen = GenerateSoftBodyWheel(rootMatrix, local[a], local[b], list[a].get(), list[b].get(), wp);
       for (auto& v : gen.vertices) {
         v->IDInList = static_cast<int>(list.size());
         v->IDInGlobalList = static_cast<int>(car.positions.size());
@@ -192,7 +195,8 @@ bool LoadExampleCity(const std::string& folder, ExampleCity& city, std::string& 
     collides = collides && !noCollision.count(t->gameObject()->name());
     if (t->gameObject()->name() == "SpawnPoint") {
       city.spawn = t->position();
-      const Vec3 f = t->rotation() * eng::AngleAxis(-90, Vec3(1, 0, 0)) * Vec3(0, 0, 1);
+      // The spawn point turns -90° about its own x; the car's front is then its -y.
+      const Vec3 f = t->rotation() * eng::AngleAxis(-90, Vec3(1, 0, 0)) * Vec3(0, -1, 0);
       const Vec3 flat(f.x, 0, f.z);
       if (glm::length(flat) > 1e-3f) city.forward = glm::normalize(flat);
     }

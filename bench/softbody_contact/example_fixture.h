@@ -1,8 +1,9 @@
 // The shipped example mods as benchmark input: CarModExample's body parts (frames, models, generated
 // wheels and their model) placed as the car loader places them, and CityMapModExample's meshes as world
 // colliders with the map's surface types (every mesh collides except those under the map's
-// objects_without_collision names). The car root stands at the origin for the binding; for the
-// collisions the car is moved to the map's spawn marker, resting on the ground below it.
+// objects_without_collision names). The car root stands at the origin, turned -90° about its x as the
+// spawn point turns it, so the z-up car files stand upright facing +z; for the collisions the car is
+// moved to the map's spawn marker, resting on the ground below it.
 #pragma once
 
 #include <string>

@@ -145,6 +145,7 @@ bool LoadCarModRecords(const std::string& folder, SampleCar& out) {
     eng::World world;
     eng::World::SetCurrent(&world);
     eng::GameObject* car = world.CreateObject("car");
+    car->transform()->Rotate(eng::Vec3(1, 0, 0), -90);  // as the spawn point turns the car root
     car->AddComponent<SoftBodyPBDController>();
     car->AddComponent<C>();
     auto* loader = car->AddComponent<SoftBodyModelLoader>();

@@ -33,9 +33,10 @@ struct SampleCar {
 };
 
 SampleCar MakeSampleCar(const SampleCarOptions& options = {});
-// Loads a car mod folder the way the game does, in a world of its own without a window, and returns
-// the frame records it read (frame counts are zero: the records are not split into frame and wheels).
-// False when the car did not load.
+// Loads a car mod folder the way the game does, in a world of its own without a window, under a car
+// root turned -90° about its x as the spawn point turns it (a z-up car stands upright, facing +z), and
+// returns the frame records it read (frame counts are zero: the records are not split into frame and
+// wheels). False when the car did not load.
 bool LoadCarModRecords(const std::string& folder, SampleCar& out);
 // The lowest position of a tyre vertex (the height of a ground the car rests on).
 float LowestTyreY(const SampleCar& car);

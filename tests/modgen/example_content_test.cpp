@@ -1,7 +1,8 @@
 // Checks of the committed example mods that the game's readers rely on and that a wrong generator
 // would break silently: frame ids and lengths, the names that frame sections and map parameters
-// give to objects and materials of the models, the axis and winding rules of the model reader, the
-// wheel axle order, and the engine sound loop.
+// give to objects and materials of the models, the winding of the maps' ground under the model
+// reader's axis change, the wheel axle order, and the engine sound loop. How the cars and the spawn
+// markers stand in the world is checked through the game's loaders in example_axes_test.cpp.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -232,16 +233,7 @@ TEST(ExampleCars, FrameSectionsNameObjectsAndMaterialsOfTheirModel) {
   }
 }
 
-namespace {
-// The reader's conversion of a node matrix (rows a0..a15) into engine space, rotation part only.
-void EngineRotation(const std::vector<double>& a, double r[3][3]) {
-  const double e[3][3] = {{a[0], -a[2], a[1]}, {-a[8], a[10], -a[9]}, {a[4], -a[6], a[5]}};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) r[i][j] = e[i][j];
-}
-}  // namespace
-
-TEST(ExampleMaps, MarkersAndGroundFollowTheReadersAxes) {
+TEST(ExampleMaps, HaveTheirMarkersAndGroundThatFacesUp) {
   struct Case {
     const char* dir;
   };
@@ -254,17 +246,6 @@ TEST(ExampleMaps, MarkersAndGroundFollowTheReadersAxes) {
     bool barrier = false;
     for (const auto& n : d.nodes) barrier |= n.rfind("Barrier_", 0) == 0;
     EXPECT_TRUE(barrier);
-
-    // The spawn point turns by -90° about its own x after taking the marker's rotation: the car's
-    // up (the rotated +Y) must then be world up.
-    double r[3][3];
-    EngineRotation(Numbers(d.nodeByName["SpawnPoint"].child("matrix").text().get()), r);
-    // Turning by -90° about x takes +Y to -Z, so the car's up is R · (0, 0, -1).
-    P3 up{-r[0][2], -r[1][2], -r[2][2]};
-    EXPECT_NEAR(up.y, 1, 1e-6);
-    // The sun turns +90° about its own x: its forward (R · (0, -1, 0)) must point down.
-    EngineRotation(Numbers(d.nodeByName["Sun"].child("matrix").text().get()), r);
-    EXPECT_LT(-r[1][1], -0.5);
 
     // Ground faces up once the reader maps (x, y, z) to (-x, z, -y) and reverses the corners.
     auto geo = d.doc.child("COLLADA").child("library_geometries").find_child_by_attribute("geometry", "name", "Ground");

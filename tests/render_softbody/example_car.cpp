@@ -16,8 +16,9 @@ namespace {
 
 const std::string kFolder = SOFTCAR_SOURCE_DIR "/assets/Mods/Cars/CarModExample";
 
-// Frame point (x, y, z) lies at (-x, y, z) in the car root's space; the root sits at the origin.
-bool ReadFrame(const std::string& file, int firstGlobal, SoftBodyPartFrame& f, std::string& error) {
+// Frame point (x, y, z) lies at (-x, y, z) in the car root's space.
+bool ReadFrame(const std::string& file, const eng::Mat4& carRoot, int firstGlobal, SoftBodyPartFrame& f,
+               std::string& error) {
   pugi::xml_document doc;
   if (!doc.load_file((kFolder + "/" + file).c_str())) {
     error = "cannot read " + file;
@@ -25,8 +26,8 @@ bool ReadFrame(const std::string& file, int firstGlobal, SoftBodyPartFrame& f, s
   }
   const pugi::xml_node root = doc.child("root");
   for (const pugi::xml_node v : root.child("vertices").children("vertex")) {
-    f.positions.push_back(Vec3(-v.attribute("pos_x").as_float(), v.attribute("pos_y").as_float(),
-                               v.attribute("pos_z").as_float()));
+    f.positions.push_back(eng::TransformPoint(
+        carRoot, Vec3(-v.attribute("pos_x").as_float(), v.attribute("pos_y").as_float(), v.attribute("pos_z").as_float())));
     f.globalIDs.push_back(firstGlobal + static_cast<int32_t>(f.globalIDs.size()));
   }
   for (const pugi::xml_node e : root.child("edges").children("edge"))
@@ -50,13 +51,14 @@ ExampleCar LoadExampleCarBody(eng::World& world) {
     return car;
   }
   eng::GameObject* carRoot = world.CreateObject("car");
+  carRoot->transform()->Rotate(Vec3(1, 0, 0), -90);  // as the spawn point turns it: the z-up car stands upright
   DirectoryModelFolder folder(kFolder);
   for (const pugi::xml_node bp : params.child("parameters").child("body_parts").children("body_part")) {
     ExampleCarPart part;
     part.name = bp.attribute("name").as_string();
     part.frame = std::make_shared<SoftBodyPartFrame>();
-    if (!ReadFrame(bp.attribute("frame_file").as_string(), static_cast<int>(car.restPositions.size()), *part.frame,
-                   car.error))
+    if (!ReadFrame(bp.attribute("frame_file").as_string(), carRoot->transform()->localToWorldMatrix(),
+                   static_cast<int>(car.restPositions.size()), *part.frame, car.error))
       return car;
     car.restPositions.insert(car.restPositions.end(), part.frame->positions.begin(), part.frame->positions.end());
 

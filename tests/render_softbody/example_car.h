@@ -25,5 +25,6 @@ struct ExampleCar {
   std::string error;                        // empty when every part was built
 };
 
-// Builds the car in `world` (the current world) with its root at the origin.
+// Builds the car in `world` (the current world) with its root at the origin, turned -90 degrees about X
+// as the spawn point turns it, so the car stands upright facing +Z.
 ExampleCar LoadExampleCarBody(eng::World& world);

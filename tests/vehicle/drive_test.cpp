@@ -57,8 +57,11 @@ struct DriveTest : ::testing::Test {
     menuoptions::gear = 0;
     menuoptions::rulen = 0;  // arcade steering: narrower with speed
     eng::GameObject* car = world.CreateObject("car");
+    // The car root turned as the spawn point turns it, so the z-up car files stand upright.
+    car->transform()->Rotate(Vec3(1, 0, 0), -90);
     loader = car->AddComponent<SoftBodyModelLoader>();
     loader->ClearForLoad();
+    loader->carRootMatrix = car->transform()->localToWorldMatrix();
     const char* parts[] = {"body",
                            "hood",
                            "bumper_front",

@@ -223,12 +223,12 @@ Wheel AddAxle(Frame& f, const BodyFrame& body, int side, double axleZ, bool stee
   SpringParams a = rigid, b = rigid;
   if (steering) {
     // Full lock: the wheel turns right about the vertical through the inner axle vertex
-    // (car-root space, +x right: a positive turn about y takes +z towards +x).
+    // (design car space, +x right: a positive turn about y takes +z towards +x).
     const double angle = kFullLockDegrees * kPi / 180;
-    V3 piv = FileToCar(f.vertices[hi].p), out = FileToCar(f.vertices[ho].p) - piv;
+    V3 piv = DesignToCar(f.vertices[hi].p), out = DesignToCar(f.vertices[ho].p) - piv;
     V3 turned(out.x * std::cos(angle) + out.z * std::sin(angle), out.y, -out.x * std::sin(angle) + out.z * std::cos(angle));
     auto factor = [&](int anchor) {
-      V3 pa = FileToCar(f.vertices[anchor].p);
+      V3 pa = DesignToCar(f.vertices[anchor].p);
       double l0 = glm::length(piv + out - pa), l1 = glm::length(piv + turned - pa);
       return (l1 - l0) / l0;
     };
@@ -238,7 +238,7 @@ Wheel AddAxle(Frame& f, const BodyFrame& body, int side, double axleZ, bool stee
   f.AddEdge(ho, ahead, a);
   f.AddEdge(ho, behind, b);
   Wheel w;
-  // The axle vertex on the car's left (file +x) first.
+  // The axle vertex on the car's left (+x, in design and file axes alike) first.
   w.vertex1 = side > 0 ? ho : hi;
   w.vertex2 = side > 0 ? hi : ho;
   return w;
@@ -561,6 +561,12 @@ CarBuild BuildCar(bool light) {
   for (const auto& [name, f] : out.frames)
     for (const auto& v : f.vertices) out.frameMass += v.mass;
   out.models = BuildCarModels(light, CarPalette());
+
+  // Built in design axes; the files are z up.
+  const M3 toFile = DesignToFileRotation();
+  for (auto& [name, f] : out.frames)
+    for (auto& v : f.vertices) v.p = toFile * v.p;
+  for (auto& [name, m] : out.models) TurnModel(m, toFile);
   return out;
 }
 

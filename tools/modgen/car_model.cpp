@@ -1,7 +1,8 @@
 // The car's visible models. The skin is cut along the part boundaries of OwnerOf, so the parts fit
 // edge to edge; glass panes, lamps, the grille and the dashboard are their own materials (and the
 // panes their own objects, which the glass sections of the frames name). Markers for the exhaust,
-// the camera points, the lamps and the mirror cameras are empty objects posed in car-root space.
+// the camera points, the lamps and the mirror cameras are empty objects posed in design car space.
+// Everything here is in design axes (geom.h); BuildCar turns the models into the file axes.
 #include <cmath>
 #include <functional>
 
@@ -51,9 +52,9 @@ void AddMarker(Node& parent, const std::string& name, const V3& carPos, const V3
   parent.children.push_back(m);
 }
 
-// Marker at a file position, looking along a car-root direction.
-void AddMarkerFile(Node& parent, const std::string& name, const V3& filePos, const V3& carForward) {
-  AddMarker(parent, name, FileToCar(filePos), carForward);
+// Marker at a design position, looking along a design car space direction.
+void AddMarkerAt(Node& parent, const std::string& name, const V3& designPos, const V3& carForward) {
+  AddMarker(parent, name, DesignToCar(designPos), carForward);
 }
 
 struct SkinGrid {
@@ -140,7 +141,7 @@ void AddTorus(SubMesh& s, const V3& centre, double R, double r, int segs, int si
     }
 }
 
-// The cluster in front of the driver: a face at z = kClusterZ between these bounds (file x, y).
+// The cluster in front of the driver: a face at z = kClusterZ between these bounds (design x, y).
 constexpr double kClusterX0 = 0.12, kClusterX1 = 0.62, kClusterY0 = 0.90, kClusterY1 = 1.025, kClusterZ = 0.47;
 V3 ClusterPoint(double u, double v, double dz = 0) {
   return {kClusterX1 - u * (kClusterX1 - kClusterX0), kClusterY0 + v * (kClusterY1 - kClusterY0), kClusterZ - dz};
@@ -165,7 +166,7 @@ void AddInterior(std::vector<Node>& extra) {
           {1, 1});
   extra.push_back(interior);
 
-  // Steering wheel: centred on its object, turning about the object's file z axis.
+  // Steering wheel: centred on its object, turning about the object's own z axis (the column).
   Node wheel;
   wheel.name = "steering_wheel";
   wheel.matrix = TranslationMatrix({0.37, 0.97, 0.30});
@@ -176,7 +177,7 @@ void AddInterior(std::vector<Node>& extra) {
   AddBox(sw, {-0.04, -0.04, -0.02}, {0.04, 0.04, 0.02});
   extra.push_back(wheel);
 
-  // Needles: pointing up (file +y) from their pivot, turned by the dashboard about file z.
+  // Needles: pointing up (+y) from their pivot, turned by the dashboard about their own z axis.
   struct N {
     const char* name;
     double u, v, len;
@@ -240,21 +241,21 @@ std::map<std::string, Model> BuildCarModels(bool light, const std::vector<Materi
     Node& shell = NodeFor(nodes[o], order[o], std::string(PartName(p)) + "_shell");
     AddMirror(shell, side);
     // Mirror camera, looking back from the mirror face.
-    AddMarkerFile(shell, side > 0 ? "cam_mirror_left" : "cam_mirror_right", {side * 0.94, 0.93, 0.74}, {0, 0, -1});
+    AddMarkerAt(shell, side > 0 ? "cam_mirror_left" : "cam_mirror_right", {side * 0.94, 0.93, 0.74}, {0, 0, -1});
   }
 
   // Markers of the body: exhaust, cameras, head and front turn lamps.
   std::vector<Node> markers;
   {
     Node holder;  // collects markers, then they are moved to the model's top level
-    AddMarkerFile(holder, "exhaust", {-0.45, 0.26, -1.93}, {0, 0, -1});
-    AddMarkerFile(holder, "cam_front", {0, 0.82, 1.98}, {0, 0, 1});
-    AddMarkerFile(holder, "cam_back", {0, 1.05, -1.98}, {0, 0, -1});
-    AddMarkerFile(holder, "cam_cabin", {0.37, 1.17, -0.12}, {0, 0, 1});
+    AddMarkerAt(holder, "exhaust", {-0.45, 0.26, -1.93}, {0, 0, -1});
+    AddMarkerAt(holder, "cam_front", {0, 0.82, 1.98}, {0, 0, 1});
+    AddMarkerAt(holder, "cam_back", {0, 1.05, -1.98}, {0, 0, -1});
+    AddMarkerAt(holder, "cam_cabin", {0.37, 1.17, -0.12}, {0, 0, 1});
     for (int side : {1, -1}) {
       std::string sn = side > 0 ? "left" : "right";
-      AddMarkerFile(holder, "light_head_" + sn, {side * 0.54, 0.66, 1.92}, {0, 0, 1});
-      AddMarkerFile(holder, "light_turn_front_" + sn, {side * 0.70, 0.64, 1.92}, {0, 0, 1});
+      AddMarkerAt(holder, "light_head_" + sn, {side * 0.54, 0.66, 1.92}, {0, 0, 1});
+      AddMarkerAt(holder, "light_turn_front_" + sn, {side * 0.70, 0.64, 1.92}, {0, 0, 1});
     }
     markers = holder.children;
   }
@@ -263,11 +264,11 @@ std::map<std::string, Model> BuildCarModels(bool light, const std::vector<Materi
     Node holder;
     for (int side : {1, -1}) {
       std::string sn = side > 0 ? "left" : "right";
-      AddMarkerFile(holder, "light_brake_" + sn, {side * 0.61, 0.80, -1.92}, {0, 0, -1});
-      AddMarkerFile(holder, "light_tail_" + sn, {side * 0.61, 0.71, -1.92}, {0, 0, -1});
-      AddMarkerFile(holder, "light_turn_rear_" + sn, {side * 0.66, 0.65, -1.92}, {0, 0, -1});
+      AddMarkerAt(holder, "light_brake_" + sn, {side * 0.61, 0.80, -1.92}, {0, 0, -1});
+      AddMarkerAt(holder, "light_tail_" + sn, {side * 0.61, 0.71, -1.92}, {0, 0, -1});
+      AddMarkerAt(holder, "light_turn_rear_" + sn, {side * 0.66, 0.65, -1.92}, {0, 0, -1});
     }
-    AddMarkerFile(holder, "light_reverse", {0.45, 0.74, -1.92}, {0, 0, -1});
+    AddMarkerAt(holder, "light_reverse", {0.45, 0.74, -1.92}, {0, 0, -1});
     trunkMarkers = holder.children;
   }
 
@@ -364,6 +365,7 @@ Model BuildWheelModel() {
     }
   }
   m.nodes.push_back(wheel);
+  TurnModel(m, DesignToFileRotation());
   return m;
 }
 

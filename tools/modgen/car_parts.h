@@ -41,7 +41,7 @@ struct CarBuild {
 
 // The full example car (light = false) or the single-part light car.
 CarBuild BuildCar(bool light);
-// The wheel model: a tyre and rim around the file x axis, centred on the origin.
+// The wheel model: a tyre and rim around the file x axis, centred on the origin, z up.
 Model BuildWheelModel();
 
 // Skin ownership, shared by the model and the frame builders.

@@ -1,7 +1,8 @@
-// The example hatchback's outer shape, in car file coordinates (x to the car's left, y up, z forward,
-// metres; the car stands on y = 0). The skin is a tube along z: at every z a cross-section runs
-// from the roof centre (s = 0) over the roof edge, the belt line, the sill and the floor edge to the
-// floor centre (s = 1) on each side; flat caps close the front (z = +kHalfLength) and the back.
+// The example hatchback's outer shape, in design coordinates (geom.h: x to the car's left, y up,
+// z forward, metres; the car stands on y = 0). The skin is a tube along z: at every z a
+// cross-section runs from the roof centre (s = 0) over the roof edge, the belt line, the sill and
+// the floor edge to the floor centre (s = 1) on each side; flat caps close the front
+// (z = +kHalfLength) and the back.
 // Every body part is a rectangle of (z, s) on this tube, so the parts fit together exactly.
 #pragma once
 
@@ -34,7 +35,7 @@ struct Section {
 };
 
 Section SectionAt(double z);
-// A point of the skin; side +1 is the car's left (file +x), -1 its right.
+// A point of the skin; side +1 is the car's left (+x), -1 its right.
 V3 Skin(double z, double s, int side);
 // Half width of the cap at height y (for the front and back faces), from the section at z.
 double CapHalfWidth(double z, double y);

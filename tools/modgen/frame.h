@@ -1,6 +1,7 @@
 // A soft-body frame file as the generator builds it: vertices, edges, connecting edges, break group
 // relations and the further sections (wheels, system vertices and points, steering wheel, lamps,
-// glass, dashboard, special materials). Positions are car file coordinates (see geom.h).
+// glass, dashboard, special materials). Positions are written as held: in file axes once the car
+// builder has turned its design (geom.h).
 //
 // Edges are written in an order where consecutive springs rarely share a vertex: the solver runs
 // its single Gauss-Seidel pass in file order, and a spring that touches the vertex the previous one

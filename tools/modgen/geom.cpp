@@ -13,16 +13,6 @@ M3 RotX(double deg) {
   // Columns: images of X, Y, Z. +Y goes towards +Z.
   return M3(V3(1, 0, 0), V3(0, c, s), V3(0, -s, c));
 }
-M3 RotY(double deg) {
-  double c = std::cos(deg * kDeg), s = std::sin(deg * kDeg);
-  // +Z goes towards +X.
-  return M3(V3(c, 0, -s), V3(0, 1, 0), V3(s, 0, c));
-}
-M3 RotZ(double deg) {
-  double c = std::cos(deg * kDeg), s = std::sin(deg * kDeg);
-  // +X goes towards +Y.
-  return M3(V3(c, s, 0), V3(-s, c, 0), V3(0, 0, 1));
-}
 }  // namespace
 
 FileMatrix IdentityMatrix() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
@@ -30,8 +20,6 @@ FileMatrix IdentityMatrix() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 
 FileMatrix TranslationMatrix(const V3& t) {
   return {1, 0, 0, t.x, 0, 1, 0, t.y, 0, 0, 1, t.z, 0, 0, 0, 1};
 }
-
-M3 EngineEuler(double x, double y, double z) { return RotY(y) * RotX(x) * RotZ(z); }
 
 M3 EngineLookRotation(const V3& forward, const V3& up) {
   V3 f = glm::normalize(forward);
@@ -72,8 +60,30 @@ FileMatrix FileMatrixFromEngine(const M3& r, const V3& t) {
   return a;
 }
 
+FileMatrix FileMatrixFromRotation(const M3& r, const V3& t) {
+  FileMatrix a{};
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) a[row * 4 + col] = std::abs(r[col][row]) < 1e-12 ? 0 : r[col][row];
+  a[3] = t.x;
+  a[7] = t.y;
+  a[11] = t.z;
+  a[15] = 1;
+  return a;
+}
+
+FileMatrix Multiply(const FileMatrix& a, const FileMatrix& b) {
+  FileMatrix m{};
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      for (int k = 0; k < 4; ++k) m[i * 4 + j] += a[i * 4 + k] * b[k * 4 + j];
+  return m;
+}
+
+// Columns: the images of x, y, z.
+M3 DesignToFileRotation() { return M3(V3(1, 0, 0), V3(0, 0, 1), V3(0, -1, 0)); }
+
 FileMatrix CarNodeMatrix(const V3& carPos, const V3& forward, const V3& up) {
-  // Car root = RotX(90) · model space, so model space = RotX(-90) · car root.
+  // Design car space = RotX(90) · design model space (the part mount), so model = RotX(-90) · car.
   M3 toModel = RotX(-90);
   M3 rCar = EngineLookRotation(forward, up);
   return FileMatrixFromEngine(toModel * rCar, toModel * carPos);

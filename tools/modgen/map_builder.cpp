@@ -1,5 +1,7 @@
 #include "tools/modgen/map_builder.h"
 
+#include <cmath>
+
 namespace modgen {
 
 Node& MapBuilder::NodeNamed(const std::string& name) {
@@ -40,10 +42,8 @@ void MapBuilder::RaisedRim(const std::string& node, const std::string& material,
   wall({x0, y1, 0}, {x0, y0, 0}, {-1, 0, 0});
 }
 
-void MapBuilder::Marker(const std::string& name, const V3& p, const M3& engineRotation) {
-  Node& n = NodeNamed(name);
-  // File point (x, y, z) is engine (-x, z, -y).
-  n.matrix = FileMatrixFromEngine(engineRotation, V3(-p.x, p.z, -p.y));
+void MapBuilder::Marker(const std::string& name, const V3& p, const M3& rotation) {
+  NodeNamed(name).matrix = FileMatrixFromRotation(rotation, p);
 }
 
 void MapBuilder::Crossed(const std::string& node, const std::string& material, double x, double y, double z,
@@ -59,13 +59,22 @@ void MapBuilder::Crossed(const std::string& node, const std::string& material, d
   }
 }
 
+namespace {
+constexpr double kDeg = 3.14159265358979323846 / 180.0;
+}
+
 M3 SpawnMarkerRotation(double headingDeg) {
-  // File north (+y) is engine -z and file east (+x) engine -x, so heading h is engine yaw 180 + h.
-  return EngineEuler(0, 180 + headingDeg, 0) * EngineEuler(90, 0, 0);
+  // Turning -y to the heading's direction (sin h, cos h) is a turn of 180° - h about z.
+  const double a = (180 - headingDeg) * kDeg, c = std::cos(a), s = std::sin(a);
+  return M3(V3(c, s, 0), V3(-s, c, 0), V3(0, 0, 1));
 }
 
 M3 SunMarkerRotation(double azimuthDeg, double elevationDeg) {
-  return EngineEuler(0, 180 + azimuthDeg, 0) * EngineEuler(elevationDeg, 0, 0) * EngineEuler(-90, 0, 0);
+  const double az = azimuthDeg * kDeg, el = elevationDeg * kDeg;
+  const V3 light(std::cos(el) * std::sin(az), std::cos(el) * std::cos(az), -std::sin(el));
+  // z against the light, x level, y completing a right-handed frame (towards the sky).
+  const V3 z = -light, x = glm::normalize(glm::cross(V3(0, 0, 1), z)), y = glm::cross(z, x);
+  return M3(x, y, z);
 }
 
 }  // namespace modgen

@@ -1,6 +1,7 @@
 // Helpers for the map models (file axes: x east, y north, z up, metres). A map keeps one node per
 // material where the material decides the surface type (the game takes a mesh's first material),
-// so ground pieces are grouped by material; markers are empty nodes posed in engine space.
+// so ground pieces are grouped by material; markers are empty nodes posed in the same axes, the way
+// a modelling tool writes an empty or a lamp.
 #pragma once
 
 #include <map>
@@ -24,8 +25,8 @@ class MapBuilder {
   // A kerb along the edge of a raised rectangle: vertical faces of height h around it.
   void RaisedRim(const std::string& node, const std::string& material, double x0, double y0, double x1, double y1,
                  double h);
-  // An empty marker whose engine rotation is `engineRotation`, at file position p.
-  void Marker(const std::string& name, const V3& p, const M3& engineRotation);
+  // An empty marker at p whose axes are the columns of `rotation`.
+  void Marker(const std::string& name, const V3& p, const M3& rotation);
   // Crossed vertical quads (a billboard tree) centred at (x, y), standing on z.
   void Crossed(const std::string& node, const std::string& material, double x, double y, double z, double w, double h);
 
@@ -33,11 +34,13 @@ class MapBuilder {
   Model model_;
 };
 
-// Engine rotation of a spawn marker for a car facing `headingDeg` (0 = file +y, north; 90 = east):
-// the map loader turns the spawn point by -90° about its own x after copying the marker.
+// Rotation of a spawn marker for a car facing `headingDeg` (0 = north, +y; 90 = east): a turn about
+// z alone. The map loader turns the spawn point -90° about its own x, which stands a z-up car on the
+// marker's xy plane with its front along the marker's -y; an unrotated marker faces the car south.
 M3 SpawnMarkerRotation(double headingDeg);
-// Engine rotation of the sun marker for light travelling towards heading `azimuthDeg`, pitched
-// `elevationDeg` down from the horizon (the loader turns the sun by +90° about its own x).
+// Rotation of the sun marker for light travelling towards heading `azimuthDeg`, `elevationDeg` down
+// from the horizon. The light runs along the marker's -z (the loader turns the sun +90° about its
+// own x), so an unrotated marker shines straight down.
 M3 SunMarkerRotation(double azimuthDeg, double elevationDeg);
 
 }  // namespace modgen

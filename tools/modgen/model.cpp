@@ -85,4 +85,24 @@ void AddBox(SubMesh& s, const V3& lo, const V3& hi, double uvScale, bool withBot
             {0, 0}, uv(size.x, size.y));
 }
 
+namespace {
+void TurnNode(Node& n, const M3& r, const FileMatrix& rm) {
+  if (n.matrix != IdentityMatrix()) {
+    n.matrix = Multiply(rm, n.matrix);
+    return;
+  }
+  for (auto& s : n.subs)
+    for (auto& c : s.corners) {
+      c.p = r * c.p;
+      c.n = r * c.n;
+    }
+  for (auto& c : n.children) TurnNode(c, r, rm);
+}
+}  // namespace
+
+void TurnModel(Model& m, const M3& r) {
+  const FileMatrix rm = FileMatrixFromRotation(r, V3(0));
+  for (auto& n : m.nodes) TurnNode(n, r, rm);
+}
+
 }  // namespace modgen

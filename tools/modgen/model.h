@@ -4,6 +4,7 @@
 // turns into front faces.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -31,10 +32,10 @@ struct SubMesh {
 struct Node {
   std::string name;
   FileMatrix matrix = IdentityMatrix();
-  std::vector<SubMesh> subs;  // empty: a marker (empty object)
+  std::deque<SubMesh> subs;  // empty: a marker (empty object)
   std::vector<Node> children;
 
-  // The sub-mesh of a material, created on first use.
+  // The sub-mesh of a material, created on first use; the reference stays valid as more are added.
   SubMesh& Sub(const std::string& material);
   size_t TriangleCount() const;  // this node and below
 };
@@ -58,5 +59,11 @@ void AddQuad(SubMesh& s, const V3& a, const V3& b, const V3& c, const V3& d, con
              V2 uv0 = {0, 0}, V2 uv1 = {1, 1});
 // An axis-aligned box with outward faces; uv scaled by `uvScale` per metre (0: unit square per face).
 void AddBox(SubMesh& s, const V3& lo, const V3& hi, double uvScale = 0, bool withBottom = true);
+
+// Turns a whole model by the proper rotation `r` about the file origin. A node at the identity stays
+// there: its corners and normals are turned, and its children by the same rule. Any other node has its
+// matrix turned and keeps what lies in its own axes, so an object that turns about its own axis (a
+// steering wheel, a needle) or looks along it (a marker) does so in the turned model too.
+void TurnModel(Model& m, const M3& r);
 
 }  // namespace modgen
