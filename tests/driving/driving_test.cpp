@@ -61,33 +61,40 @@ double YawChange(double a, double b) {
 
 }  // namespace
 
-TEST(Driving, FullThrottleReachesFiftyInEightSecondsShiftingUp) {
+TEST(Driving, FullThrottleReachesFiftyInEightAndSeventyInTwentySeconds) {
   const auto run = Drive("full_throttle.txt", 21.5);
   ASSERT_FALSE(run.empty());
-  double t50 = -1;
+  double t50 = -1, t70 = -1;
   int topGear = 0;
   for (const Sample& s : run) {
     ASSERT_FALSE(s.nan) << s.t;
     if (t50 < 0 && s.speed >= 50) t50 = s.t - 0.5;
+    if (t70 < 0 && s.speed >= 70) t70 = s.t - 0.5;
     topGear = std::max(topGear, s.gear);
   }
   RecordProperty("seconds_to_50", std::to_string(t50));
+  RecordProperty("seconds_to_70", std::to_string(t70));
   EXPECT_GT(t50, 0) << "never reached 50 km/h";
   EXPECT_LE(t50, 8.0);
+  EXPECT_GT(t70, 0) << "never reached 70 km/h";
+  EXPECT_LE(t70, 20.0);
   EXPECT_GE(topGear, 4) << "the automatic gearbox shifts up through the gears";
 }
 
 TEST(Driving, BrakingFromFiftyStopsWithinTwentyMetresAndStraight) {
-  const auto run = Drive("brake_from_50.txt", 14);
+  const auto run = Drive("brake_from_50.txt", 12);
   ASSERT_FALSE(run.empty());
+  // The brake goes on at 5 s above 50 km/h; the distance counts from the moment the car is down to 50.
+  const Sample* brakeOn = nullptr;
   const Sample* start = nullptr;
   const Sample* stop = nullptr;
   for (const Sample& s : run) {
-    if (!start && s.t >= 7.5) start = &s;
+    if (!brakeOn && s.t >= 5.0) brakeOn = &s;
+    if (brakeOn && !start && s.speed <= 50) start = &s;
     if (start && !stop && s.speed < 0.5) stop = &s;
   }
-  ASSERT_TRUE(start && stop);
-  EXPECT_GE(start->speed, 45) << "braking starts near 50 km/h";
+  ASSERT_TRUE(brakeOn && start && stop);
+  EXPECT_GE(brakeOn->speed, 50) << "braking starts from 50 km/h or more";
   const double distance = Horizontal(*start, *stop);
   RecordProperty("braking_metres", std::to_string(distance));
   EXPECT_LE(distance, 20.0);

@@ -21,8 +21,9 @@ std::string CarParameters(const car::CarBuild& car, bool light) {
       "color_b", light ? 0.75 : 0.10, 3);
   colors.Add("default_body_color_2").Attr("color_r", 0.16, 3).Attr("color_g", 0.16, 3).Attr("color_b", 0.17, 3);
   root.Add("camera").Attr("default_camera_distance", 5.0, 2);
-  // Drive torque of about 0.7 x the frame's mass keeps 0-50 km/h near 5 s without wheel spin.
-  root.Add("engine").Attr("torque", std::round(car.frameMass * 0.7 * 10) / 10, 1).Attr("idling", 900.0, 0);
+  // Drive torque of about 1.4 x the frame's mass: 0-50 km/h in under 5 s and 70 km/h within 10 s on
+  // the test ground, against the tyres' contact drag, without wheel spin.
+  root.Add("engine").Attr("torque", std::round(car.frameMass * 1.4 * 10) / 10, 1).Attr("idling", 900.0, 0);
   root.Add("transmission")
       .Attr("gear_reverse", 3.0, 2)
       .AttrInt("gears_count", 5)
@@ -30,7 +31,7 @@ std::string CarParameters(const car::CarBuild& car, bool light) {
       .Attr("gear_2", 2.2, 2)
       .Attr("gear_3", 1.4, 2)
       .Attr("gear_4", 1.0, 2)
-      .Attr("gear_5", 0.7, 2)
+      .Attr("gear_5", 0.8, 2)
       .Attr("gear_main_multiplier", 1.0, 2)
       .Attr("rpm_upshift", 4000.0, 0)
       .Attr("rpm_downshift", 2000.0, 0);
