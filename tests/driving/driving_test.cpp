@@ -14,9 +14,9 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Sample {
-  double t = 0, speed = 0, yaw = 0;
+  double t = 0, speed = 0, yaw = 0, extent = 0;
   double pos[3] = {0, 0, 0};
-  int gear = 0;
+  int gear = 0, dented = 0, brokenGroups = 0, brokenGlass = 0;
   bool nan = false;
 };
 
@@ -43,6 +43,10 @@ std::vector<Sample> Drive(const std::string& script, double seconds) {
     s.speed = Number(l, "speed_kmh");
     s.yaw = Number(l, "yaw");
     s.gear = static_cast<int>(Number(l, "gear"));
+    s.extent = Number(l, "extent");
+    s.dented = static_cast<int>(Number(l, "deformed_springs"));
+    s.brokenGroups = static_cast<int>(Number(l, "broken_groups"));
+    s.brokenGlass = static_cast<int>(Number(l, "glass_broken"));
     s.nan = l.find("\"nan\":true") != std::string::npos;
     const size_t p = l.find("\"pos\":[");
     if (p != std::string::npos) std::sscanf(l.c_str() + p + 7, "%lf,%lf,%lf", &s.pos[0], &s.pos[1], &s.pos[2]);
@@ -118,4 +122,27 @@ TEST(Driving, RestsOnItsTyresWithoutDriftingOrSinking) {
   ASSERT_GT(settled->pos[1], 0.1);
   EXPECT_LE(settled->pos[1] - last.pos[1], 0.02 * settled->pos[1]);
   for (const Sample& s : run) EXPECT_FALSE(s.nan);
+}
+
+TEST(Driving, FiftyIntoTheWallDentsTheFrontAndStaysWhole) {
+  const auto run = Drive("wall_crash.txt", 40);
+  ASSERT_FALSE(run.empty());
+  const int restingDents = run.front().dented;
+  const Sample* before = nullptr;
+  const Sample* after = nullptr;
+  for (size_t i = 1; i < run.size(); ++i)
+    if (!after && run[i].dented > restingDents + 100) {
+      before = &run[i - 1];
+      after = &run[i];
+    }
+  ASSERT_TRUE(before && after) << "the car never hit the wall";
+  RecordProperty("impact_kmh", std::to_string(before->speed));
+  EXPECT_NEAR(before->speed, 50, 6) << "the run meets the wall at about 50 km/h";
+  const Sample& last = run.back();
+  EXPECT_GT(last.dented, restingDents + 100);  // rest lengths moved: a dent
+  EXPECT_GE(last.brokenGlass, 1);
+  for (const Sample& s : run) {
+    EXPECT_FALSE(s.nan) << s.t;
+    EXPECT_LT(s.extent, 20.0) << s.t;
+  }
 }
