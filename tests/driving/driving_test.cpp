@@ -146,3 +146,41 @@ TEST(Driving, FiftyIntoTheWallDentsTheFrontAndStaysWhole) {
     EXPECT_LT(s.extent, 20.0) << s.t;
   }
 }
+
+// Radius of the least-squares circle through the horizontal positions.
+double CircleRadius(const std::vector<const Sample*>& pts) {
+  double mx = 0, mz = 0;
+  for (const Sample* s : pts) {
+    mx += s->pos[0];
+    mz += s->pos[2];
+  }
+  mx /= pts.size();
+  mz /= pts.size();
+  double suu = 0, svv = 0, suv = 0, suuu = 0, svvv = 0, suvv = 0, svuu = 0;
+  for (const Sample* s : pts) {
+    const double u = s->pos[0] - mx, v = s->pos[2] - mz;
+    suu += u * u, svv += v * v, suv += u * v;
+    suuu += u * u * u, svvv += v * v * v, suvv += u * v * v, svuu += v * u * u;
+  }
+  const double det = suu * svv - suv * suv;
+  const double uc = (0.5 * (suuu + suvv) * svv - 0.5 * (svvv + svuu) * suv) / det;
+  const double vc = (0.5 * (svvv + svuu) * suu - 0.5 * (suuu + suvv) * suv) / det;
+  return std::sqrt(uc * uc + vc * vc + (suu + svv) / pts.size());
+}
+
+TEST(Driving, FullLockCircleAtTwentyIsTighterThanFourteenMetres) {
+  const auto run = Drive("circle.txt", 30);
+  std::vector<const Sample*> circling;
+  double speed = 0;
+  for (const Sample& s : run)
+    if (s.t > 10) {
+      circling.push_back(&s);
+      speed += s.speed;
+    }
+  ASSERT_GT(circling.size(), 20u);
+  speed /= circling.size();
+  const double radius = CircleRadius(circling);
+  RecordProperty("circle_radius_m", std::to_string(radius));
+  EXPECT_NEAR(speed, 20, 5) << "the pulses hold about 20 km/h";
+  EXPECT_LT(radius, 14.0);
+}
