@@ -9,7 +9,7 @@ const char* VersionText() { return "softcar 0.1.0"; }
 std::string Usage() {
   return "usage: softcar [options]\n"
          "  --headless               run without a window (null renderer and audio)\n"
-         "  --scene N                start scene (0 start-up, 1 garage, 2 map level; default 0)\n"
+         "  --scene N                start scene (0 start-up, 1 garage, 2 map level, 3 test scene; default 0)\n"
          "  --map ID                 map catalogue id for the map level\n"
          "  --car ID                 car catalogue id of the first spawn (testing)\n"
          "  --frames N               stop after N frames\n"

@@ -32,18 +32,29 @@ void AddSceneServices(eng::World& w) {
   loader->links.setLoadingInfo = [s](const std::string& t) { if (s) s->SetInfoText(t); };
 }
 
+// Stands in for the garage's play button: asks for the map level once the scene runs.
+class GoToMapLevel : public eng::Component {
+ public:
+  void Start() override { loadskr::level = 2; }
+};
+
 }  // namespace
 
 void RegisterScenes(eng::World& world, const Options& o) {
   world.RegisterScene(0, [](eng::World& w) { w.CreateObject("start")->AddComponent<start>(); });
-  // The garage is not built yet; the showcase scene stands in for it.
+  // Until the garage and main menu exist, scene 1 goes straight on to the map level.
   world.RegisterScene(1, [](eng::World& w) {
-    BuildShowcaseScene(w);
     AddSceneServices(w);
+    w.CreateObject("garage")->AddComponent<GoToMapLevel>();
   });
   world.RegisterScene(2, [o](eng::World& w) {
     AddSceneServices(w);
     BuildMapLevel(w, o);
+  });
+  // The renderer's test scene: a lit, textured, fogged crate under a skybox, particles and a UI panel.
+  world.RegisterScene(3, [](eng::World& w) {
+    BuildShowcaseScene(w);
+    AddSceneServices(w);
   });
 }
 

@@ -28,7 +28,7 @@ TEST(WindowedRuntime, ScreenshotsOfTheShowcaseUnderXvfb) {
   const fs::path dir = fs::temp_directory_path() / ("softcar-window-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const std::string cmd = "xvfb-run -a -s \"-screen 0 640x480x24\" " + std::string(SOFTCAR_BIN_DIR) +
-                          "/softcar --width 320 --height 200 --dt 0.05 --seconds 0.6 --screenshot " +
+                          "/softcar --scene 3 --width 320 --height 200 --dt 0.05 --seconds 0.6 --screenshot " +
                           (dir / "a.png").string() + "@0.2 --screenshot " + (dir / "b.png").string() +
                           "@0.5 --data-dir " + (dir / "data").string() + " >" + (dir / "out.txt").string() + " 2>&1";
   const int st = std::system(cmd.c_str());
