@@ -106,22 +106,24 @@ TEST(Driving, BrakingFromFiftyStopsWithinTwentyMetresAndStraight) {
 }
 
 TEST(Driving, RestsOnItsTyresWithoutDriftingOrSinking) {
-  const auto run = Drive("rest.txt", 60);
+  const auto run = Drive("rest.txt", 65);
   ASSERT_GT(run.size(), 10u);
-  // From 2 s on, once it has settled on its tyres.
+  // From 5 s on, once the drop from the spawn height has settled on the tyres: 60 s of rest.
   const Sample* settled = nullptr;
   for (const Sample& s : run)
-    if (s.t >= 2.0) {
+    if (s.t >= 5.0) {
       settled = &s;
       break;
     }
   ASSERT_TRUE(settled);
-  const Sample& last = run.back();
-  EXPECT_LE(Horizontal(*settled, last), 0.1);
   // The test ground lies at height 0, so the centre vertex's height is the ride height.
   ASSERT_GT(settled->pos[1], 0.1);
-  EXPECT_LE(settled->pos[1] - last.pos[1], 0.02 * settled->pos[1]);
-  for (const Sample& s : run) EXPECT_FALSE(s.nan);
+  for (const Sample& s : run) {
+    EXPECT_FALSE(s.nan);
+    if (s.t < settled->t) continue;
+    EXPECT_LE(Horizontal(*settled, s), 0.1) << s.t;
+    EXPECT_LE(std::abs(s.pos[1] - settled->pos[1]), 0.01 * settled->pos[1]) << s.t;
+  }
 }
 
 TEST(Driving, FiftyIntoTheWallDentsTheFrontAndStaysWhole) {
