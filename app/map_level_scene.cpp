@@ -55,10 +55,35 @@ eng::GameObject* PlaceholderGround(eng::World& w) {
 eng::GameObject* Sun(eng::World& w) {
   eng::GameObject* sun = w.CreateObject("Sun");
   sun->transform()->SetRotation(eng::Euler(50, -30, 0));
-  sun->AddComponent<eng::Light>();
+  auto* light = sun->AddComponent<eng::Light>();
+  light->color = eng::Color(1.0f, 0.96f, 0.84f);
+  // A warm spot with two faint ghosts towards the screen centre.
+  auto flare = std::make_shared<eng::Flare>();
+  flare->name = "Sun";
+  flare->elements = {{0.0f, 0.30f, eng::Color(1, 0.95f, 0.8f, 1)},
+                     {0.6f, 0.06f, eng::Color(0.6f, 0.7f, 1, 0.35f)},
+                     {1.3f, 0.10f, eng::Color(1, 0.8f, 0.6f, 0.25f)}};
+  light->flare = flare;
   eng::RenderSettings::Reset();
   eng::RenderSettings::ambientLight = eng::Color(0.3f, 0.3f, 0.3f, 1);
   return sun;
+}
+
+// The sky used when a map names no faces of its own: a vertical gradient, light at the horizon.
+eng::Texture2DPtr SkyFace(bool up, bool down) {
+  constexpr int kSize = 64;
+  auto tex = std::make_shared<eng::Texture2D>(kSize, kSize, eng::TextureFormat::RGBA32, false);
+  const eng::Color zenith(0.32f, 0.52f, 0.85f), horizon(0.80f, 0.87f, 0.95f), ground(0.45f, 0.47f, 0.45f);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const float v = (y + 0.5f) / kSize;  // 0 bottom .. 1 top
+      eng::Color c = up ? zenith : down ? ground : v >= 0.5f ? eng::Color::Lerp(horizon, zenith, (v - 0.5f) * 2)
+                                                             : eng::Color::Lerp(ground, horizon, v * 2);
+      tex->SetPixel(x, y, c);
+    }
+  tex->SetWrapMode(eng::TextureWrapMode::Clamp);
+  tex->Apply();
+  return tex;
 }
 
 }  // namespace
@@ -151,6 +176,11 @@ void BuildMapLevel(eng::World& w, const Options& o) {
   mapLoader->Sun = sun;
   mapLoader->_sunLight = sun->GetComponent<eng::Light>();
   mapLoader->disableObjects.push_back(ground);
+  const eng::Texture2DPtr side = SkyFace(false, false);
+  mapLoader->_skyboxDefaultFrontTexture = mapLoader->_skyboxDefaultBackTexture = side;
+  mapLoader->_skyboxDefaultLeftTexture = mapLoader->_skyboxDefaultRightTexture = side;
+  mapLoader->_skyboxDefaultUpTexture = SkyFace(true, false);
+  mapLoader->_skyboxDefaultDownTexture = SkyFace(false, true);
   mapLoader->WaterMaterialLow = PlanarWater::CreateLowMaterial();
   mapLoader->WaterMaterialHight = PlanarWater::CreateHighMaterial();
   mapLoader->mainThreadQueue = carLoader->queue();  // the map load shares the car loader's queue
