@@ -58,8 +58,8 @@ void main() {
   vec3 v = normalize(u_CameraPos - v_WorldPos);
 #ifdef SPECULAR
   vec3 h = normalize(u_SunDir + v);
-  float spec = pow(max(dot(n, h), 0.0), max(_Shininess, 0.03) * 128.0) * tex.a;
-  col += u_SunColor * _SpecColor.rgb * spec * step(0.0, ndl);
+  float specular = pow(max(dot(n, h), 0.0), max(_Shininess, 0.03) * 128.0) * tex.a;
+  col += u_SunColor * _SpecColor.rgb * specular * step(0.0, ndl);
 #endif
 #ifdef REFLECT
   col += texture(_Cube, reflect(-v, n)).rgb * _ReflectColor.rgb * tex.a;

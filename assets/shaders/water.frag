@@ -52,8 +52,8 @@ void main() {
 #else
   vec3 col = mix(water, _HorizonColor.rgb * lit, fresnel);
 #endif
-  float spec = pow(max(dot(reflect(-u_SunDir, n), v), 0.0), 200.0);
-  col += u_SunColor * spec;
+  float specular = pow(max(dot(reflect(-u_SunDir, n), v), 0.0), 200.0);
+  col += u_SunColor * specular;
   if (u_FogParams.z > 0.5) {
     float f = clamp((u_FogParams.y - v_ViewDepth) / max(u_FogParams.y - u_FogParams.x, 1e-4), 0.0, 1.0);
     col = mix(u_FogColor, col, f);

@@ -12,15 +12,15 @@ bool DecodeWav(const uint8_t* data, size_t size, PcmSound& out, std::string& err
     return false;
   }
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-  SDL_AudioSpec spec;
+  SDL_AudioSpec format;
   Uint8* buf = nullptr;
   Uint32 len = 0;
-  if (!SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) {
+  if (!SDL_LoadWAV_RW(rw, 1, &format, &buf, &len)) {
     error = SDL_GetError();
     return false;
   }
   SDL_AudioCVT cvt;
-  const int needs = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels, spec.freq);
+  const int needs = SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_S16SYS, format.channels, format.freq);
   if (needs < 0) {
     error = SDL_GetError();
     SDL_FreeWAV(buf);
@@ -39,8 +39,8 @@ bool DecodeWav(const uint8_t* data, size_t size, PcmSound& out, std::string& err
     }
     outLen = static_cast<size_t>(cvt.len_cvt);
   }
-  out.channels = spec.channels;
-  out.frequency = spec.freq;
+  out.channels = format.channels;
+  out.frequency = format.freq;
   out.samples.resize(outLen / 2);
   std::memcpy(out.samples.data(), work.data(), out.samples.size() * 2);
   return true;
