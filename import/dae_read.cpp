@@ -92,30 +92,53 @@ class NumberCursor {
     return true;
   }
 
-  // Calls f(value) for every number in order.
+  // Calls f(value) for every number in order. Plain tokens take the short path; anything else (and
+  // every error) the general one.
   template <class T, class F>
   void ForEach(F&& f) {
-    bool prevSpace = true;
-#if defined(__SSE2__)
-    for (; end_ - p_ >= 64; p_ += 64) {
-      uint64_t space = 0;
-      for (int k = 0; k < 4; ++k)
-        space |= static_cast<uint64_t>(SpaceMask16(p_ + 16 * k)) << (16 * k);
-      uint64_t starts = ~space & ((space << 1) | (prevSpace ? 1u : 0u));
-      prevSpace = space >> 63;
-      while (starts) {
-        T v;
-        ParseAt(p_ + __builtin_ctzll(starts), v);
-        f(v);
-        starts &= starts - 1;
-      }
+    for (;;) {
+      while (p_ != end_ && IsSpace(*p_)) ++p_;
+      if (p_ == end_) return;
+      T v;
+      const char* q = Plain(p_, v);
+      if (!q || (q != end_ && !IsSpace(*q))) q = ParseAt(p_, v);
+      p_ = q;
+      f(v);
     }
-    // The token that spans into the tail was read whole above; skip its rest.
-    if (!prevSpace)
-      while (p_ != end_ && !IsSpace(*p_)) ++p_;
-#endif
-    T v;
-    while (Next(v)) f(v);
+  }
+
+  // Unsigned decimal of at most ten digits; null for anything else. The text must end at white space
+  // or a NUL (a digit at end_ would be read).
+  static const char* Plain(const char* p, uint32_t& out) {
+    const char* s = p;
+    uint64_t v = 0;
+    for (unsigned d; (d = static_cast<unsigned char>(*p) - '0') < 10; ++p) v = v * 10 + d;
+    if (p == s || p - s > 10 || v > UINT32_MAX) return nullptr;
+    out = static_cast<uint32_t>(v);
+    return p;
+  }
+
+  // "-12.375" with at most eight digits on either side and a mantissa of at most 2^24: the same
+  // conversion as FastFloat, digit by digit. Null for anything else.
+  static const char* Plain(const char* p, float& out) {
+    static constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f};
+    const bool negative = *p == '-';
+    p += negative;
+    const char* s = p;
+    uint64_t m = 0;
+    unsigned d;
+    for (; (d = static_cast<unsigned char>(*p) - '0') < 10; ++p) m = m * 10 + d;
+    const ptrdiff_t a = p - s;
+    ptrdiff_t b = 0;
+    if (*p == '.') {
+      const char* f = ++p;
+      for (; (d = static_cast<unsigned char>(*p) - '0') < 10; ++p) m = m * 10 + d;
+      b = p - f;
+    }
+    if (a + b == 0 || a > 8 || b > 8 || m > (1u << 24)) return nullptr;
+    const float v = static_cast<float>(m) / kPow10[b];
+    out = negative ? -v : v;
+    return p;
   }
 
 #if defined(__SSE2__)
