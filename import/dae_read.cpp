@@ -21,6 +21,9 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include <tbb/task_arena.h>
 
@@ -345,19 +348,33 @@ ReadState& State() {
 
 void ReadGeometry(GeometryJob& job, DaeLoader2::MeshInfo& info, Scratch& st);
 
-// resize() of a fresh large array, with the first touch of its pages spread over worker threads:
-// here a page fault costs far more than writing the page, and faults on many threads overlap. The
-// bytes written into the reserved storage are overwritten by the resize.
+// Asks for huge pages in the 2 MiB-aligned part of [p, p + bytes), before its first touch: a fresh
+// 4 KiB page costs a fault of its own, which for arrays of many megabytes takes longer than parsing
+// the numbers written into them.
+void AdviseHugePages([[maybe_unused]] void* p, [[maybe_unused]] size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+  const uintptr_t b = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t e = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kHuge - 1);
+  if (e > b) madvise(reinterpret_cast<void*>(b), e - b, MADV_HUGEPAGE);
+#endif
+}
+
+// resize() of a large array. Fresh storage gets huge pages, and its first touch is spread over worker
+// threads, where faults overlap. Elements already in the array are kept.
 template <class T>
 void ResizeLarge(std::vector<T>& v, size_t n) {
   constexpr size_t kSpan = 1 << 20;
-  const size_t bytes = n * sizeof(T);
-  if (n > v.capacity() && bytes >= 4 * kSpan && tbb::this_task_arena::max_concurrency() > 1) {
+  if (n > v.capacity()) {
+    if (v.empty()) v = std::vector<T>();  // no copy of dead elements into the new storage
     v.reserve(n);
-    char* base = reinterpret_cast<char*>(v.data());
-    eng::ParallelFor(0, (bytes + kSpan - 1) / kSpan, [&](size_t k) {
-      std::memset(base + k * kSpan, 0, std::min(kSpan, bytes - k * kSpan));
-    });
+    char* fresh = reinterpret_cast<char*>(v.data() + v.size());
+    const size_t bytes = (n - v.size()) * sizeof(T);
+    AdviseHugePages(fresh, bytes);
+    if (bytes >= 4 * kSpan && tbb::this_task_arena::max_concurrency() > 1)
+      eng::ParallelFor(0, (bytes + kSpan - 1) / kSpan, [&](size_t k) {
+        std::memset(fresh + k * kSpan, 0, std::min(kSpan, bytes - k * kSpan));
+      });
   }
   v.resize(n);
 }
@@ -377,12 +394,12 @@ std::vector<const char*> Pieces(const char* b, const char* e) {
   return cuts;
 }
 
-// Bits set in a 16-bit value, without relying on a popcount instruction being enabled.
-inline size_t BitCount16(unsigned x) {
-  x = x - ((x >> 1) & 0x5555u);
-  x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
-  x = (x + (x >> 4)) & 0x0F0Fu;
-  return (x + (x >> 8)) & 0x1Fu;
+// Bits set in a 64-bit value, without relying on a popcount instruction being enabled.
+inline size_t BitCount64(uint64_t x) {
+  x = x - ((x >> 1) & 0x5555555555555555ull);
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<size_t>((x * 0x0101010101010101ull) >> 56);
 }
 
 // Number of runs of non-white-space bytes.
@@ -390,11 +407,11 @@ size_t CountTokens(const char* b, const char* e) {
   size_t n = 0;
   bool prevSpace = true;
 #if defined(__SSE2__)
-  for (; e - b >= 16; b += 16) {
-    const unsigned space = NumberCursor::SpaceMask16(b);
-    const unsigned starts = ~space & ((space << 1) | (prevSpace ? 1u : 0u)) & 0xFFFFu;
-    n += BitCount16(starts);
-    prevSpace = (space >> 15) & 1u;
+  for (; e - b >= 64; b += 64) {
+    uint64_t space = 0;
+    for (int k = 0; k < 4; ++k) space |= static_cast<uint64_t>(NumberCursor::SpaceMask16(b + 16 * k)) << (16 * k);
+    n += BitCount64(~space & ((space << 1) | (prevSpace ? 1u : 0u)));
+    prevSpace = space >> 63;
   }
 #endif
   for (; b != e; ++b) {
