@@ -688,7 +688,7 @@ void ReadGeometry(GeometryJob& job, DaeLoader2::MeshInfo& info, Scratch& st) {
   auto readVectors = [&](const pugi::xml_node& arr, std::vector<Vec3>& out) {
     size_t n = 0;
     ParseAll<float>(
-        arr.child_value(), what(arr), [&](size_t count) { n = count / 3 * 3; ResizeLarge(out, count / 3); },
+        arr.child_value(), what(arr), [&](size_t count) { n = count / 3 * 3; out.clear(); ResizeLarge(out, count / 3); },
         [&](size_t i, float v) {
           if (i >= n) return;
           float* dst = &out[i / 3].x;

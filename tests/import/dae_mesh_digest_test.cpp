@@ -143,3 +143,39 @@ TEST(DaeMeshDigest, MeshesMatchTheRecordedOnesOnAnyNumberOfThreads) {
   DaeLoader2::DestroyLoadedMapImages();
   eng::Log::SetStderr(true);
 }
+
+// A long second index list grows the working arrays after the first list was read: the first list's
+// triangles must come out whole (the growth once cleared what was already read).
+TEST(DaeMeshDigest, LongSecondGroupKeepsTheFirstGroupsTriangles) {
+  eng::Log::SetStderr(false);
+  std::string second;
+  for (int t = 0; t < 130000; ++t) second += "0 0 0 0 0 0 0 0 0 ";
+  const std::string inputs = "<input semantic=\"VERTEX\" offset=\"0\"/><input semantic=\"NORMAL\" offset=\"1\"/><input semantic=\"TEXCOORD\" offset=\"2\"/>";
+  auto triangles = [&](const std::string& p) { return "<triangles count=\"1\">" + inputs + "<p>" + p + "</p></triangles>"; };
+  const std::string text =
+      "<?xml version=\"1.0\"?><COLLADA><library_geometries><geometry id=\"G\"><mesh>"
+      "<source id=\"G-positions\"><float_array id=\"G-positions-array\">1 2 3 4 5 6 7 8 9</float_array></source>"
+      "<source id=\"G-normals\"><float_array id=\"G-normals-array\">0 0 1</float_array></source>"
+      "<source id=\"G-map-0\"><float_array id=\"G-map-0-array\">0 0 1 0 1 1</float_array></source>" +
+      triangles("0 0 0 1 0 1 2 0 2") + triangles(second) +
+      "</mesh></geometry></library_geometries><library_visual_scenes><visual_scene><node name=\"N\">"
+      "<matrix sid=\"transform\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix><instance_geometry url=\"#G\"/></node>"
+      "</visual_scene></library_visual_scenes></COLLADA>";
+  TextFolder folder(text);
+  eng::World world;
+  std::vector<eng::MaterialPtr> mats;
+  eng::GameObject* root = DaeLoader2::LoadFile(folder, "m.dae", mats, true);
+  ASSERT_NE(root, nullptr);
+  auto filters = root->GetComponentsInChildren<eng::MeshFilter>();
+  ASSERT_EQ(filters.size(), 1u);
+  const eng::Mesh& m = *filters[0]->sharedMesh;
+  ASSERT_EQ(m.vertices().size(), 3u * 130001);
+  // Corners reversed, (x, y, z) -> (-x, z, -y).
+  EXPECT_EQ(m.vertices()[0], eng::Vec3(-7, 9, -8));
+  EXPECT_EQ(m.vertices()[1], eng::Vec3(-4, 6, -5));
+  EXPECT_EQ(m.vertices()[2], eng::Vec3(-1, 3, -2));
+  EXPECT_EQ(m.uv()[0], eng::Vec2(1, 1));
+  EXPECT_EQ(m.vertices()[3], eng::Vec3(-1, 3, -2));
+  world.DestroyImmediate(root);
+  eng::Log::SetStderr(true);
+}
