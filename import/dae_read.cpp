@@ -21,6 +21,9 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include <tbb/task_arena.h>
 
@@ -92,30 +95,59 @@ class NumberCursor {
     return true;
   }
 
-  // Calls f(value) for every number in order.
+  // Calls f(value) for every number in order. Plain tokens take the short path; anything else (and
+  // every error) the general one.
   template <class T, class F>
   void ForEach(F&& f) {
-    bool prevSpace = true;
-#if defined(__SSE2__)
-    for (; end_ - p_ >= 64; p_ += 64) {
-      uint64_t space = 0;
-      for (int k = 0; k < 4; ++k)
-        space |= static_cast<uint64_t>(SpaceMask16(p_ + 16 * k)) << (16 * k);
-      uint64_t starts = ~space & ((space << 1) | (prevSpace ? 1u : 0u));
-      prevSpace = space >> 63;
-      while (starts) {
-        T v;
-        ParseAt(p_ + __builtin_ctzll(starts), v);
-        f(v);
-        starts &= starts - 1;
-      }
+    for (;;) {
+      while (p_ != end_ && IsSpace(*p_)) ++p_;
+      if (p_ == end_) return;
+      T v;
+      p_ = Token(p_, v);
+      f(v);
     }
-    // The token that spans into the tail was read whole above; skip its rest.
-    if (!prevSpace)
-      while (p_ != end_ && !IsSpace(*p_)) ++p_;
-#endif
-    T v;
-    while (Next(v)) f(v);
+  }
+
+  // The number that starts at s (not white space) and the end of its token. Throws Error.
+  template <class T>
+  const char* Token(const char* s, T& out) const {
+    const char* q = Plain(s, out);
+    if (!q || (q != end_ && !IsSpace(*q))) q = ParseAt(s, out);
+    return q;
+  }
+
+  // Unsigned decimal of at most ten digits; null for anything else. The text must end at white space
+  // or a NUL (a digit at end_ would be read).
+  static const char* Plain(const char* p, uint32_t& out) {
+    const char* s = p;
+    uint64_t v = 0;
+    for (unsigned d; (d = static_cast<unsigned char>(*p) - '0') < 10; ++p) v = v * 10 + d;
+    if (p == s || p - s > 10 || v > UINT32_MAX) return nullptr;
+    out = static_cast<uint32_t>(v);
+    return p;
+  }
+
+  // "-12.375" with at most eight digits on either side and a mantissa of at most 2^24: the same
+  // conversion as FastFloat, digit by digit. Null for anything else.
+  static const char* Plain(const char* p, float& out) {
+    static constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f};
+    const bool negative = *p == '-';
+    p += negative;
+    const char* s = p;
+    uint64_t m = 0;
+    unsigned d;
+    for (; (d = static_cast<unsigned char>(*p) - '0') < 10; ++p) m = m * 10 + d;
+    const ptrdiff_t a = p - s;
+    ptrdiff_t b = 0;
+    if (*p == '.') {
+      const char* f = ++p;
+      for (; (d = static_cast<unsigned char>(*p) - '0') < 10; ++p) m = m * 10 + d;
+      b = p - f;
+    }
+    if (a + b == 0 || a > 8 || b > 8 || m > (1u << 24)) return nullptr;
+    const float v = static_cast<float>(m) / kPow10[b];
+    out = negative ? -v : v;
+    return p;
   }
 
 #if defined(__SSE2__)
@@ -261,7 +293,6 @@ struct GeometryIndex {
 // Arrays a geometry read works in. Pooled, so their capacity is reused across geometries and files
 // and no two concurrent reads share one.
 struct Scratch {
-  std::vector<uint32_t> p;
   std::vector<Vec3> positions, normals;
   std::vector<Vec2> uvs;
 };
@@ -283,7 +314,7 @@ class ScratchPool {
   void Trim(size_t maxBytes) {
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto& s : free_) {
-      const size_t bytes = s->p.capacity() * sizeof(uint32_t) + (s->positions.capacity() + s->normals.capacity()) * sizeof(Vec3) +
+      const size_t bytes = (s->positions.capacity() + s->normals.capacity()) * sizeof(Vec3) +
                            s->uvs.capacity() * sizeof(Vec2);
       if (bytes > maxBytes) s = std::make_unique<Scratch>();
     }
@@ -317,19 +348,33 @@ ReadState& State() {
 
 void ReadGeometry(GeometryJob& job, DaeLoader2::MeshInfo& info, Scratch& st);
 
-// resize() of a fresh large array, with the first touch of its pages spread over worker threads:
-// here a page fault costs far more than writing the page, and faults on many threads overlap. The
-// bytes written into the reserved storage are overwritten by the resize.
+// Asks for huge pages in the 2 MiB-aligned part of [p, p + bytes), before its first touch: a fresh
+// 4 KiB page costs a fault of its own, which for arrays of many megabytes takes longer than parsing
+// the numbers written into them.
+void AdviseHugePages([[maybe_unused]] void* p, [[maybe_unused]] size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+  const uintptr_t b = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t e = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kHuge - 1);
+  if (e > b) madvise(reinterpret_cast<void*>(b), e - b, MADV_HUGEPAGE);
+#endif
+}
+
+// resize() of a large array. Fresh storage gets huge pages, and its first touch is spread over worker
+// threads, where faults overlap. Elements already in the array are kept.
 template <class T>
 void ResizeLarge(std::vector<T>& v, size_t n) {
   constexpr size_t kSpan = 1 << 20;
-  const size_t bytes = n * sizeof(T);
-  if (n > v.capacity() && bytes >= 4 * kSpan && tbb::this_task_arena::max_concurrency() > 1) {
+  if (n > v.capacity()) {
+    if (v.empty()) v = std::vector<T>();  // no copy of dead elements into the new storage
     v.reserve(n);
-    char* base = reinterpret_cast<char*>(v.data());
-    eng::ParallelFor(0, (bytes + kSpan - 1) / kSpan, [&](size_t k) {
-      std::memset(base + k * kSpan, 0, std::min(kSpan, bytes - k * kSpan));
-    });
+    char* fresh = reinterpret_cast<char*>(v.data() + v.size());
+    const size_t bytes = (n - v.size()) * sizeof(T);
+    AdviseHugePages(fresh, bytes);
+    if (bytes >= 4 * kSpan && tbb::this_task_arena::max_concurrency() > 1)
+      eng::ParallelFor(0, (bytes + kSpan - 1) / kSpan, [&](size_t k) {
+        std::memset(fresh + k * kSpan, 0, std::min(kSpan, bytes - k * kSpan));
+      });
   }
   v.resize(n);
 }
@@ -349,12 +394,12 @@ std::vector<const char*> Pieces(const char* b, const char* e) {
   return cuts;
 }
 
-// Bits set in a 16-bit value, without relying on a popcount instruction being enabled.
-inline size_t BitCount16(unsigned x) {
-  x = x - ((x >> 1) & 0x5555u);
-  x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
-  x = (x + (x >> 4)) & 0x0F0Fu;
-  return (x + (x >> 8)) & 0x1Fu;
+// Bits set in a 64-bit value, without relying on a popcount instruction being enabled.
+inline size_t BitCount64(uint64_t x) {
+  x = x - ((x >> 1) & 0x5555555555555555ull);
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<size_t>((x * 0x0101010101010101ull) >> 56);
 }
 
 // Number of runs of non-white-space bytes.
@@ -362,11 +407,11 @@ size_t CountTokens(const char* b, const char* e) {
   size_t n = 0;
   bool prevSpace = true;
 #if defined(__SSE2__)
-  for (; e - b >= 16; b += 16) {
-    const unsigned space = NumberCursor::SpaceMask16(b);
-    const unsigned starts = ~space & ((space << 1) | (prevSpace ? 1u : 0u)) & 0xFFFFu;
-    n += BitCount16(starts);
-    prevSpace = (space >> 15) & 1u;
+  for (; e - b >= 64; b += 64) {
+    uint64_t space = 0;
+    for (int k = 0; k < 4; ++k) space |= static_cast<uint64_t>(NumberCursor::SpaceMask16(b + 16 * k)) << (16 * k);
+    n += BitCount64(~space & ((space << 1) | (prevSpace ? 1u : 0u)));
+    prevSpace = space >> 63;
   }
 #endif
   for (; b != e; ++b) {
@@ -643,7 +688,7 @@ void ReadGeometry(GeometryJob& job, DaeLoader2::MeshInfo& info, Scratch& st) {
   auto readVectors = [&](const pugi::xml_node& arr, std::vector<Vec3>& out) {
     size_t n = 0;
     ParseAll<float>(
-        arr.child_value(), what(arr), [&](size_t count) { n = count / 3 * 3; ResizeLarge(out, count / 3); },
+        arr.child_value(), what(arr), [&](size_t count) { n = count / 3 * 3; out.clear(); ResizeLarge(out, count / 3); },
         [&](size_t i, float v) {
           if (i >= n) return;
           float* dst = &out[i / 3].x;
@@ -670,47 +715,65 @@ void ReadGeometry(GeometryJob& job, DaeLoader2::MeshInfo& info, Scratch& st) {
   struct Group {
     int vOff = -1, nOff = -1, tOff = -1;
     size_t stride = 1, triangles = 0;
-    size_t pBegin = 0;  // first index of the group in the shared index list
+    const char* text = "";
+    const char* end = text;
+    std::vector<const char*> cuts;  // pieces of the text, cut at white space
+    std::vector<size_t> first;      // index of the first number of each piece; last: the count
   };
   std::vector<Group> groups;
   size_t total = 0;
   const std::string pWhat = "<p> of geometry '" + g + "'";
-  st.p.clear();
-  ForChildren(mesh, "triangles", [&](const pugi::xml_node& tris) {
-    Group grp;
-    long long maxOff = 0;
-    ForChildren(tris, "input", [&](const pugi::xml_node& in) {
-      const char* offText = in.attribute("offset").value();
-      long long off = 0;
-      if (*offText) {
-        auto [q, ec] = std::from_chars(offText, offText + std::strlen(offText), off);
-        if (ec != std::errc() || *q || off < 0 || off > 1024)
-          throw Error("Bad input offset '" + std::string(offText) + "' in geometry '" + g + "'");
+  // The numbers of the groups read so far, for their errors only: a bad number comes before any fault
+  // found later in the file.
+  auto checkNumbers = [&] {
+    for (const Group& grp : groups) NumberCursor(grp.text, grp.end, pWhat).ForEach<uint32_t>([](uint32_t) {});
+  };
+  try {
+    ForChildren(mesh, "triangles", [&](const pugi::xml_node& tris) {
+      Group grp;
+      long long maxOff = 0;
+      ForChildren(tris, "input", [&](const pugi::xml_node& in) {
+        const char* offText = in.attribute("offset").value();
+        long long off = 0;
+        if (*offText) {
+          auto [q, ec] = std::from_chars(offText, offText + std::strlen(offText), off);
+          if (ec != std::errc() || *q || off < 0 || off > 1024)
+            throw Error("Bad input offset '" + std::string(offText) + "' in geometry '" + g + "'");
+        }
+        maxOff = std::max(maxOff, off);
+        const std::string_view sem = in.attribute("semantic").value();
+        if (sem == "VERTEX" && grp.vOff < 0) grp.vOff = static_cast<int>(off);
+        else if (sem == "NORMAL" && grp.nOff < 0) grp.nOff = static_cast<int>(off);
+        else if (sem == "TEXCOORD" && grp.tOff < 0) grp.tOff = static_cast<int>(off);
+      });
+      grp.stride = static_cast<size_t>(maxOff) + 1;
+      if (pugi::xml_node pe = Child(tris, "p")) {
+        grp.text = pe.child_value();
+        grp.end = grp.text + std::strlen(grp.text);
       }
-      maxOff = std::max(maxOff, off);
-      const std::string_view sem = in.attribute("semantic").value();
-      if (sem == "VERTEX" && grp.vOff < 0) grp.vOff = static_cast<int>(off);
-      else if (sem == "NORMAL" && grp.nOff < 0) grp.nOff = static_cast<int>(off);
-      else if (sem == "TEXCOORD" && grp.tOff < 0) grp.tOff = static_cast<int>(off);
+      grp.cuts = static_cast<size_t>(grp.end - grp.text) < 2 * kPieceBytes ? std::vector<const char*>{grp.text, grp.end}
+                                                                              : Pieces(grp.text, grp.end);
+      const size_t pieces = grp.cuts.size() - 1;
+      grp.first.assign(pieces + 1, 0);
+      eng::ParallelFor(0, pieces, [&](size_t k) { grp.first[k + 1] = CountTokens(grp.cuts[k], grp.cuts[k + 1]); });
+      for (size_t k = 0; k < pieces; ++k) grp.first[k + 1] += grp.first[k];
+      grp.triangles = grp.first[pieces] / (3 * grp.stride);
+      total += grp.triangles;
+      groups.push_back(std::move(grp));
+      info.Materials.emplace_back(tris.attribute("material").value());
     });
-    grp.stride = static_cast<size_t>(maxOff) + 1;
-    grp.pBegin = st.p.size();
-    if (pugi::xml_node pe = Child(tris, "p")) {
-      const size_t base = st.p.size();
-      ParseAll<uint32_t>(
-          pe.child_value(), pWhat, [&](size_t count) { ResizeLarge(st.p, base + count); },
-          [&](size_t i, uint32_t v) { st.p[base + i] = v; });
-    }
-    grp.triangles = (st.p.size() - grp.pBegin) / (3 * grp.stride);
-    total += grp.triangles;
-    groups.push_back(grp);
-    info.Materials.emplace_back(tris.attribute("material").value());
-  });
+  } catch (const Error&) {
+    checkNumbers();
+    throw;
+  }
   if (groups.empty()) {
     job.notes.push_back("no have triangles in: " + g);
     return;
   }
-  if (total > static_cast<size_t>(INT32_MAX / 3)) throw Error("Too many triangles in geometry '" + g + "'");
+  if (total > static_cast<size_t>(INT32_MAX / 3)) {
+    checkNumbers();
+    throw Error("Too many triangles in geometry '" + g + "'");
+  }
 
   info.IsFullObject = true;
   info.AllTrianglesCount = static_cast<int>(total);
@@ -722,47 +785,92 @@ void ReadGeometry(GeometryJob& job, DaeLoader2::MeshInfo& info, Scratch& st) {
   info.TrianglesArrayDictionary.resize(groups.size());
   const bool hasMap = static_cast<bool>(mapArr);
 
-  // Corners are stored third, second, first; triangle t of the mesh fills entries 3t to 3t + 2.
-  // Blocks of triangles are filled on worker threads; the first bad index in order is the error.
-  constexpr size_t kBlock = 16384;
+  // The indices are read and the triangles filled in one pass, a piece of the text per task.
+  // Corners are stored third, second, first; triangle t of the mesh fills entries 3t to 3t + 2. A piece
+  // fills the triangles whose first number lies in it, reading on into the next piece for the last.
+  // After the pass the first bad number in the text is the error, else the first bad index.
+  struct PieceResult {
+    const char* badAt = nullptr;  // start of the first bad number
+    std::string numberError, indexError;
+  };
+  std::vector<std::vector<PieceResult>> results(groups.size());
   size_t firstTriangle = 0;
   for (size_t k = 0; k < groups.size(); ++k) {
     const Group& grp = groups[k];
     std::vector<uint32_t>& indices = info.TrianglesArrayDictionary[k];
-    indices.resize(grp.triangles * 3);
-    const uint32_t* p = st.p.data() + grp.pBegin;
-    const size_t blocks = (grp.triangles + kBlock - 1) / kBlock;
-    std::vector<std::string> errors(blocks);
-    const size_t b0 = firstTriangle;
-    eng::ParallelFor(0, blocks, [&](size_t blk) {
-      const size_t t0 = blk * kBlock, t1 = std::min(grp.triangles, t0 + kBlock);
-      size_t out = (b0 + t0) * 3;
-      for (size_t i = t0 * 3; i < t1 * 3; ++i) indices[i] = static_cast<uint32_t>(b0 * 3 + i);
-      auto outOfRange = [&](uint32_t index, size_t size, const char* name) {
-        errors[blk] = "Index " + std::to_string(index) + " out of range (" + std::to_string(size) + " " + name +
-                      ") in <triangles> of geometry '" + g + "'";
+    ResizeLarge(indices, grp.triangles * 3);
+    const size_t pieces = grp.cuts.size() - 1;
+    results[k].resize(pieces);
+    const size_t b0 = firstTriangle, per = 3 * grp.stride;
+    eng::ParallelFor(0, pieces, [&](size_t j) {
+      PieceResult& res = results[k][j];
+      const NumberCursor cur(grp.text, grp.end, pWhat);
+      const char* p = grp.cuts[j];
+      const char* tokenAt = p;
+      auto next = [&](uint32_t& v) {  // the piece's numbers are counted: one is always there
+        while (NumberCursor::IsSpace(*p)) ++p;
+        tokenAt = p;
+        p = cur.Token(p, v);
       };
-      for (size_t t = t0; t < t1; ++t) {
+      auto outOfRange = [&](uint32_t index, size_t size, const char* name) {
+        res.indexError = "Index " + std::to_string(index) + " out of range (" + std::to_string(size) + " " + name +
+                         ") in <triangles> of geometry '" + g + "'";
+        return false;
+      };
+      std::vector<uint32_t> c(per);
+      // Fills triangle t of the group from its numbers c; false at a bad index.
+      auto fill = [&](size_t t) {
+        size_t out = (b0 + t) * 3;
+        for (size_t i = 0; i < 3; ++i) indices[t * 3 + i] = static_cast<uint32_t>(out + i);
         for (int corner = 2; corner >= 0; --corner, ++out) {
-          const uint32_t* c = p + (t * 3 + static_cast<size_t>(corner)) * grp.stride;
-          const uint32_t vi = grp.vOff >= 0 ? c[grp.vOff] : 0;
-          const uint32_t ni = grp.nOff >= 0 ? c[grp.nOff] : 0;
+          const uint32_t* cc = c.data() + static_cast<size_t>(corner) * grp.stride;
+          const uint32_t vi = grp.vOff >= 0 ? cc[grp.vOff] : 0;
+          const uint32_t ni = grp.nOff >= 0 ? cc[grp.nOff] : 0;
           if (vi >= st.positions.size()) return outOfRange(vi, st.positions.size(), "positions");
           if (ni >= st.normals.size()) return outOfRange(ni, st.normals.size(), "normals");
           info.VerticesArray[out] = st.positions[vi];
           info.NormalsArray[out] = st.normals[ni];
           if (hasMap) {
-            const uint32_t ti = grp.tOff >= 0 ? c[grp.tOff] : 0;
+            const uint32_t ti = grp.tOff >= 0 ? cc[grp.tOff] : 0;
             if (ti >= st.uvs.size()) return outOfRange(ti, st.uvs.size(), "texture coordinates");
             info.TexturesArray[out] = st.uvs[ti];
           }
         }
+        return true;
+      };
+      try {
+        size_t i = grp.first[j];
+        const size_t iEnd = grp.first[j + 1];
+        size_t t = (i + per - 1) / per;
+        uint32_t v;
+        for (const size_t stop = std::min(iEnd, t * per); i < stop; ++i) next(v);  // the previous piece's
+        bool filling = true;
+        while (i < iEnd) {
+          if (t < grp.triangles) {
+            for (size_t n = 0; n < per; ++n) next(c[n]);
+            i += per;
+            if (filling) filling = fill(t);
+            ++t;
+          } else {  // after the last whole triangle: read, not used
+            next(v);
+            ++i;
+          }
+        }
+      } catch (const Error& e) {
+        res.badAt = tokenAt;
+        res.numberError = e.what();
       }
     });
-    for (const std::string& e : errors)
-      if (!e.empty()) throw Error(e);
     firstTriangle += grp.triangles;
   }
+  const PieceResult* bad = nullptr;
+  for (const auto& group : results)
+    for (const PieceResult& r : group)
+      if (r.badAt && (!bad || r.badAt < bad->badAt)) bad = &r;
+  if (bad) throw Error(bad->numberError);
+  for (const auto& group : results)
+    for (const PieceResult& r : group)
+      if (!r.indexError.empty()) throw Error(r.indexError);
 }
 
 }  // namespace

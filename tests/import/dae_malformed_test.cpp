@@ -35,6 +35,24 @@ std::string Nested(int depth) {
   return s;
 }
 
+// One geometry "G" of one position and normal whose index list (or lists, one <triangles> each) is
+// `triangles` triangles of zeros, long enough to be read in several pieces; `edit` changes numbers of
+// the list by triangle and number.
+std::string LongList(const std::vector<std::vector<std::pair<size_t, std::string>>>& edits, size_t triangles = 60000) {
+  std::string prims;
+  for (const auto& group : edits) {
+    std::vector<std::string> numbers(triangles * 9, "0");
+    for (const auto& [at, text] : group) numbers.at(at) = text;
+    std::string p;
+    for (const std::string& n : numbers) p += n + ' ';
+    prims += Triangles(p);
+  }
+  return With([&](Dae& d) {
+           d.geometries = Geometry("G", "1 2 3", "0 0 1", "", prims);
+           d.nodes = Node("N", "G");
+         }).Text();
+}
+
 const Case kCases[] = {
     {"not COLLADA", [] { return std::string("<?xml version=\"1.0\"?><scene/>"); }, "Top-level element is not <COLLADA>", ""},
     {"no visual scenes",
@@ -90,6 +108,27 @@ const Case kCases[] = {
     {"negative index",
      [] { return With([](Dae& d) { d.geometries = Geometry("Tri-mesh", "1 2 3", "0 0 1", "", Triangles("0 0 0 -1 0 0 0 0 0")); }).Text(); },
      "Not a number in <p> of geometry 'Tri-mesh': '-1'", ""},
+    {"bad number after the whole triangles", [] { return With([](Dae& d) { d.geometries = TriangleGeometry(); d.geometries.replace(d.geometries.find("0 0 0 1 1 1 2 1 2"), 17, "0 0 0 1 1 1 2 1 2 0 x"); }).Text(); },
+     "Not a number in <p> of geometry 'Tri-mesh': 'x'", ""},
+    // Long lists: the first bad number in the text wins over any bad index, else the first bad index.
+    {"bad index early, bad number at the end of a long list", [] { return LongList({{{4, "5"}, {60000 * 9 - 1, "x"}}}); },
+     "Not a number in <p> of geometry 'G': 'x'", ""},
+    {"two bad indices far apart in a long list", [] { return LongList({{{30000 * 9 + 3, "8"}, {50000 * 9, "7"}}}); },
+     "Index 8 out of range (1 positions) in <triangles> of geometry 'G'", ""},
+    {"bad index in the last triangle of a long list", [] { return LongList({{{60000 * 9 - 3, "9"}}}); },
+     "Index 9 out of range (1 positions)", ""},
+    {"bad index in a first group, bad number in a second", [] { return LongList({{{0, "3"}}, {{17, "1.5"}}}, 30000); },
+     "Not a number in <p> of geometry 'G': '1.5'", ""},
+    {"bad number in a first group, bad input offset in a second",
+     [] {
+       return With([](Dae& d) {
+         d.geometries = Geometry("G", "1 2 3", "0 0 1", "",
+                                 Triangles("0 0 0 0 0 0 0 y 0") +
+                                     Triangles("0 0 0 0 0 0 0 0 0", "", "<input semantic=\"VERTEX\" offset=\"z\"/>"));
+         d.nodes = Node("N", "G");
+       }).Text();
+     },
+     "Not a number in <p> of geometry 'G': 'y'", ""},
     {"node without name",
      [] { return With([](Dae& d) { d.nodes = "<node id=\"x\"><matrix sid=\"transform\">" + std::string(kIdentity) + "</matrix></node>"; }).Text(); },
      "Node without name", ""},
