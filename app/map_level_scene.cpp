@@ -120,11 +120,6 @@ void BuildMapLevel(eng::World& w, const Options& o) {
   auto* spawner = spawnPoint->AddComponent<spawn>();
   spawn::firstSpawnOverride = o.carId;
 
-  struct DefaultPose {
-    eng::Vec3 p{0, 0, 0};
-    eng::Quat q{1, 0, 0, 0};
-  };
-  auto pose = std::make_shared<DefaultPose>();
   eng::Handle<SoftBodyModelLoader> hl(carLoader);
   eng::Handle<CamCar> hc(camCar);
   CarLoaderPort& port = spawner->loader;
@@ -142,8 +137,8 @@ void BuildMapLevel(eng::World& w, const Options& o) {
       if (end) end();
     });
   };
-  port.defaultSpawnPosition = [pose] { return pose->p; };
-  port.defaultSpawnRotation = [pose] { return pose->q; };
+  port.defaultSpawnPosition = [hl] { return hl ? hl->DefaultSpawnPosition : eng::Vec3(0); };
+  port.defaultSpawnRotation = [hl] { return hl ? hl->DefaultSpawnRotation : eng::Quat(1, 0, 0, 0); };
   port.cameraTargetVertex = [](eng::Vec3& v) {
     auto* c = SoftBodyShaderSpringsController::Instance;
     const int id = c ? c->UsableID(SoftBodyShaderSpringsController::cameraTargetVertexID) : -1;
@@ -191,10 +186,8 @@ void BuildMapLevel(eng::World& w, const Options& o) {
   eng::Handle<spawn> hs(spawner);
   lib->links.initCarLoader = [hl] { if (hl) hl->Init(); };
   lib->links.initSpawn = [hs] { if (hs) hs->Init(); };
-  lib->links.setCurrentPositionAsDefaultPosition = [hl, pose] {
-    if (!hl) return;
-    pose->p = hl->transform()->position();
-    pose->q = hl->transform()->rotation();
+  lib->links.setCurrentPositionAsDefaultPosition = [hl] {
+    if (hl) hl->SetCurrentPositionAsDefaultPosition();
   };
   lib->links.firstSpawn = [hs] {
     if (hs) hs->FirstSpawn();

@@ -101,6 +101,11 @@ void SoftBodyModelLoader::Init() {
   }
 }
 
+void SoftBodyModelLoader::SetCurrentPositionAsDefaultPosition() {
+  DefaultSpawnPosition = transform()->position();
+  DefaultSpawnRotation = transform()->rotation();
+}
+
 void SoftBodyModelLoader::Load(std::function<void()> endFunction) {
   IsLoaded = false;
   if (folder && lastFolder && SameFolder(folder.get(), lastFolder.get())) {

@@ -121,6 +121,11 @@ class SoftBodyModelLoader : public eng::Component {
   std::vector<ReservedMaterial> reservedMaterials;
   eng::AudioClipPtr engineSoundClip;  // the mod's own engine sound, when it has one
 
+  // The level's start pose, stored by SetCurrentPositionAsDefaultPosition (read by spawning).
+  eng::Vec3 DefaultSpawnPosition{0, 0, 0};
+  eng::Quat DefaultSpawnRotation{1, 0, 0, 0};
+  void SetCurrentPositionAsDefaultPosition();
+
   // Scene configuration: the car's vehicle components, the chase camera and the effect templates
   // (any may be null: its steps are skipped).
   SoftBodyEngine* SoftBodyEngineComponent = nullptr;
