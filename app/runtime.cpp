@@ -87,6 +87,9 @@ int RunGame(const Options& o, const char* argv0) {
   auto last = start;
   double fps = 0;
   int status = 0;
+  // Real time spent holding game time for loads; a load that never ends stops holding after a minute.
+  constexpr double kMaxHoldSeconds = 60;
+  double holdSeconds = 0;
   while (windowOpen && !loop.quitRequested()) {
     const auto now = Clock::now();
     double real = std::chrono::duration<double>(now - last).count();
@@ -95,7 +98,9 @@ int RunGame(const Options& o, const char* argv0) {
     // With a fixed frame time, game time stands still while a load runs on a background task: its
     // main-thread steps take real time, so letting game time run on would make a run depend on the
     // machine's speed. These holding frames drain the queues but count as no frame.
-    if (o.dt > 0 && eng::Tasks::Running() > 0) {
+    if (o.dt > 0 && eng::Tasks::Running() > 0 && holdSeconds < kMaxHoldSeconds) {
+      holdSeconds += real;
+      if (holdSeconds >= kMaxHoldSeconds) eng::Log::Warning("a load is still running after 60 s; game time goes on");
       loop.RunFrame(world, 0.0);
       --eng::Time::frameCount;
       display->Present();
