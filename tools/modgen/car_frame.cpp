@@ -94,10 +94,19 @@ V3 Inward(double z, double s, int side) {
 }
 
 // A signed s across the top: negative values are the right side.
-V3 SkinU(double z, double u) { return Skin(z, std::abs(u), u >= 0 ? 1 : -1); }
-V3 InwardU(double z, double u) { return Inward(z, std::abs(u), u >= 0 ? 1 : -1); }
+// The centre line (u = 0) is the mean of both sides, so it lies exactly on the mirror plane.
+V3 SkinU(double z, double u) {
+  if (u == 0) return (Skin(z, 0, 1) + Skin(z, 0, -1)) * 0.5;
+  return Skin(z, std::abs(u), u > 0 ? 1 : -1);
+}
+V3 InwardU(double z, double u) {
+  if (u == 0) return glm::normalize(Inward(z, 0, 1) + Inward(z, 0, -1));
+  return Inward(z, std::abs(u), u > 0 ? 1 : -1);
+}
 
 // Connects each of `partVerts` to its `k` nearest body lattice vertices (at least 4 cm away).
+// Body vertices as near as the k-th one are taken too, so a vertex on the mirror plane is held
+// by both sides alike rather than by whichever comes first in the list.
 void Attach(Frame& part, const std::vector<int>& partVerts, const Frame& body, const std::vector<int>& bodyVerts,
             int k, const SpringParams& sp) {
   for (int pv : partVerts) {
@@ -107,7 +116,9 @@ void Attach(Frame& part, const std::vector<int>& partVerts, const Frame& body, c
       if (dist >= 0.04) d.push_back({dist, bv});
     }
     std::sort(d.begin(), d.end());
-    for (int i = 0; i < k && i < static_cast<int>(d.size()); ++i) part.connecting.push_back({pv, "body", d[i].second, sp});
+    const int n = static_cast<int>(d.size());
+    for (int i = 0; i < n && (i < k || d[i].first - d[k - 1].first < 1e-6); ++i)
+      part.connecting.push_back({pv, "body", d[i].second, sp});
   }
 }
 
