@@ -36,6 +36,28 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
+// The section context the loader hands the body sections, over a plain directory.
+CarSectionContext SectionContextFor(DirectoryModelFolder& folder, const VehicleEffects& fx,
+                                    std::vector<eng::MaterialPtr>& materials, std::vector<eng::GameObject*>& loaded,
+                                    SoftBodyEngine* engine, lights* lamps, PanelLights* panel, CamCar* cam) {
+  CarSectionContext ctx;
+  ctx.materials = &materials;
+  ctx.registerLoaded = [&loaded](eng::GameObject* g) { loaded.push_back(g); };
+  ctx.engine = engine;
+  ctx.lightsComponent = lamps;
+  ctx.panelLights = panel;
+  ctx.camCar = cam;
+  ctx.exhaustPrefab = fx.exhaust;
+  ctx.lightPrefab = fx.lamp;
+  ctx.BrokeGlassParticlesPrefab = fx.brokeGlassParticles;
+  ctx.BrokeGlassSound = fx.brokeGlassSound;
+  ctx.loadCarTexture = [&folder](const std::string& file, bool& fromCache) {
+    return std::dynamic_pointer_cast<eng::Texture2D>(folder.LoadTexture(file, "Car", fromCache));
+  };
+  ctx.folderInfo = folder.Info();
+  return ctx;
+}
+
 TEST(ExampleCar, BodyPartWiresTheVehicleSystems) {
   eng::World world;
   eng::World::SetCurrent(&world);
@@ -77,21 +99,7 @@ TEST(ExampleCar, BodyPartWiresTheVehicleSystems) {
     for (auto& m : r->materials()) materials.push_back(m);
   auto* points = model->AddComponent<SoftBodyBodyPoints>();
 
-  CarSectionContext ctx;
-  ctx.materials = &materials;
-  ctx.registerLoaded = [&](eng::GameObject* g) { loaded.push_back(g); };
-  ctx.engine = engine;
-  ctx.lightsComponent = lamps;
-  ctx.panelLights = panel;
-  ctx.camCar = cam;
-  ctx.exhaustPrefab = fx.exhaust;
-  ctx.lightPrefab = fx.lamp;
-  ctx.BrokeGlassParticlesPrefab = fx.brokeGlassParticles;
-  ctx.BrokeGlassSound = fx.brokeGlassSound;
-  ctx.loadCarTexture = [&](const std::string& file, bool& fromCache) {
-    return std::dynamic_pointer_cast<eng::Texture2D>(folder.LoadTexture(file, "Car", fromCache));
-  };
-  ctx.folderInfo = folder.Info();
+  CarSectionContext ctx = SectionContextFor(folder, fx, materials, loaded, engine, lamps, panel, cam);
 
   eng::XDocument doc;
   std::string error;
@@ -162,20 +170,7 @@ TEST(ExampleCar, LightCarBodySectionsFindTheirObjects) {
   for (auto* r : model->GetComponentsInChildren<eng::MeshRenderer>(true))
     for (auto& m : r->materials()) materials.push_back(m);
   std::vector<eng::GameObject*> loaded;
-  CarSectionContext ctx;
-  ctx.materials = &materials;
-  ctx.registerLoaded = [&](eng::GameObject* g) { loaded.push_back(g); };
-  ctx.engine = engine;
-  ctx.lightsComponent = lamps;
-  ctx.panelLights = panel;
-  ctx.camCar = cam;
-  ctx.exhaustPrefab = fx.exhaust;
-  ctx.lightPrefab = fx.lamp;
-  ctx.BrokeGlassParticlesPrefab = fx.brokeGlassParticles;
-  ctx.loadCarTexture = [&](const std::string& file, bool& fromCache) {
-    return std::dynamic_pointer_cast<eng::Texture2D>(folder.LoadTexture(file, "Car", fromCache));
-  };
-  ctx.folderInfo = folder.Info();
+  CarSectionContext ctx = SectionContextFor(folder, fx, materials, loaded, engine, lamps, panel, cam);
   eng::XDocument doc;
   std::string error;
   ASSERT_TRUE(doc.LoadString(frameText, error)) << error;
