@@ -51,8 +51,15 @@ SoftBodyGeneratedWheel GenerateSoftBodyWheel(const eng::Mat4& L, const Vec3& p1,
   const Vec3 d = p2 - p1;
   const Vec3 u = sbm::Magnitude(d) > 0.00001f ? sbm::Div(d, sbm::Magnitude(d)) : Vec3(0);
   const Vec3 m = sbm::Mul(p1 + p2, 0.5f);
-  const Vec3 sideA = m - sbm::Mul(u, prm.width / 2);
-  const Vec3 sideB = m + sbm::Mul(u, prm.width / 2);
+  // Side A is the wheel's outer side (away from the car's centre plane x = 0). The drive needs the
+  // same axle direction on every wheel, so on one side of the car the first axle vertex is the inner
+  // one; its rings are then laid out mirrored, which makes the right wheels mirror images of the left
+  // ones instead of shifted copies (a shifted copy drives and rolls off-centre the same way on both
+  // sides, and the car pulls to one side).
+  const bool mirrored = m.x * u.x > 0;
+  const float outward = mirrored ? -1.0f : 1.0f;
+  const Vec3 sideA = m - sbm::Mul(u, outward * prm.width / 2);
+  const Vec3 sideB = m + sbm::Mul(u, outward * prm.width / 2);
   const Vec3 b(-d.z, 0, d.x);
   const float sign = WheelTurningSign(p1, p2);
   const bool axisOk = sbm::Magnitude(d) > 0.00001f;
@@ -71,7 +78,9 @@ SoftBodyGeneratedWheel GenerateSoftBodyWheel(const eng::Mat4& L, const Vec3& p1,
   for (int k = 0; k < 16; ++k) {
     for (const WheelSpringRow& row : WheelSpringRows(k)) {
       auto end = [&](int n) -> SoftBodyVertex2* {
-        return n == -1 ? point1 : n == -2 ? point2 : out.vertices[n].get();
+        if (n == -1) return mirrored ? point2 : point1;
+        if (n == -2) return mirrored ? point1 : point2;
+        return out.vertices[n].get();
       };
       out.springs.push_back(CreateNewEdge(end(row.a), end(row.b), row.rigid ? inf : 150000.0f, false));
     }

@@ -83,6 +83,14 @@ TEST(Driving, FullThrottleReachesFiftyInEightAndSeventyInTwentySeconds) {
   EXPECT_GT(t70, 0) << "never reached 70 km/h";
   EXPECT_LE(t70, 20.0);
   EXPECT_GE(topGear, 4) << "the automatic gearbox shifts up through the gears";
+  // With the wheel straight it holds its heading: within a degree over 300 m and more.
+  const Sample* start = nullptr;
+  for (const Sample& s : run)
+    if (!start && s.t >= 1.0) start = &s;
+  ASSERT_TRUE(start);
+  RecordProperty("heading_change_degrees", std::to_string(YawChange(start->yaw, run.back().yaw)));
+  EXPECT_GT(Horizontal(*start, run.back()), 300.0);
+  EXPECT_LE(YawChange(start->yaw, run.back().yaw), 1.0);
 }
 
 TEST(Driving, BrakingFromFiftyStopsWithinTwentyMetresAndStraight) {

@@ -32,7 +32,7 @@ TEST_F(ExampleMapLoad, LoadWithoutErrors) {
     EXPECT_GT(colliders.size(), 0u);
     EXPECT_GT(triangles, 0u);
     // The spawn point left the origin for the map's marker, and every barrier is hidden.
-    EXPECT_GT(glm::length(spawn->transform()->position()), 0.1f);
+    EXPECT_GT(glm::length(spawn->transform()->position()), 0.01f);
     for (eng::GameObject* go : world.AllObjects())
       if (go->name().rfind("Barrier_", 0) == 0) {
         EXPECT_FALSE(go->GetComponent<eng::MeshRenderer>()->enabled());

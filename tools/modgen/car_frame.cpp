@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <tuple>
 
 #include "tools/modgen/car_parts.h"
 #include "tools/modgen/car_shape.h"
@@ -106,18 +107,35 @@ V3 InwardU(double z, double u) {
 
 // Connects each of `partVerts` to its `k` nearest body lattice vertices (at least 4 cm away).
 // Body vertices as near as the k-th one are taken too, so a vertex on the mirror plane is held
-// by both sides alike rather than by whichever comes first in the list.
+// by both sides alike rather than by whichever comes first in the list. The edges are written in
+// an order that is its own mirror image (part vertices front to back, then by height and distance
+// from the mirror plane, a vertex's mirror image right after it), so the solver's single pass in file order
+// treats both halves alike.
 void Attach(Frame& part, const std::vector<int>& partVerts, const Frame& body, const std::vector<int>& bodyVerts,
             int k, const SpringParams& sp) {
-  for (int pv : partVerts) {
-    std::vector<std::pair<double, int>> d;
+  auto key = [](const V3& p, double side) {
+    auto r = [](double v) { return std::lround(v * 1e5); };
+    return std::make_tuple(r(p.z), r(p.y), r(std::abs(p.x)), r(p.x * side) < 0);
+  };
+  std::vector<int> order = partVerts;
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return key(part.vertices[a].p, 1) < key(part.vertices[b].p, 1);
+  });
+  for (int pv : order) {
+    const V3& pp = part.vertices[pv].p;
+    std::vector<std::pair<long, int>> d;
     for (int bv : bodyVerts) {
-      double dist = glm::length(part.vertices[pv].p - body.vertices[bv].p);
-      if (dist >= 0.04) d.push_back({dist, bv});
+      double dist = glm::length(pp - body.vertices[bv].p);
+      if (dist >= 0.04) d.push_back({std::lround(dist * 1e6), bv});
     }
-    std::sort(d.begin(), d.end());
+    // Nearest first; at equal distance the same-side vertex first, then by position.
+    std::sort(d.begin(), d.end(), [&](const auto& a, const auto& b) {
+      if (a.first != b.first) return a.first < b.first;
+      const auto ka = key(body.vertices[a.second].p, pp.x), kb = key(body.vertices[b.second].p, pp.x);
+      return ka != kb ? ka < kb : a.second < b.second;
+    });
     const int n = static_cast<int>(d.size());
-    for (int i = 0; i < n && (i < k || d[i].first - d[k - 1].first < 1e-6); ++i)
+    for (int i = 0; i < n && (i < k || d[i].first - d[k - 1].first < 1); ++i)
       part.connecting.push_back({pv, "body", d[i].second, sp});
   }
 }
@@ -162,7 +180,7 @@ BodyFrame AddBodyLattice(Frame& f, bool light, double mass) {
   std::vector<double> zs;
   const double step = light ? 0.6 : 0.3;
   for (double z = -1.8; z <= 1.8 + 1e-9; z += step) zs.push_back(std::round(z * 1000) / 1000);
-  const int ni = light ? 3 : 5, nj = light ? 3 : 4;
+  const int ni = 5, nj = light ? 3 : 4;
   auto pos = [&](int i, int j, int k) {
     double z = zs[k];
     Section c = SectionAt(z);

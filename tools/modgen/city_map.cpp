@@ -260,7 +260,7 @@ void BuildCityMap(FileSet& files) {
   for (int bx = 0; bx < kBlocks; ++bx)
     for (int by = 0; by < kBlocks; ++by) BlockContent(m, bx, by);
   // Start on the north-south street through the centre, right lane, facing north.
-  m.Marker("SpawnPoint", {3, -60, 0.15}, SpawnMarkerRotation(0));
+  m.Marker("SpawnPoint", {3, -60, 0.02}, SpawnMarkerRotation(0));
   m.Marker("Sun", {0, 0, 100}, SunMarkerRotation(35, 50));
 
   AddText(files, dir + "map.dae", WriteCollada(model));

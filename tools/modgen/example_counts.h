@@ -40,10 +40,10 @@ inline constexpr int kSprings = kEdges + kConnectingEdges + 320 * kWheels;
 
 namespace light {
 inline constexpr PartCounts kParts[] = {
-    {"body", 79, 420, 0, 4},
+    {"body", 121, 638, 0, 4},
 };
-inline constexpr int kFrameVertices = 79;
-inline constexpr int kEdges = 420;
+inline constexpr int kFrameVertices = 121;
+inline constexpr int kEdges = 638;
 inline constexpr int kConnectingEdges = 0;
 inline constexpr int kWheels = 4;
 // With the generated wheels: 64 vertices and 320 springs each.

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <limits>
+#include <cmath>
+#include <map>
 #include <stdexcept>
+#include <tuple>
 
 #include "tools/modgen/text.h"
 #include "tools/modgen/xml.h"
@@ -40,21 +43,80 @@ int Frame::NearestVertex(const V3& p) const {
   return best;
 }
 
+std::vector<int> MirrorVertices(const Frame& frame) {
+  std::map<std::tuple<long, long, long>, int> at;
+  auto key = [](const V3& p) {
+    return std::make_tuple(std::lround(p.x * 1e5), std::lround(p.y * 1e5), std::lround(p.z * 1e5));
+  };
+  for (size_t i = 0; i < frame.vertices.size(); ++i) at.emplace(key(frame.vertices[i].p), static_cast<int>(i));
+  std::vector<int> mirror(frame.vertices.size(), -1);
+  for (size_t i = 0; i < frame.vertices.size(); ++i) {
+    const V3& p = frame.vertices[i].p;
+    auto it = at.find(key(V3(-p.x, p.y, p.z)));
+    if (it != at.end()) mirror[i] = it->second;
+  }
+  return mirror;
+}
+
 std::vector<int> SpringOrder(const Frame& frame) {
-  // Greedy edge colouring: each edge goes to the first round where neither end is used yet.
+  // Mirror images of each other go together, so the single Gauss-Seidel pass treats both halves of a
+  // symmetric frame alike (an order that solves the left half first leans the frame and the car pulls).
+  const std::vector<int> mirrorVertex = MirrorVertices(frame);
+  std::map<std::pair<int, int>, int> edgeAt;
+  for (size_t k = 0; k < frame.edges.size(); ++k)
+    edgeAt.emplace(std::minmax(frame.edges[k].a, frame.edges[k].b), static_cast<int>(k));
+  auto mirrorEdge = [&](const FrameEdge& e) {
+    const int a = mirrorVertex[e.a], b = mirrorVertex[e.b];
+    if (a < 0 || b < 0) return -1;
+    auto it = edgeAt.find(std::minmax(a, b));
+    return it == edgeAt.end() ? -1 : it->second;
+  };
+  // Greedy edge colouring: each edge goes to the first round where neither end is used yet; an edge and
+  // its mirror image that share no vertex go to the same round (a round's edges commute). A pair that
+  // meets on the mirror plane cannot; it goes to consecutive rounds.
   std::vector<std::vector<int>> rounds;
   std::vector<std::vector<char>> used;
   const size_t nv = frame.vertices.size();
-  for (size_t e = 0; e < frame.edges.size(); ++e) {
-    const auto& ed = frame.edges[e];
-    size_t r = 0;
-    while (r < rounds.size() && (used[r][ed.a] || used[r][ed.b])) ++r;
+  auto freeRound = [&](std::initializer_list<int> ends, size_t from) {
+    size_t r = from;
+    auto busy = [&](size_t k) {
+      for (int v : ends)
+        if (used[k][v]) return true;
+      return false;
+    };
+    while (r < rounds.size() && busy(r)) ++r;
     if (r == rounds.size()) {
       rounds.emplace_back();
       used.emplace_back(nv, 0);
     }
-    rounds[r].push_back(static_cast<int>(e));
-    used[r][ed.a] = used[r][ed.b] = 1;
+    return r;
+  };
+  auto put = [&](size_t r, int e) {
+    rounds[r].push_back(e);
+    used[r][frame.edges[e].a] = used[r][frame.edges[e].b] = 1;
+  };
+  std::vector<char> placed(frame.edges.size(), 0);
+  for (size_t e = 0; e < frame.edges.size(); ++e) {
+    if (placed[e]) continue;
+    const auto& ed = frame.edges[e];
+    const int m = mirrorEdge(ed);
+    placed[e] = 1;
+    if (m < 0 || m == static_cast<int>(e) || placed[m]) {
+      put(freeRound({ed.a, ed.b}, 0), static_cast<int>(e));
+      continue;
+    }
+    placed[m] = 1;
+    const auto& me = frame.edges[m];
+    const bool meet = me.a == ed.a || me.a == ed.b || me.b == ed.a || me.b == ed.b;
+    if (!meet) {
+      const size_t r = freeRound({ed.a, ed.b, me.a, me.b}, 0);
+      put(r, static_cast<int>(e));
+      put(r, m);
+    } else {
+      const size_t r = freeRound({ed.a, ed.b}, 0);
+      put(r, static_cast<int>(e));
+      put(freeRound({me.a, me.b}, r + 1), m);
+    }
   }
   // Within a round no two edges meet; at the seam between rounds, start the next round with an
   // edge that does not touch the last one written.

@@ -7,7 +7,8 @@
 // its single Gauss-Seidel pass in file order, and a spring that touches the vertex the previous one
 // just moved has to wait for that store. Edges are greedily packed into rounds in which no two edges
 // share a vertex and written round by round; sections that refer to edge ids (glass break groups)
-// name edges by a tag that is resolved after the ordering.
+// name edges by a tag that is resolved after the ordering. An edge and its mirror image (across the
+// plane x = 0) share a round, so a symmetric frame is solved symmetrically and the car drives straight.
 #pragma once
 
 #include <map>
@@ -103,6 +104,8 @@ struct Frame {
   std::map<std::pair<int, int>, int> edgeIndex_;
 };
 
+// Mirror image of every vertex across x = 0 (-1: none).
+std::vector<int> MirrorVertices(const Frame& frame);
 // Edge order as written: a permutation of `edges` indices.
 std::vector<int> SpringOrder(const Frame& frame);
 std::string WriteFrame(const Frame& frame);

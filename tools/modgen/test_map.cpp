@@ -58,7 +58,7 @@ void BuildTestMap(FileSet& files) {
                                      std::tuple{"Barrier_East", V3(150, -100, 0), V3(152, 500, 3)},
                                      std::tuple{"Barrier_West", V3(-152, -100, 0), V3(-150, 500, 3)}})
     m.Box(name, "obstacle", lo, hi, 8);
-  m.Marker("SpawnPoint", {0, 0, 0.15}, SpawnMarkerRotation(0));
+  m.Marker("SpawnPoint", {0, 0, 0.02}, SpawnMarkerRotation(0));
   m.Marker("Sun", {0, 0, 100}, SunMarkerRotation(20, 55));
 
   AddText(files, dir + "map.dae", WriteCollada(m.model()));
