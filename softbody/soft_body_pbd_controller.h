@@ -5,11 +5,11 @@
 // Compliance. The step solves each spring once with correction s = -C / (w + alpha), alpha =
 // Compliance / dt^2 and w = 1/m1 + 1/m2. At the historical value 10 (alpha 1e7) a spring corrects about
 // 1e-7 of its error per step and a frame sags flat under gravity within seconds. kDefaultCompliance keeps
-// the formula with alpha = 0.05, far below the w of any frame spring (2 for two 1 kg vertices, 40 for the
-// example car's 0.05 kg axle vertices), so a spring takes at least 97 % of its error every step. Measured
+// the formula with alpha = 0.05, far below the w of any frame spring (2 for two 1 kg vertices, 13 for the
+// example car's 0.15 kg axle vertices), so a spring takes at least 97 % of its error every step. Measured
 // on the example cars resting on their tyres: every value from 0 to 1e-6 gives the same figures (the
-// single Gauss-Seidel pass, not alpha, limits the stiffness then): resting strain at most 1.3 %, no rest
-// length moves, a hard landing dents; 1e-5 already lets rest lengths creep under the car's own weight and
+// single Gauss-Seidel pass, not alpha, limits the stiffness then): strain at most 1.7 % while the weight
+// arrives and under 1 % at rest, no rest length moves, a hard landing dents; 1e-5 already lets rest lengths creep under the car's own weight and
 // 1e-4 sags. 5e-8 sits well inside the flat range. Plastic deformation acts on the measured length before
 // the correction, so a crash that compresses a spring by more than 2 % in one step still dents it. The
 // value is a component field, so a scene can soften a car.

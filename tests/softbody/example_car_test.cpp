@@ -47,27 +47,24 @@ class ExampleCar : public ::testing::TestWithParam<const char*> {};
 
 }  // namespace
 
-// Released with its tyres on the ground, the frame takes its weight as a step load: the first tenth of
-// a second overshoots the resting strain (about 2.4 % on the full car's axle braces, whose vertices
-// weigh 0.05 kg; no Compliance below 1e-6 changes it, the one Gauss-Seidel pass per step is the limit).
-// From the first second on, every frame spring stays within 2 % of its load length, and no rest length
-// moves at any time: the car holds its shape and does not dent under its own weight.
+// Released with its tyres on the ground, the frame takes its weight as a step load. Measured after
+// every step for 10 s, every frame spring stays within 2 % of its load length (the worst is the first
+// tenth of a second, when the load arrives), and no rest length moves at any time: the car holds its
+// shape and does not dent under its own weight.
 TEST_P(ExampleCar, RestingOnItsTyresHoldsItsShapeFor10s) {
   Resting r;
   ASSERT_TRUE(r.Load(GetParam()));
-  float peak = 0, settled = 0;
-  for (int i = 0; i < 100; ++i) {
-    for (int k = 0; k < 100; ++k) r.solver.Step();
-    const float strain = r.MaxFrameStrain();
-    peak = std::max(peak, strain);
-    if (i >= 10) settled = std::max(settled, strain);
+  float peak = 0;
+  for (int i = 0; i < 10000; ++i) {
+    r.solver.Step();
+    peak = std::max(peak, r.MaxFrameStrain());
   }
+  RecordProperty("peak_strain", std::to_string(peak));
   int broken = 0, moved = 0;
   for (uint8_t b : r.solver.breakGroupBroken) broken += b;
   for (int i = 0; i < r.solver.springCount(); ++i)
     if (r.solver.RestLength(i) != r.solver.springsCold[i].startLength) ++moved;
-  EXPECT_LT(settled, 0.02f) << GetParam();
-  EXPECT_LT(peak, 0.03f) << GetParam();
+  EXPECT_LT(peak, 0.02f) << GetParam();
   EXPECT_EQ(moved, 0);
   EXPECT_EQ(broken, 0);
   // It rides on the tyres: the centre vertex stays above the ground.

@@ -414,7 +414,7 @@ std::vector<int> RowVerts(const Lattice& l, int j) {
 
 CarBuild BuildCar(bool light) {
   CarBuild out;
-  const double bodyMass = light ? 0.5 : 0.12, panelMass = 0.04, hubMass = 0.05;
+  const double bodyMass = light ? 0.5 : 0.12, panelMass = 0.04, hubMass = 0.15;
 
   Frame body;
   BodyFrame bf = AddBodyLattice(body, light, bodyMass);
