@@ -322,7 +322,7 @@ void SoftBodyModelLoader::LoadMeshAndFrame(const std::string& meshFileName, cons
   }
   const size_t wheelsBefore = loadedWheels.size();
   if (!LoadFrame(doc->Root(), partName, frameFileName)) return;
-  for (size_t i = wheelsBefore; i < loadedWheels.size(); ++i) LoadWheelModel(loadedWheels[i]);
+  for (size_t i = wheelsBefore; i < loadedWheels.size(); ++i) LoadWheelModel(loadedWheels[i], partName);
 
   try {
     FolderModelFolder modelFolder(*folder);
@@ -363,7 +363,7 @@ void SoftBodyModelLoader::LoadMeshAndFrame(const std::string& meshFileName, cons
         // body points (objects that ride on the frame: lamps, mirrors, the steering wheel).
         for (eng::GameObject* go : meshes) {
           auto* m = go->AddComponent<SoftBodyMesh>();
-          m->PartName = folder->Info() + " : " + partName;
+         
           m->frame = partFrame;
           softBodyMeshes.push_back(m);
         }
@@ -404,12 +404,13 @@ CarSectionContext SoftBodyModelLoader::SectionContext() {
   return ctx;
 }
 
-void SoftBodyModelLoader::LoadWheelModel(const SoftBodyLoadedWheel& wheel) {
+void SoftBodyModelLoader::LoadWheelModel(const SoftBodyLoadedWheel& wheel, const std::string& partName) {
   try {
     FolderModelFolder modelFolder(*folder);
     std::vector<eng::MaterialPtr> mats;
     eng::GameObject* model = DaeLoader2::LoadFile(modelFolder, wheel.meshFile, mats, false, queue_.get());
     if (!model) return;
+    const auto wheelFrame = SoftBodyPartFrame::FromRecords(DictionaryOfVertexForEveryObject[partName], wheel.springs);
     runOnMain([&] {
       std::vector<eng::GameObject*> objects;
       CollectDepthFirst(model, objects);
@@ -423,8 +424,16 @@ void SoftBodyModelLoader::LoadWheelModel(const SoftBodyLoadedWheel& wheel) {
       t->SetLocalScale(eng::Vec3(1));
       SetLayerToObjectAndChilds(model, kCarLayer);
       allLoadedObjects.push_back(model);
-      for (eng::GameObject* go : objects)
-        if (go != model && go->GetComponent<eng::MeshRenderer>()) allLoadedObjects.push_back(go);
+      for (eng::GameObject* go : objects) {
+        if (!go->GetComponent<eng::MeshRenderer>()) continue;
+        if (go != model) allLoadedObjects.push_back(go);
+        // The model rides on the tyre: each mesh is bound to the wheel's springs like a body part's mesh
+        // to its frame, so it turns, steers and flexes with the ring. No part name: every wheel of a car
+        // shares its mesh names, so wheel bindings are never cached.
+        auto* m = go->AddComponent<SoftBodyMesh>();
+        m->frame = wheelFrame;
+        softBodyMeshes.push_back(m);
+      }
     });
   } catch (const std::exception& e) {
     Red(std::string("Error in load mesh: ") + e.what());

@@ -212,7 +212,8 @@ class SoftBodyModelLoader : public eng::Component {
   // What the body sections of a part need from the loader and the scene.
   struct CarSectionContext SectionContext();
   // The model of a generated wheel, mounted between its axle vertices.
-  void LoadWheelModel(const SoftBodyLoadedWheel& wheel);
+  // The wheel's model, mounted between its axle vertices, every mesh bound to the wheel's springs.
+  void LoadWheelModel(const SoftBodyLoadedWheel& wheel, const std::string& partName);
 
  private:
   std::shared_ptr<eng::MainThreadQueue> queue_ = std::make_shared<eng::MainThreadQueue>();

@@ -2,7 +2,9 @@
 // laid out; loading the same folder again reads no file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <set>
 #include <filesystem>
 #include <thread>
 
@@ -10,6 +12,7 @@
 #include "engine/core/world.h"
 #include "mods/folder_path.h"
 #include "mods/mod_log.h"
+#include "softbody/soft_body_mesh.h"
 #include "softbody/soft_body_pbd_controller.h"
 #include "softbody/soft_body_shader_springs_controller.h"
 
@@ -84,6 +87,24 @@ TEST_P(ExampleCars, LoadEveryPartWithoutARedLine) {
   for (int id : {C::cameraTargetVertexID, C::orientationCenterVertexID, C::orientationFrontVertexID,
                  C::orientationUpVertexID})
     EXPECT_GE(id, 0);
+  // Every wheel's model is drawn on its own tyre: its meshes are bound to that wheel's vertices only.
+  std::vector<std::set<int32_t>> wheelVertices;
+  for (const SoftBodyLoadedWheel& w : loader->loadedWheels) {
+    std::set<int32_t> ids;
+    for (const SoftBodySpring2* s : w.springs) ids.insert({s->VertexA->IDInGlobalList, s->VertexB->IDInGlobalList});
+    wheelVertices.push_back(std::move(ids));
+  }
+  std::set<size_t> drawnWheels;
+  for (SoftBodyMesh* m : world.FindObjectsOfType<SoftBodyMesh>(true)) {
+    if (!m->frame || m->frame->springs.size() != 320) continue;
+    ASSERT_TRUE(m->verticesAdditionalParameters) << m->gameObject()->name();
+    ASSERT_FALSE(m->cornerGlobalIDs.empty());
+    for (size_t i = 0; i < wheelVertices.size(); ++i)
+      if (std::all_of(m->cornerGlobalIDs.begin(), m->cornerGlobalIDs.end(),
+                      [&](int32_t id) { return wheelVertices[i].count(id) > 0; }))
+        drawnWheels.insert(i);
+  }
+  EXPECT_EQ(drawnWheels.size(), 4u);
 
   // The same folder again: nothing is read (the files are gone), the frame is reset.
   fs::remove_all(dir);
