@@ -163,27 +163,59 @@ void SoftBodySolver::Build(const SoftBodyVertexList& inVertices, const SoftBodyS
   support_.resize(slots);
   group_.resize(slots);
   breakK_.resize(slots);
+  steering_.resize(slots);
+  steerMul_.resize(slots);
+  startLength_.resize(slots);
+  glassHi_.resize(slots);
+  glassLo_.resize(slots);
+  constexpr float inf = std::numeric_limits<float>::infinity();
   for (size_t k = 0; k < slots; ++k) {
     const int i = list_[k];
     if (i < 0) {
       v1_[k] = v2_[k] = padVertex_[k];
       flags_[k] = kInert;
-      withDamping_[k] = deformable_[k] = support_[k] = 0;
+      withDamping_[k] = deformable_[k] = support_[k] = steering_[k] = 0;
       group_[k] = -1;
-      breakK_[k] = std::numeric_limits<float>::infinity();
+      breakK_[k] = inf;
+      steerMul_[k] = startLength_[k] = 0;
+      glassHi_[k] = inf;
+      glassLo_[k] = -inf;
       continue;
     }
+    const SpringCold& c = springsCold[i];
     v1_[k] = v1[i];
     v2_[k] = v2[i];
     flags_[k] = flags[i];
     withDamping_[k] = (flags[i] & kInert) ? 0 : -1;
     deformable_[k] = (flags[i] & kDeformable) ? -1 : 0;
     support_[k] = (flags[i] & kSupport) ? -1 : 0;
-    group_[k] = (flags[i] & kBreakGroup) ? springsCold[i].breakGroup : -1;
-    breakK_[k] = (flags[i] & kBreakGroup) ? springsCold[i].strength * 0.0000004f : std::numeric_limits<float>::infinity();
+    group_[k] = (flags[i] & kBreakGroup) ? c.breakGroup : -1;
+    breakK_[k] = (flags[i] & kBreakGroup) ? c.strength * 0.0000004f : inf;
+    steering_[k] = (flags[i] & kSteering) ? -1 : 0;
+    steerMul_[k] = c.steeringMultiply;
+    startLength_[k] = c.startLength;
+    const bool glass = flags[i] & kGlassWatch;
+    glassHi_[k] = glass ? c.startLength * 1.03f : inf;
+    glassLo_[k] = glass ? c.startLength * 0.97f : -inf;
   }
   padVertex_.clear();
   padVertex_.shrink_to_fit();
+  rare_.assign(slots, 0);
+  auto markRare = [&](int k, int width) {
+    uint8_t r = 0;
+    for (int j = k; j < k + width; ++j) {
+      if (group_[j] >= 0) r |= kRareBreak;
+      if (steering_[j]) r |= kRareSteer;
+      if (glassHi_[j] != inf) r |= kRareGlass;
+    }
+    rare_[k] = r;
+  };
+  for (const Wave& w : waves_) {
+    int k = w.begin;
+    if (laneWidth_ > 1)
+      for (; k < w.begin + w.lanes; k += laneWidth_) markRare(k, laneWidth_);
+    for (; k < w.begin + w.lanes + w.lanes4; k += 4) markRare(k, 4);
+  }
 
   wheels.clear();
   for (const SoftBodyWheelDef* wd : inWheels) {
@@ -193,9 +225,36 @@ void SoftBodySolver::Build(const SoftBodyVertexList& inVertices, const SoftBodyS
     for (const SoftBodyVertex2* v : wd->Vertices) {
       const int vi = find(v);
       if (vi < 0) continue;
-      wheels.push_back({vi, pa, pb, wd->MotorForce, wd->BrakeForce, wd->HandbrakeForce, Vec3(0)});
+      wheels.push_back({vi, pa, pb, wd->MotorForce, wd->BrakeForce, wd->HandbrakeForce});
     }
   }
+  const size_t states = wheels.size();
+  wheelCrossX.assign(states, 0);
+  wheelCrossY.assign(states, 0);
+  wheelCrossZ.assign(states, 0);
+  wheelVertex_.resize(states);
+  wheelA_.resize(states);
+  wheelB_.resize(states);
+  wheelMotor_.resize(states);
+  wheelBrake_.resize(states);
+  wheelHand_.resize(states);
+  std::vector<uint8_t> driven(n, 0), hub(n, 0);
+  bool independent = true;
+  for (size_t i = 0; i < states; ++i) {
+    const WheelState& w = wheels[i];
+    wheelVertex_[i] = w.vertexID;
+    wheelA_[i] = w.vertexBetweenAID;
+    wheelB_[i] = w.vertexBetweenBID;
+    wheelMotor_[i] = w.motorForce;
+    wheelBrake_[i] = w.brakeForce;
+    wheelHand_[i] = w.handbrakeForce;
+    if (driven[w.vertexID]) independent = false;
+    driven[w.vertexID] = 1;
+    hub[w.vertexBetweenAID] = 1;
+  }
+  for (size_t v = 0; v < n; ++v)
+    if (driven[v] && hub[v]) independent = false;
+  wheelLanes_ = independent ? laneWidth_ : 1;
   bigCollisionVerticesCount = 0;
 }
 
@@ -227,11 +286,11 @@ void SoftBodySolver::Schedule(const std::vector<int32_t>& v1, const std::vector<
     eachGroup([&](size_t r) { lastWave[r] = w; });
     waves = std::max(waves, w + 1);
   }
-  // Slots: wave by wave; in a wave, the springs that can share a vector (no rare branch, two distinct
-  // ends) four at a time, then the rest, each group in list order.
+  // Slots: wave by wave; in a wave, the springs that can share a vector (movable, two distinct ends)
+  // laneWidth (then four) at a time, then the rest, each group in list order.
   std::vector<std::vector<int32_t>> lane(waves), single(waves);
   for (size_t i = 0; i < m; ++i) {
-    const bool laneable = (flags[i] & ~(kDeformable | kSupport | kBreakGroup)) == 0 && v1[i] != v2[i];
+    const bool laneable = !(flags[i] & kInert) && v1[i] != v2[i];
     (laneable ? lane : single)[wave[i]].push_back(static_cast<int32_t>(i));
   }
   list_.clear();
@@ -305,22 +364,39 @@ void SoftBodySolver::ApplyGravity() {
   std::fill(IsNowCollided.begin(), IsNowCollided.end(), 0);
 }
 
-void SoftBodySolver::DriveWheels() {
-  const float dt = fixedDeltaTime;
-  const float brake0 = ControlBreak, hand = ControlHandbreak, drive = ControlV;
+inline void SoftBodySolver::DriveWheel(int i) {
   SV* vel = Velocity.data();
   const SV* pos = Position.data();
-  for (WheelState& w : wheels) {
-    const Vec3 deltaSpeed = vel[w.vertexID] - vel[w.vertexBetweenAID];
-    const Vec3 u = sbm::Normalized(w.crossVector);
-    float speed = Dot(deltaSpeed, u);
-    const Vec3 pi = pos[w.vertexID];
-    w.crossVector = sbm::Cross(pos[w.vertexBetweenAID] - pi, pos[w.vertexBetweenBID] - pi);
-    speed = std::clamp(speed, -1.0f, 1.0f);
-    const float brake = w.brakeForce * brake0 + w.handbrakeForce * hand;
-    const Vec3 force = Mul(w.crossVector, w.motorForce * drive) - Mul(w.crossVector, speed * brake);
-    vel[w.vertexID] += Div(Mul(force, dt), Mass[w.vertexID]);
+  const int v = wheelVertex_[i], a = wheelA_[i], b = wheelB_[i];
+  const Vec3 deltaSpeed = vel[v] - vel[a];
+  const Vec3 u = sbm::Normalized(Vec3(wheelCrossX[i], wheelCrossY[i], wheelCrossZ[i]));
+  float speed = Dot(deltaSpeed, u);
+  const Vec3 pi = pos[v];
+  const Vec3 cross = sbm::Cross(pos[a] - pi, pos[b] - pi);
+  wheelCrossX[i] = cross.x;
+  wheelCrossY[i] = cross.y;
+  wheelCrossZ[i] = cross.z;
+  speed = std::clamp(speed, -1.0f, 1.0f);
+  const float brake = wheelBrake_[i] * ControlBreak + wheelHand_[i] * ControlHandbreak;
+  const Vec3 force = Mul(cross, wheelMotor_[i] * ControlV) - Mul(cross, speed * brake);
+  vel[v] += Div(Mul(force, fixedDeltaTime), Mass[v]);
+}
+
+void SoftBodySolver::DriveWheels() {
+  int i = 0;
+#if SOFTBODY_AVX
+  if (wheelLanes_ == 8) {
+    DriveWheels8();
+    i = static_cast<int>(wheels.size()) / 8 * 8;
   }
+#endif
+#if SOFTBODY_SIMD
+  if (wheelLanes_ == 4) {
+    DriveWheelsFour();
+    i = static_cast<int>(wheels.size()) / 4 * 4;
+  }
+#endif
+  for (const int n = static_cast<int>(wheels.size()); i < n; ++i) DriveWheel(i);
 }
 
 inline void SoftBodySolver::DampOne(int k) {
@@ -519,10 +595,25 @@ bool SoftBodySolver::BreakLanesNeedScalar(int k, int width) const {
   return false;
 }
 
+void SoftBodySolver::MarkGlassLanes(int k, int mask) {
+  for (int j = 0; mask; ++j, mask >>= 1)
+    if (mask & 1) springsCold[list_[k + j]].isGlassBreak = true;
+}
+
+namespace {
+// A rest length's deformation band without the division: when len <= length * kInsideHi and
+// len >= length * kInsideLo (float products, len in (0.00001, 2^120]), the exact len / length lies
+// within [deformValue, deformValueReverse], however both products and the quotient round.
+constexpr float kInsideHi = SoftBodySolver::deformValueReverse * (1.0f - 0x1p-20f);
+constexpr float kInsideLo = SoftBodySolver::deformValue * (1.0f + 0x1p-20f);
+constexpr float kInsideMaxLen = 0x1p120f;
+}  // namespace
+
 __attribute__((always_inline)) inline void SoftBodySolver::SolveFour(int k) {
   const int32_t* i1 = &v1_[k];
   const int32_t* i2 = &v2_[k];
-  const bool breaking = (group_[k] & group_[k + 1] & group_[k + 2] & group_[k + 3]) != -1;
+  const uint8_t rare = rare_[k];
+  const bool breaking = rare & kRareBreak;
   if (breaking && BreakLanesNeedScalar(k, 4)) {
     for (int j = 0; j < 4; ++j) SolveOne(k + j);
     return;
@@ -538,26 +629,40 @@ __attribute__((always_inline)) inline void SoftBodySolver::SolveFour(int k) {
   const __m128 nz = _mm_and_ps(big, _mm_div_ps(d.z, len));
 
   __m128 length = _mm_loadu_ps(&length_[k]);
-  const __m128 deformable = MaskOf(&deformable_[k]);
-  const __m128 coef = _mm_div_ps(len, length);
-  const __m128 up = _mm_cmpgt_ps(coef, _mm_set1_ps(deformValueReverse));
-  const __m128 down = _mm_cmplt_ps(coef, _mm_set1_ps(deformValue));
-  const __m128 changed = _mm_and_ps(_mm_and_ps(deformable, moving), _mm_or_ps(up, down));
-  const int changedMask = _mm_movemask_ps(changed);
-  if (changedMask) {
-    const __m128 moved =
-        Select(up, _mm_mul_ps(len, _mm_set1_ps(deformValue)), _mm_mul_ps(len, _mm_set1_ps(deformValueReverse)));
-    alignas(16) float l[4];
-    _mm_store_ps(l, Select(changed, moved, length));
-    for (int j = 0; j < 4; ++j) {
-      if (!(changedMask & (1 << j))) continue;
-      const SpringCold& c = springsCold[list_[k + j]];
-      if (l[j] > c.maxLength)
-        l[j] = c.maxLength;
-      else if (l[j] < c.minLength)
-        l[j] = c.minLength;
+  const __m128 deformable = _mm_and_ps(MaskOf(&deformable_[k]), moving);
+  const __m128 inside =
+      _mm_and_ps(_mm_and_ps(_mm_cmple_ps(len, _mm_mul_ps(length, _mm_set1_ps(kInsideHi))),
+                            _mm_cmpge_ps(len, _mm_mul_ps(length, _mm_set1_ps(kInsideLo)))),
+                 _mm_and_ps(big, _mm_cmple_ps(len, _mm_set1_ps(kInsideMaxLen))));
+  int changedMask = 0;
+  if (_mm_movemask_ps(_mm_andnot_ps(inside, deformable))) {
+    const __m128 coef = _mm_div_ps(len, length);
+    const __m128 up = _mm_cmpgt_ps(coef, _mm_set1_ps(deformValueReverse));
+    const __m128 down = _mm_cmplt_ps(coef, _mm_set1_ps(deformValue));
+    const __m128 changed = _mm_and_ps(deformable, _mm_or_ps(up, down));
+    changedMask = _mm_movemask_ps(changed);
+    if (changedMask) {
+      const __m128 moved =
+          Select(up, _mm_mul_ps(len, _mm_set1_ps(deformValue)), _mm_mul_ps(len, _mm_set1_ps(deformValueReverse)));
+      alignas(16) float l[4];
+      _mm_store_ps(l, Select(changed, moved, length));
+      for (int j = 0; j < 4; ++j) {
+        if (!(changedMask & (1 << j))) continue;
+        const SpringCold& c = springsCold[list_[k + j]];
+        if (l[j] > c.maxLength)
+          l[j] = c.maxLength;
+        else if (l[j] < c.minLength)
+          l[j] = c.minLength;
+      }
+      length = _mm_load_ps(l);
     }
-    length = _mm_load_ps(l);
+  }
+  bool store = changedMask != 0;
+  if (rare & kRareSteer) {
+    const __m128 steer = _mm_and_ps(MaskOf(&steering_[k]), moving);
+    const __m128 h = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(&steerMul_[k]), _mm_set1_ps(ControlH)), _mm_set1_ps(1.0f));
+    length = Select(steer, _mm_mul_ps(_mm_loadu_ps(&startLength_[k]), h), length);
+    store = true;
   }
   // Support edges longer than their rest length stop here (the rest length keeps its update).
   const __m128 active = _mm_andnot_ps(_mm_and_ps(MaskOf(&support_[k]), _mm_cmpgt_ps(len, length)), moving);
@@ -569,7 +674,12 @@ __attribute__((always_inline)) inline void SoftBodySolver::SolveFour(int k) {
     for (int j = 0; j < 4; ++j) SolveOne(k + j);
     return;
   }
-  if (changedMask) _mm_storeu_ps(&length_[k], length);
+  if (store) _mm_storeu_ps(&length_[k], length);
+  if (rare & kRareGlass) {
+    const __m128 out = _mm_or_ps(_mm_cmpgt_ps(length, _mm_loadu_ps(&glassHi_[k])),
+                                 _mm_cmplt_ps(length, _mm_loadu_ps(&glassLo_[k])));
+    if (const int glass = _mm_movemask_ps(_mm_and_ps(active, out))) MarkGlassLanes(k, glass);
+  }
   const __m128 rx = _mm_mul_ps(nx, f), ry = _mm_mul_ps(ny, f), rz = _mm_mul_ps(nz, f);
   const __m128 w1 = _mm_loadu_ps(&w1_[k]);
   const __m128 w2 = _mm_loadu_ps(&w2_[k]);
@@ -580,6 +690,47 @@ __attribute__((always_inline)) inline void SoftBodySolver::SolveFour(int k) {
                     Select(active, _mm_sub_ps(p2.y, _mm_mul_ps(ry, w2)), p2.y),
                     Select(active, _mm_sub_ps(p2.z, _mm_mul_ps(rz, w2)), p2.z), p2.w});
   _mm_storeu_ps(reinterpret_cast<float*>(&withDamping_[k]), active);
+}
+
+void SoftBodySolver::DriveWheelsFour() {
+  SV* vel = Velocity.data();
+  const SV* pos = Position.data();
+  const __m128 eps = _mm_set1_ps(0.00001f), lo = _mm_set1_ps(-1.0f), hi = _mm_set1_ps(1.0f);
+  const __m128 brake0 = _mm_set1_ps(ControlBreak), hand = _mm_set1_ps(ControlHandbreak);
+  const __m128 drive = _mm_set1_ps(ControlV), dt = _mm_set1_ps(fixedDeltaTime);
+  const float* mass = Mass.data();
+  for (int k = 0, n = static_cast<int>(wheels.size()) / 4 * 4; k < n; k += 4) {
+    const int32_t* iv = &wheelVertex_[k];
+    const int32_t* ia = &wheelA_[k];
+    const Rows vv = Gather(vel, iv);
+    const Lanes ds = Sub(vv, Gather(vel, ia));
+    const Lanes c{_mm_loadu_ps(&wheelCrossX[k]), _mm_loadu_ps(&wheelCrossY[k]), _mm_loadu_ps(&wheelCrossZ[k])};
+    const __m128 m = _mm_sqrt_ps(DotLanes(c, c));
+    const __m128 big = _mm_cmpgt_ps(m, eps);
+    const Lanes u{_mm_and_ps(big, _mm_div_ps(c.x, m)), _mm_and_ps(big, _mm_div_ps(c.y, m)),
+                  _mm_and_ps(big, _mm_div_ps(c.z, m))};
+    __m128 speed = DotLanes(ds, u);
+    const Rows pv = Gather(pos, iv);
+    const Lanes a = Sub(Gather(pos, ia), pv), b = Sub(Gather(pos, &wheelB_[k]), pv);
+    const Lanes x{_mm_sub_ps(_mm_mul_ps(a.y, b.z), _mm_mul_ps(a.z, b.y)),
+                  _mm_sub_ps(_mm_mul_ps(a.z, b.x), _mm_mul_ps(a.x, b.z)),
+                  _mm_sub_ps(_mm_mul_ps(a.x, b.y), _mm_mul_ps(a.y, b.x))};
+    _mm_storeu_ps(&wheelCrossX[k], x.x);
+    _mm_storeu_ps(&wheelCrossY[k], x.y);
+    _mm_storeu_ps(&wheelCrossZ[k], x.z);
+    // std::clamp: below -1 gives -1, else above 1 gives 1, else the value (NaN included).
+    speed = Select(_mm_cmplt_ps(speed, lo), lo, Select(_mm_cmplt_ps(hi, speed), hi, speed));
+    const __m128 brake =
+        _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(&wheelBrake_[k]), brake0), _mm_mul_ps(_mm_loadu_ps(&wheelHand_[k]), hand));
+    const __m128 motor = _mm_mul_ps(_mm_loadu_ps(&wheelMotor_[k]), drive);
+    const __m128 sb = _mm_mul_ps(speed, brake);
+    const __m128 mv = _mm_setr_ps(mass[iv[0]], mass[iv[1]], mass[iv[2]], mass[iv[3]]);
+    auto add = [&](__m128 v, __m128 xc) {
+      const __m128 force = _mm_sub_ps(_mm_mul_ps(xc, motor), _mm_mul_ps(xc, sb));
+      return _mm_add_ps(v, _mm_div_ps(_mm_mul_ps(force, dt), mv));
+    };
+    Scatter(vel, iv, {add(vv.x, x.x), add(vv.y, x.y), add(vv.z, x.z), vv.w});
+  }
 }
 #endif
 
@@ -630,6 +781,12 @@ AVX_FN __m256 Dot8(__m256 ax, __m256 ay, __m256 az, __m256 bx, __m256 by, __m256
 
 AVX_FN __m256 Load8(const void* p) { return _mm256_loadu_ps(static_cast<const float*>(p)); }
 
+// One component of a tyre vertex's velocity after its drive: v + ((c * motor - c * (speed * brake)) * dt) / m.
+AVX_FN __m256 WheelPush8(__m256 v, __m256 c, __m256 motor, __m256 sb, __m256 dt, __m256 m) {
+  const __m256 force = _mm256_sub_ps(_mm256_mul_ps(c, motor), _mm256_mul_ps(c, sb));
+  return _mm256_add_ps(v, _mm256_div_ps(_mm256_mul_ps(force, dt), m));
+}
+
 }  // namespace
 
 __attribute__((target("avx"))) void SoftBodySolver::DampSprings8() {
@@ -669,14 +826,16 @@ __attribute__((target("avx"))) void SoftBodySolver::SolveSprings8() {
   const __m256 zero = _mm256_setzero_ps();
   const __m256 eps = _mm256_set1_ps(0.00001f);
   const __m256 dv = _mm256_set1_ps(deformValue), dvr = _mm256_set1_ps(deformValueReverse);
+  const __m256 insideHi = _mm256_set1_ps(kInsideHi), insideLo = _mm256_set1_ps(kInsideLo);
+  const __m256 insideMax = _mm256_set1_ps(kInsideMaxLen);
   const __m256 sign = _mm256_set1_ps(-0.0f);
   for (const Wave& w : waves_) {
     int k = w.begin;
     for (const int lanesEnd = w.begin + w.lanes; k < lanesEnd; k += 8) {
       const int32_t* i1 = &v1_[k];
       const int32_t* i2 = &v2_[k];
-      const int32_t* grp = &group_[k];
-      const bool breaking = (grp[0] & grp[1] & grp[2] & grp[3] & grp[4] & grp[5] & grp[6] & grp[7]) != -1;
+      const uint8_t rare = rare_[k];
+      const bool breaking = rare & kRareBreak;
       if (breaking && BreakLanesNeedScalar(k, 8)) {
         for (int j = 0; j < 8; ++j) SolveOne(k + j);
         continue;
@@ -690,24 +849,40 @@ __attribute__((target("avx"))) void SoftBodySolver::SolveSprings8() {
       const __m256 ny = _mm256_and_ps(big, _mm256_div_ps(dy, len));
       const __m256 nz = _mm256_and_ps(big, _mm256_div_ps(dz, len));
       __m256 length = Load8(&length_[k]);
-      const __m256 coef = _mm256_div_ps(len, length);
-      const __m256 up = _mm256_cmp_ps(coef, dvr, _CMP_GT_OQ);
-      const __m256 down = _mm256_cmp_ps(coef, dv, _CMP_LT_OQ);
-      const __m256 changed = _mm256_and_ps(_mm256_and_ps(Load8(&deformable_[k]), moving), _mm256_or_ps(up, down));
-      const int changedMask = _mm256_movemask_ps(changed);
-      if (changedMask) {
-        const __m256 moved = Select8(up, _mm256_mul_ps(len, dv), _mm256_mul_ps(len, dvr));
-        alignas(32) float l[8];
-        _mm256_store_ps(l, Select8(changed, moved, length));
-        for (int j = 0; j < 8; ++j) {
-          if (!(changedMask & (1 << j))) continue;
-          const SpringCold& c = springsCold[list_[k + j]];
-          if (l[j] > c.maxLength)
-            l[j] = c.maxLength;
-          else if (l[j] < c.minLength)
-            l[j] = c.minLength;
+      const __m256 deformable = _mm256_and_ps(Load8(&deformable_[k]), moving);
+      const __m256 inside = _mm256_and_ps(
+          _mm256_and_ps(_mm256_cmp_ps(len, _mm256_mul_ps(length, insideHi), _CMP_LE_OQ),
+                        _mm256_cmp_ps(len, _mm256_mul_ps(length, insideLo), _CMP_GE_OQ)),
+          _mm256_and_ps(big, _mm256_cmp_ps(len, insideMax, _CMP_LE_OQ)));
+      int changedMask = 0;
+      if (_mm256_movemask_ps(_mm256_andnot_ps(inside, deformable))) {
+        const __m256 coef = _mm256_div_ps(len, length);
+        const __m256 up = _mm256_cmp_ps(coef, dvr, _CMP_GT_OQ);
+        const __m256 down = _mm256_cmp_ps(coef, dv, _CMP_LT_OQ);
+        const __m256 changed = _mm256_and_ps(deformable, _mm256_or_ps(up, down));
+        changedMask = _mm256_movemask_ps(changed);
+        if (changedMask) {
+          const __m256 moved = Select8(up, _mm256_mul_ps(len, dv), _mm256_mul_ps(len, dvr));
+          alignas(32) float l[8];
+          _mm256_store_ps(l, Select8(changed, moved, length));
+          for (int j = 0; j < 8; ++j) {
+            if (!(changedMask & (1 << j))) continue;
+            const SpringCold& c = springsCold[list_[k + j]];
+            if (l[j] > c.maxLength)
+              l[j] = c.maxLength;
+            else if (l[j] < c.minLength)
+              l[j] = c.minLength;
+          }
+          length = _mm256_load_ps(l);
         }
-        length = _mm256_load_ps(l);
+      }
+      bool store = changedMask != 0;
+      if (rare & kRareSteer) {
+        const __m256 steer = _mm256_and_ps(Load8(&steering_[k]), moving);
+        const __m256 h =
+            _mm256_add_ps(_mm256_mul_ps(Load8(&steerMul_[k]), _mm256_set1_ps(ControlH)), _mm256_set1_ps(1.0f));
+        length = Select8(steer, _mm256_mul_ps(Load8(&startLength_[k]), h), length);
+        store = true;
       }
       const __m256 active =
           _mm256_andnot_ps(_mm256_and_ps(Load8(&support_[k]), _mm256_cmp_ps(len, length, _CMP_GT_OQ)), moving);
@@ -719,7 +894,12 @@ __attribute__((target("avx"))) void SoftBodySolver::SolveSprings8() {
         for (int j = 0; j < 8; ++j) SolveOne(k + j);
         continue;
       }
-      if (changedMask) _mm256_storeu_ps(&length_[k], length);
+      if (store) _mm256_storeu_ps(&length_[k], length);
+      if (rare & kRareGlass) {
+        const __m256 out = _mm256_or_ps(_mm256_cmp_ps(length, Load8(&glassHi_[k]), _CMP_GT_OQ),
+                                        _mm256_cmp_ps(length, Load8(&glassLo_[k]), _CMP_LT_OQ));
+        if (const int glass = _mm256_movemask_ps(_mm256_and_ps(active, out))) MarkGlassLanes(k, glass);
+      }
       const __m256 rx = _mm256_mul_ps(nx, f), ry = _mm256_mul_ps(ny, f), rz = _mm256_mul_ps(nz, f);
       const __m256 w1 = Load8(&w1_[k]), w2 = Load8(&w2_[k]);
       Scatter8(pos, i1, {Select8(active, _mm256_add_ps(p1.x, _mm256_mul_ps(rx, w1)), p1.x),
@@ -732,6 +912,45 @@ __attribute__((target("avx"))) void SoftBodySolver::SolveSprings8() {
     }
     for (const int end4 = k + w.lanes4; k < end4; k += 4) SolveFour(k);
     for (; k < w.end; ++k) SolveOne(k);
+  }
+}
+
+__attribute__((target("avx"))) void SoftBodySolver::DriveWheels8() {
+  SV* vel = Velocity.data();
+  const SV* pos = Position.data();
+  const __m256 eps = _mm256_set1_ps(0.00001f), lo = _mm256_set1_ps(-1.0f), hi = _mm256_set1_ps(1.0f);
+  const __m256 brake0 = _mm256_set1_ps(ControlBreak), hand = _mm256_set1_ps(ControlHandbreak);
+  const __m256 drive = _mm256_set1_ps(ControlV), dt = _mm256_set1_ps(fixedDeltaTime);
+  const float* mass = Mass.data();
+  for (int k = 0, n = static_cast<int>(wheels.size()) / 8 * 8; k < n; k += 8) {
+    const int32_t* iv = &wheelVertex_[k];
+    const int32_t* ia = &wheelA_[k];
+    const Rows8 vv = Gather8(vel, iv), va = Gather8(vel, ia);
+    const __m256 sx = _mm256_sub_ps(vv.x, va.x), sy = _mm256_sub_ps(vv.y, va.y), sz = _mm256_sub_ps(vv.z, va.z);
+    const __m256 cx = Load8(&wheelCrossX[k]), cy = Load8(&wheelCrossY[k]), cz = Load8(&wheelCrossZ[k]);
+    const __m256 m = _mm256_sqrt_ps(Dot8(cx, cy, cz, cx, cy, cz));
+    const __m256 big = _mm256_cmp_ps(m, eps, _CMP_GT_OQ);
+    const __m256 ux = _mm256_and_ps(big, _mm256_div_ps(cx, m)), uy = _mm256_and_ps(big, _mm256_div_ps(cy, m)),
+                 uz = _mm256_and_ps(big, _mm256_div_ps(cz, m));
+    __m256 speed = Dot8(sx, sy, sz, ux, uy, uz);
+    const Rows8 pv = Gather8(pos, iv), pa = Gather8(pos, ia), pb = Gather8(pos, &wheelB_[k]);
+    const __m256 ax = _mm256_sub_ps(pa.x, pv.x), ay = _mm256_sub_ps(pa.y, pv.y), az = _mm256_sub_ps(pa.z, pv.z);
+    const __m256 bx = _mm256_sub_ps(pb.x, pv.x), by = _mm256_sub_ps(pb.y, pv.y), bz = _mm256_sub_ps(pb.z, pv.z);
+    const __m256 xx = _mm256_sub_ps(_mm256_mul_ps(ay, bz), _mm256_mul_ps(az, by));
+    const __m256 xy = _mm256_sub_ps(_mm256_mul_ps(az, bx), _mm256_mul_ps(ax, bz));
+    const __m256 xz = _mm256_sub_ps(_mm256_mul_ps(ax, by), _mm256_mul_ps(ay, bx));
+    _mm256_storeu_ps(&wheelCrossX[k], xx);
+    _mm256_storeu_ps(&wheelCrossY[k], xy);
+    _mm256_storeu_ps(&wheelCrossZ[k], xz);
+    speed = Select8(_mm256_cmp_ps(speed, lo, _CMP_LT_OQ), lo, Select8(_mm256_cmp_ps(hi, speed, _CMP_LT_OQ), hi, speed));
+    const __m256 brake = _mm256_add_ps(_mm256_mul_ps(Load8(&wheelBrake_[k]), brake0),
+                                       _mm256_mul_ps(Load8(&wheelHand_[k]), hand));
+    const __m256 motor = _mm256_mul_ps(Load8(&wheelMotor_[k]), drive);
+    const __m256 sb = _mm256_mul_ps(speed, brake);
+    const __m256 mv = _mm256_setr_ps(mass[iv[0]], mass[iv[1]], mass[iv[2]], mass[iv[3]], mass[iv[4]], mass[iv[5]],
+                                     mass[iv[6]], mass[iv[7]]);
+    Scatter8(vel, iv, {WheelPush8(vv.x, xx, motor, sb, dt, mv), WheelPush8(vv.y, xy, motor, sb, dt, mv),
+                       WheelPush8(vv.z, xz, motor, sb, dt, mv), vv.w});
   }
 }
 #endif

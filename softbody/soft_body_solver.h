@@ -13,8 +13,8 @@
 // to a vector, each lane doing the scalar code's IEEE operations in the same order (no FMA), so the result
 // is bit for bit the one of the plain list-order loop, whatever the file order. The last one to three
 // springs of a wave share a vector with padding lanes (an inert spring on a vertex no other lane uses,
-// written back as read). Steering and glass-watched springs run one by one; a vector that meets a broken
-// group, or breaks one, runs its springs one by one before anything is written.
+// written back as read). Immovable springs and springs with both ends on one vertex run one by one; a
+// vector that meets a broken group, or breaks one, runs its springs one by one before anything is written.
 // The per-spring arrays the passes read are stored in schedule order (structure of arrays); the rarely
 // read fields stay in list order (springsCold).
 //
@@ -80,7 +80,6 @@ class SoftBodySolver {
   struct WheelState {
     int32_t vertexID, vertexBetweenAID, vertexBetweenBID;
     float motorForce, brakeForce, handbrakeForce;
-    eng::Vec3 crossVector{0, 0, 0};  // kept from one step to the next
   };
 
   // Collision pass of one step: (context, solver, dt). Counts hard hits in bigCollisionVerticesCount.
@@ -149,7 +148,9 @@ class SoftBodySolver {
   static inline int requestedLaneWidth = 0;
   static bool LaneWidthSupported(int width);
 
+  // Driven tyre vertices; the step keeps each one's cross vector (wheelCross*, same index) for the next.
   std::vector<WheelState> wheels;
+  std::vector<float> wheelCrossX, wheelCrossY, wheelCrossZ;
 
   // Break groups: broken flags and, per group Y, the groups that break with it (CSR).
   std::vector<uint8_t> breakGroupBroken;
@@ -188,6 +189,9 @@ class SoftBodySolver {
   void Schedule(const std::vector<int32_t>& v1, const std::vector<int32_t>& v2, const std::vector<uint16_t>& flags);
   void SolveOne(int slot);
   void SolveFour(int slot);
+  void DriveWheel(int state);
+  void DriveWheelsFour();
+  void DriveWheels8();
   void DampOne(int slot);
   void DampFour(int slot);
   void DampSprings8();
@@ -208,6 +212,13 @@ class SoftBodySolver {
   std::vector<int32_t> support_;  // lane mask: pushes only
   std::vector<int32_t> group_;    // break group, -1 none
   std::vector<float> breakK_;     // Strength * 0.0000004 (break threshold of the correction), +inf none
+  std::vector<int32_t> steering_;  // lane mask: rest length set from ControlH
+  std::vector<float> steerMul_, startLength_;
+  std::vector<float> glassHi_, glassLo_;  // glass watch band of the rest length; +-inf none
+  // Per vector (at its first slot): which rare lanes it holds, so the common vector skips them.
+  enum : uint8_t { kRareBreak = 1, kRareSteer = 2, kRareGlass = 4 };
+  std::vector<uint8_t> rare_;
+  void MarkGlassLanes(int slot, int mask);
   // A vector of springs falls back to one by one when a lane's group is broken or a lane breaks it.
   bool BreakLanesNeedScalar(int slot, int width) const;
   std::vector<int32_t> list_;         // slot -> list index; -1: padding lane
@@ -216,4 +227,9 @@ class SoftBodySolver {
   std::vector<Wave> waves_;
   int laneSprings_ = 0;
   int laneWidth_ = 1;
+  // Wheel states run laneWidth to a vector when they are independent (each vertex driven once, none
+  // read by another as its hub point); else one by one.
+  int wheelLanes_ = 1;
+  std::vector<int32_t> wheelVertex_, wheelA_, wheelB_;  // per state (wheels, structure of arrays)
+  std::vector<float> wheelMotor_, wheelBrake_, wheelHand_;
 };
