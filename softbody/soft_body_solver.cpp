@@ -210,12 +210,8 @@ void SoftBodySolver::Build(const SoftBodyVertexList& inVertices, const SoftBodyS
     }
     rare_[k] = r;
   };
-  for (const Wave& w : waves_) {
-    int k = w.begin;
-    if (laneWidth_ > 1)
-      for (; k < w.begin + w.lanes; k += laneWidth_) markRare(k, laneWidth_);
-    for (; k < w.begin + w.lanes + w.lanes4; k += 4) markRare(k, 4);
-  }
+  for (const Run& r : runs_)
+    for (int k = r.begin; k < r.begin + r.lanes; k += laneWidth_) markRare(k, laneWidth_);
 
   wheels.clear();
   for (const SoftBodyWheelDef* wd : inWheels) {
@@ -264,75 +260,133 @@ void SoftBodySolver::Schedule(const std::vector<int32_t>& v1, const std::vector<
   laneWidth_ = requestedLaneWidth;
   if (laneWidth_ == 0) laneWidth_ = LaneWidthSupported(8) ? 8 : LaneWidthSupported(4) ? 4 : 1;
   if (!LaneWidthSupported(laneWidth_)) laneWidth_ = 1;
-  // Wave of each spring: one after the latest earlier spring it shares anything with. A spring shares
-  // its two vertices; a break-group spring also the broken flags it reads and writes: its group's and
-  // those of the groups that break with it (resources after the vertices, one per group).
+  // Predecessors of each spring: for everything it shares, the latest earlier spring sharing it. A
+  // spring shares its two vertices; a break-group spring also the broken flags it reads and writes: its
+  // group's and those of the groups that break with it (resources after the vertices, one per group).
   const size_t n = Position.size();
-  std::vector<int32_t> lastWave(n + breakGroupBroken.size(), -1);
+  std::vector<int32_t> last(n + breakGroupBroken.size(), -1);
+  std::vector<int32_t> predStart(m + 1, 0), preds;
   std::vector<int32_t> wave(m);
-  int32_t waves = 0;
+  depth_ = 0;
   for (size_t i = 0; i < m; ++i) {
-    int32_t w = std::max(lastWave[v1[i]], lastWave[v2[i]]);
     const int g = (flags[i] & kBreakGroup) ? springsCold[i].breakGroup : -1;
-    auto eachGroup = [&](auto&& f) {
+    auto eachResource = [&](auto&& f) {
+      f(static_cast<size_t>(v1[i]));
+      if (v2[i] != v1[i]) f(static_cast<size_t>(v2[i]));
       if (g < 0) return;
       f(n + g);
       for (int32_t k = breakDependentsStart[g]; k < breakDependentsStart[g + 1]; ++k) f(n + breakDependents[k]);
     };
-    eachGroup([&](size_t r) { w = std::max(w, lastWave[r]); });
-    ++w;
+    predStart[i] = static_cast<int32_t>(preds.size());
+    int32_t w = 0;
+    eachResource([&](size_t r) {
+      const int32_t p = last[r];
+      if (p < 0) return;
+      for (int32_t k = predStart[i]; k < static_cast<int32_t>(preds.size()); ++k)
+        if (preds[k] == p) return;
+      preds.push_back(p);
+      w = std::max(w, wave[p] + 1);
+    });
     wave[i] = w;
-    lastWave[v1[i]] = lastWave[v2[i]] = w;
-    eachGroup([&](size_t r) { lastWave[r] = w; });
-    waves = std::max(waves, w + 1);
+    depth_ = std::max(depth_, w + 1);
+    eachResource([&](size_t r) { last[r] = static_cast<int32_t>(i); });
   }
-  // Slots: wave by wave; in a wave, the springs that can share a vector (movable, two distinct ends)
-  // laneWidth (then four) at a time, then the rest, each group in list order.
-  std::vector<std::vector<int32_t>> lane(waves), single(waves);
-  for (size_t i = 0; i < m; ++i) {
-    const bool laneable = !(flags[i] & kInert) && v1[i] != v2[i];
-    (laneable ? lane : single)[wave[i]].push_back(static_cast<int32_t>(i));
-  }
-  list_.clear();
-  list_.reserve(m);
-  padVertex_.clear();
-  waves_.clear();
-  laneSprings_ = 0;
-  const size_t width = static_cast<size_t>(laneWidth_);
-  const bool canPad = Position.size() >= 8;
-  for (int32_t w = 0; w < waves; ++w) {
-    const std::vector<int32_t>& L = lane[w];
-    Wave wv;
-    wv.begin = static_cast<int32_t>(list_.size());
-    const size_t wide = width > 1 ? L.size() / width * width : 0;
-    const size_t four = width == 8 && L.size() - wide >= 4 ? 4 : 0;
-    const size_t rest = width > 1 ? L.size() - wide - four : 0;
-    for (size_t k = 0; k < wide + four; ++k) list_.push_back(L[k]);
-    // The last one to three springs share a vector with padding lanes on a vertex none of them uses.
-    const size_t padded = rest > 0 && rest < 4 && canPad ? rest : 0;
-    if (padded) {
-      bool used[8] = {};
-      for (size_t k = wide + four; k < L.size(); ++k) {
-        list_.push_back(L[k]);
-        for (int32_t e : {v1[L[k]], v2[L[k]]})
-          if (e < 8) used[e] = true;
-      }
-      const int32_t u = static_cast<int32_t>(std::find(used, used + 8, false) - used);
-      padVertex_.resize(list_.size(), -1);
-      for (size_t k = rest; k < 4; ++k) {
-        list_.push_back(-1);
-        padVertex_.push_back(u);
-      }
+  predStart[m] = static_cast<int32_t>(preds.size());
+  std::vector<int32_t> succStart(m + 1, 0), succs(preds.size()), pending(m);
+  for (int32_t p : preds) ++succStart[p + 1];
+  for (size_t i = 0; i < m; ++i) succStart[i + 1] += succStart[i];
+  {
+    std::vector<int32_t> fill(succStart.begin(), succStart.end() - 1);
+    for (size_t i = 0; i < m; ++i) {
+      pending[i] = predStart[i + 1] - predStart[i];
+      for (int32_t k = predStart[i]; k < predStart[i + 1]; ++k) succs[fill[preds[k]]++] = static_cast<int32_t>(i);
     }
-    const int32_t padSlots = padded ? 4 : 0;
-    wv.lanes = static_cast<int32_t>(wide) + (width == 8 ? 0 : padSlots);
-    wv.lanes4 = static_cast<int32_t>(four) + (width == 8 ? padSlots : 0);
-    for (size_t k = wide + four + padded; k < L.size(); ++k) list_.push_back(L[k]);
-    for (int32_t i : single[w]) list_.push_back(i);
-    wv.end = static_cast<int32_t>(list_.size());
-    laneSprings_ += static_cast<int>(wide + four + padded);
-    waves_.push_back(wv);
   }
+  // Height: the longest chain of springs from here to the end of the list; the schedule runs the
+  // longest chains first.
+  std::vector<int32_t> height(m, 1);
+  for (size_t i = m; i-- > 0;)
+    for (int32_t k = succStart[i]; k < succStart[i + 1]; ++k) height[i] = std::max(height[i], height[succs[k]] + 1);
+
+  // Slots: a list of vectors of laneWidth independent springs, each after every vector holding a spring
+  // it depends on, and springs that run one by one (immovable, or both ends on one vertex) where they
+  // become due. A spring prefers a vector at least kLatency vectors after its predecessors' ones, so the
+  // processor overlaps consecutive vectors. Vectors short of springs take padding lanes on a vertex none
+  // of their springs uses; with too few vertices for that, the rest run one by one.
+  const int width = laneWidth_;
+  const bool canPad = width > 1 && n >= static_cast<size_t>(2 * width - 1);
+  list_.clear();
+  list_.reserve(m + m / 2);
+  padVertex_.clear();
+  runs_.clear();
+  laneSprings_ = 0;
+  std::vector<int32_t> readyAt(m, 0);  // vector index from which a spring is due without waiting
+  std::vector<int32_t> lanePool, singles;
+  auto laneable = [&](size_t i) { return !(flags[i] & kInert) && v1[i] != v2[i] && width > 1; };
+  auto release = [&](int32_t i, int32_t vector) {
+    for (int32_t k = succStart[i]; k < succStart[i + 1]; ++k) {
+      const int32_t s = succs[k];
+      readyAt[s] = std::max(readyAt[s], vector);
+      if (--pending[s] == 0) (laneable(s) ? lanePool : singles).push_back(s);
+    }
+  };
+  for (size_t i = 0; i < m; ++i)
+    if (pending[i] == 0) (laneable(i) ? lanePool : singles).push_back(static_cast<int32_t>(i));
+  int32_t vectors = 0;
+  Run run{0, 0, 0};
+  auto closeRun = [&] {
+    run.end = static_cast<int32_t>(list_.size());
+    if (run.end > run.begin) runs_.push_back(run);
+    run = Run{run.end, 0, run.end};
+  };
+  std::vector<int32_t> chosen;
+  while (!lanePool.empty() || !singles.empty()) {
+    if (!singles.empty()) {
+      // Due springs that run alone go next, in list order (they are independent of each other).
+      std::sort(singles.begin(), singles.end());
+      const std::vector<int32_t> due = std::move(singles);
+      singles.clear();
+      for (int32_t i : due) list_.push_back(i);
+      for (int32_t i : due) release(i, vectors);
+      closeRun();
+      continue;
+    }
+    // The next vector: due springs first, longest chain first, then list order.
+    auto before = [&](int32_t a, int32_t b) {
+      const bool da = readyAt[a] <= vectors, db = readyAt[b] <= vectors;
+      if (da != db) return da;
+      if (height[a] != height[b]) return height[a] > height[b];
+      return a < b;
+    };
+    const size_t take = std::min(lanePool.size(), static_cast<size_t>(width));
+    std::partial_sort(lanePool.begin(), lanePool.begin() + static_cast<std::ptrdiff_t>(take), lanePool.end(), before);
+    chosen.assign(lanePool.begin(), lanePool.begin() + static_cast<std::ptrdiff_t>(take));
+    lanePool.erase(lanePool.begin(), lanePool.begin() + static_cast<std::ptrdiff_t>(take));
+    if (static_cast<int>(take) < width && !canPad) {
+      // Too few vertices to pad: the rest run one by one.
+      for (int32_t i : chosen) singles.push_back(i);
+      continue;
+    }
+    std::sort(chosen.begin(), chosen.end());
+    bool used[16] = {};
+    for (int32_t i : chosen) {
+      list_.push_back(i);
+      for (int32_t e : {v1[i], v2[i]})
+        if (e < 16) used[e] = true;
+    }
+    const int32_t u = static_cast<int32_t>(std::find(used, used + 16, false) - used);
+    padVertex_.resize(list_.size(), -1);
+    for (size_t k = take; k < static_cast<size_t>(width); ++k) {
+      list_.push_back(-1);
+      padVertex_.push_back(u);
+    }
+    run.lanes += width;
+    laneSprings_ += static_cast<int>(take);
+    for (int32_t i : chosen) release(i, vectors + kLatency);
+    ++vectors;
+  }
+  closeRun();
+  vectorCount_ = vectors;
   padVertex_.resize(list_.size(), -1);
   slot_.assign(m, 0);
   for (size_t k = 0; k < list_.size(); ++k)
@@ -435,12 +489,12 @@ void SoftBodySolver::DampSprings() {
 #if SOFTBODY_AVX
   if (laneWidth_ == 8) return DampSprings8();
 #endif
-  for (const Wave& w : waves_) {
-    int k = w.begin;
+  for (const Run& r : runs_) {
+    int k = r.begin;
 #if SOFTBODY_SIMD
-    for (const int lanesEnd = w.begin + w.lanes; k < lanesEnd; k += 4) DampFour(k);
+    for (const int lanesEnd = r.begin + r.lanes; k < lanesEnd; k += 4) DampFour(k);
 #endif
-    for (; k < w.end; ++k) DampOne(k);
+    for (; k < r.end; ++k) DampOne(k);
   }
 }
 
@@ -469,12 +523,12 @@ void SoftBodySolver::SolveSprings() {
 #if SOFTBODY_AVX
   if (laneWidth_ == 8) return SolveSprings8();
 #endif
-  for (const Wave& w : waves_) {
-    int k = w.begin;
+  for (const Run& r : runs_) {
+    int k = r.begin;
 #if SOFTBODY_SIMD
-    for (const int lanesEnd = w.begin + w.lanes; k < lanesEnd; k += 4) SolveFour(k);
+    for (const int lanesEnd = r.begin + r.lanes; k < lanesEnd; k += 4) SolveFour(k);
 #endif
-    for (; k < w.end; ++k) SolveOne(k);
+    for (; k < r.end; ++k) SolveOne(k);
   }
 }
 
@@ -793,9 +847,9 @@ __attribute__((target("avx"))) void SoftBodySolver::DampSprings8() {
   SV* vel = Velocity.data();
   const SV* pos = Position.data();
   const __m256 tiny = _mm256_set1_ps(std::numeric_limits<float>::min());
-  for (const Wave& w : waves_) {
-    int k = w.begin;
-    for (const int lanesEnd = w.begin + w.lanes; k < lanesEnd; k += 8) {
+  for (const Run& r : runs_) {
+    int k = r.begin;
+    for (const int lanesEnd = r.begin + r.lanes; k < lanesEnd; k += 8) {
       const __m256 on = Load8(&withDamping_[k]);
       if (_mm256_movemask_ps(on) == 0) continue;
       const int32_t* i1 = &v1_[k];
@@ -816,8 +870,7 @@ __attribute__((target("avx"))) void SoftBodySolver::DampSprings8() {
       Scatter8(vel, i2, {Select8(on, _mm256_sub_ps(b.x, px), b.x), Select8(on, _mm256_sub_ps(b.y, py), b.y),
                          Select8(on, _mm256_sub_ps(b.z, pz), b.z), b.w});
     }
-    for (const int end4 = k + w.lanes4; k < end4; k += 4) DampFour(k);
-    for (; k < w.end; ++k) DampOne(k);
+    for (; k < r.end; ++k) DampOne(k);
   }
 }
 
@@ -829,9 +882,9 @@ __attribute__((target("avx"))) void SoftBodySolver::SolveSprings8() {
   const __m256 insideHi = _mm256_set1_ps(kInsideHi), insideLo = _mm256_set1_ps(kInsideLo);
   const __m256 insideMax = _mm256_set1_ps(kInsideMaxLen);
   const __m256 sign = _mm256_set1_ps(-0.0f);
-  for (const Wave& w : waves_) {
-    int k = w.begin;
-    for (const int lanesEnd = w.begin + w.lanes; k < lanesEnd; k += 8) {
+  for (const Run& r : runs_) {
+    int k = r.begin;
+    for (const int lanesEnd = r.begin + r.lanes; k < lanesEnd; k += 8) {
       const int32_t* i1 = &v1_[k];
       const int32_t* i2 = &v2_[k];
       const uint8_t rare = rare_[k];
@@ -910,8 +963,7 @@ __attribute__((target("avx"))) void SoftBodySolver::SolveSprings8() {
                          Select8(active, _mm256_sub_ps(p2.z, _mm256_mul_ps(rz, w2)), p2.z), p2.w});
       _mm256_storeu_ps(reinterpret_cast<float*>(&withDamping_[k]), active);
     }
-    for (const int end4 = k + w.lanes4; k < end4; k += 4) SolveFour(k);
-    for (; k < w.end; ++k) SolveOne(k);
+    for (; k < r.end; ++k) SolveOne(k);
   }
 }
 

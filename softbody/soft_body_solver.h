@@ -8,13 +8,14 @@
 // Order. One Gauss-Seidel pass solves the springs in list order, later springs seeing earlier ones'
 // corrections. Only springs that share something see each other, so Build computes a schedule that keeps
 // the list order of every pair of springs sharing a vertex (or a break-group flag: its group's and those
-// of the groups that break with it) and nothing else: each spring goes one wave after the last earlier
-// spring it shares anything with. Springs of one wave are independent and run eight (AVX) or four (SSE2)
-// to a vector, each lane doing the scalar code's IEEE operations in the same order (no FMA), so the result
-// is bit for bit the one of the plain list-order loop, whatever the file order. The last one to three
-// springs of a wave share a vector with padding lanes (an inert spring on a vertex no other lane uses,
-// written back as read). Immovable springs and springs with both ends on one vertex run one by one; a
-// vector that meets a broken group, or breaks one, runs its springs one by one before anything is written.
+// of the groups that break with it) and nothing else: a list of vectors of eight (AVX) or four (SSE2)
+// independent springs, each vector after those holding the springs it depends on, longest chains first.
+// Each lane does the scalar code's IEEE operations in the same order (no FMA), so the result is bit for
+// bit the one of the plain list-order loop, whatever the file order. A vector short of springs fills up
+// with padding lanes (an inert spring on a vertex no other lane uses, written back as read). Immovable
+// springs and springs with both ends on one vertex run one by one where they fall due; a vector that
+// meets a broken group, or breaks one, runs its springs one by one before anything is written. Damping
+// runs in the same order (it shares only vertices).
 // The per-spring arrays the passes read are stored in schedule order (structure of arrays); the rarely
 // read fields stay in list order (springsCold).
 //
@@ -139,8 +140,10 @@ class SoftBodySolver {
   int End2(int spring) const { return v2_[slot_[spring]]; }
   int springCount() const { return static_cast<int>(springsCold.size()); }
   int vertexCount() const { return static_cast<int>(Position.size()); }
-  // Schedule figures: waves, springs that run in vector lanes, lanes per vector (1: none).
-  int waveCount() const { return static_cast<int>(waves_.size()); }
+  // Schedule figures: the longest chain of dependent springs, vectors, springs that run in vector
+  // lanes, lanes per vector (1: none).
+  int chainDepth() const { return depth_; }
+  int vectorCount() const { return vectorCount_; }
   int laneSpringCount() const { return laneSprings_; }
   int laneWidth() const { return laneWidth_; }
   // Lanes per vector for later builds: 0 picks the widest the processor runs (8 with AVX, else 4 with
@@ -180,12 +183,13 @@ class SoftBodySolver {
   static constexpr float deformValueReverse = 1.0204082f;
 
  private:
-  struct Wave {
-    int32_t begin;   // first slot
-    int32_t lanes;   // slots begin .. begin + lanes run laneWidth at a time
-    int32_t lanes4;  // then, with eight lanes, slots run four at a time (0, 4 or 8)
-    int32_t end;     // slots begin + lanes .. end run one by one
+  struct Run {
+    int32_t begin;  // first slot
+    int32_t lanes;  // slots begin .. begin + lanes run laneWidth at a time
+    int32_t end;    // slots begin + lanes .. end run one by one
   };
+  // Vectors a spring prefers to keep from those of its predecessors (latency of one vector's chain).
+  static constexpr int32_t kLatency = 2;
   void Schedule(const std::vector<int32_t>& v1, const std::vector<int32_t>& v2, const std::vector<uint16_t>& flags);
   void SolveOne(int slot);
   void SolveFour(int slot);
@@ -224,7 +228,9 @@ class SoftBodySolver {
   std::vector<int32_t> list_;         // slot -> list index; -1: padding lane
   std::vector<int32_t> padVertex_;    // vertex of each padding slot (build only)
   std::vector<int32_t> slot_;         // list index -> slot
-  std::vector<Wave> waves_;
+  std::vector<Run> runs_;
+  int depth_ = 0;        // longest chain of springs that depend on each other
+  int vectorCount_ = 0;
   int laneSprings_ = 0;
   int laneWidth_ = 1;
   // Wheel states run laneWidth to a vector when they are independent (each vertex driven once, none
