@@ -157,6 +157,8 @@ void SoftBodySolver::Build(const SoftBodyVertexList& inVertices, const SoftBodyS
   place(damperK_, damperK, 0);
   v1_.resize(slots);
   v2_.resize(slots);
+  off1_.resize(slots);
+  off2_.resize(slots);
   flags_.resize(slots);
   withDamping_.resize(slots);
   deformable_.resize(slots);
@@ -200,6 +202,10 @@ void SoftBodySolver::Build(const SoftBodyVertexList& inVertices, const SoftBodyS
   }
   padVertex_.clear();
   padVertex_.shrink_to_fit();
+  for (size_t k = 0; k < slots; ++k) {
+    off1_[k] = static_cast<uint32_t>(v1_[k]) * sizeof(SV);
+    off2_[k] = static_cast<uint32_t>(v2_[k]) * sizeof(SV);
+  }
   rare_.assign(slots, 0);
   auto markRare = [&](int k, int width) {
     uint8_t r = 0;
@@ -800,12 +806,25 @@ struct Rows8 {
 
 AVX_FN __m256 Select8(__m256 mask, __m256 a, __m256 b) { return _mm256_or_ps(_mm256_and_ps(mask, a), _mm256_andnot_ps(mask, b)); }
 
-AVX_FN __m256 Pair(const SV* v, int32_t lo, int32_t hi) {
-  return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(&v[lo].x)), _mm_load_ps(&v[hi].x), 1);
+// The offsets are read again where they are used next instead of being held in registers (fewer spills).
+AVX_FN void Reload(const uint32_t*& a, const uint32_t*& b) { __asm__("" : "+r"(a), "+r"(b)); }
+
+// A vertex by index, or by byte offset (index * 16, so the address needs no scaling).
+AVX_FN const float* At(const SV* v, int32_t i) { return &v[i].x; }
+AVX_FN const float* At(const SV* v, uint32_t offset) {
+  return reinterpret_cast<const float*>(reinterpret_cast<const char*>(v) + offset);
+}
+AVX_FN float* At(SV* v, int32_t i) { return &v[i].x; }
+AVX_FN float* At(SV* v, uint32_t offset) { return reinterpret_cast<float*>(reinterpret_cast<char*>(v) + offset); }
+
+template <class I>
+AVX_FN __m256 Pair(const SV* v, I lo, I hi) {
+  return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(At(v, lo))), _mm_load_ps(At(v, hi)), 1);
 }
 
 // Lanes 0..3 in the low half, 4..7 in the high half, each half a 4x4 transpose.
-AVX_FN Rows8 Gather8(const SV* v, const int32_t* idx) {
+template <class I>
+AVX_FN Rows8 Gather8(const SV* v, const I* idx) {
   const __m256 r0 = Pair(v, idx[0], idx[4]), r1 = Pair(v, idx[1], idx[5]);
   const __m256 r2 = Pair(v, idx[2], idx[6]), r3 = Pair(v, idx[3], idx[7]);
   const __m256 t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpackhi_ps(r0, r1);
@@ -814,19 +833,20 @@ AVX_FN Rows8 Gather8(const SV* v, const int32_t* idx) {
           _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0)), _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2))};
 }
 
-AVX_FN void Scatter8(SV* v, const int32_t* idx, const Rows8& r) {
+template <class I>
+AVX_FN void Scatter8(SV* v, const I* idx, const Rows8& r) {
   const __m256 t0 = _mm256_unpacklo_ps(r.x, r.y), t1 = _mm256_unpackhi_ps(r.x, r.y);
   const __m256 t2 = _mm256_unpacklo_ps(r.z, r.w), t3 = _mm256_unpackhi_ps(r.z, r.w);
   const __m256 v0 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0)), v1 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
   const __m256 v2 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0)), v3 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
-  _mm_store_ps(&v[idx[0]].x, _mm256_castps256_ps128(v0));
-  _mm_store_ps(&v[idx[1]].x, _mm256_castps256_ps128(v1));
-  _mm_store_ps(&v[idx[2]].x, _mm256_castps256_ps128(v2));
-  _mm_store_ps(&v[idx[3]].x, _mm256_castps256_ps128(v3));
-  _mm_store_ps(&v[idx[4]].x, _mm256_extractf128_ps(v0, 1));
-  _mm_store_ps(&v[idx[5]].x, _mm256_extractf128_ps(v1, 1));
-  _mm_store_ps(&v[idx[6]].x, _mm256_extractf128_ps(v2, 1));
-  _mm_store_ps(&v[idx[7]].x, _mm256_extractf128_ps(v3, 1));
+  _mm_store_ps(At(v, idx[0]), _mm256_castps256_ps128(v0));
+  _mm_store_ps(At(v, idx[1]), _mm256_castps256_ps128(v1));
+  _mm_store_ps(At(v, idx[2]), _mm256_castps256_ps128(v2));
+  _mm_store_ps(At(v, idx[3]), _mm256_castps256_ps128(v3));
+  _mm_store_ps(At(v, idx[4]), _mm256_extractf128_ps(v0, 1));
+  _mm_store_ps(At(v, idx[5]), _mm256_extractf128_ps(v1, 1));
+  _mm_store_ps(At(v, idx[6]), _mm256_extractf128_ps(v2, 1));
+  _mm_store_ps(At(v, idx[7]), _mm256_extractf128_ps(v3, 1));
 }
 
 AVX_FN __m256 Dot8(__m256 ax, __m256 ay, __m256 az, __m256 bx, __m256 by, __m256 bz) {
@@ -847,15 +867,17 @@ __attribute__((target("avx"))) void SoftBodySolver::DampSprings8() {
   SV* vel = Velocity.data();
   const SV* pos = Position.data();
   const __m256 tiny = _mm256_set1_ps(std::numeric_limits<float>::min());
+  const __m256 zero = _mm256_setzero_ps();
   for (const Run& r : runs_) {
     int k = r.begin;
     for (const int lanesEnd = r.begin + r.lanes; k < lanesEnd; k += 8) {
       const __m256 on = Load8(&withDamping_[k]);
       if (_mm256_movemask_ps(on) == 0) continue;
-      const int32_t* i1 = &v1_[k];
-      const int32_t* i2 = &v2_[k];
-      const Rows8 a = Gather8(vel, i1), b = Gather8(vel, i2);
+      const uint32_t* i1 = &off1_[k];
+      const uint32_t* i2 = &off2_[k];
       const Rows8 p1 = Gather8(pos, i1), p2 = Gather8(pos, i2);
+      Reload(i1, i2);
+      const Rows8 a = Gather8(vel, i1), b = Gather8(vel, i2);
       const __m256 dx = _mm256_sub_ps(p2.x, p1.x), dy = _mm256_sub_ps(p2.y, p1.y), dz = _mm256_sub_ps(p2.z, p1.z);
       const __m256 vx = _mm256_sub_ps(b.x, a.x), vy = _mm256_sub_ps(b.y, a.y), vz = _mm256_sub_ps(b.z, a.z);
       const __m256 sq = Dot8(dx, dy, dz, dx, dy, dz);
@@ -865,10 +887,11 @@ __attribute__((target("avx"))) void SoftBodySolver::DampSprings8() {
       const __m256 px = _mm256_mul_ps(_mm256_and_ps(ok, _mm256_div_ps(_mm256_mul_ps(dx, dot), sq)), kk);
       const __m256 py = _mm256_mul_ps(_mm256_and_ps(ok, _mm256_div_ps(_mm256_mul_ps(dy, dot), sq)), kk);
       const __m256 pz = _mm256_mul_ps(_mm256_and_ps(ok, _mm256_div_ps(_mm256_mul_ps(dz, dot), sq)), kk);
+      Reload(i1, i2);
       Scatter8(vel, i1, {Select8(on, _mm256_add_ps(a.x, px), a.x), Select8(on, _mm256_add_ps(a.y, py), a.y),
-                         Select8(on, _mm256_add_ps(a.z, pz), a.z), a.w});
+                         Select8(on, _mm256_add_ps(a.z, pz), a.z), zero});
       Scatter8(vel, i2, {Select8(on, _mm256_sub_ps(b.x, px), b.x), Select8(on, _mm256_sub_ps(b.y, py), b.y),
-                         Select8(on, _mm256_sub_ps(b.z, pz), b.z), b.w});
+                         Select8(on, _mm256_sub_ps(b.z, pz), b.z), zero});
     }
     for (; k < r.end; ++k) DampOne(k);
   }
@@ -885,8 +908,8 @@ __attribute__((target("avx"))) void SoftBodySolver::SolveSprings8() {
   for (const Run& r : runs_) {
     int k = r.begin;
     for (const int lanesEnd = r.begin + r.lanes; k < lanesEnd; k += 8) {
-      const int32_t* i1 = &v1_[k];
-      const int32_t* i2 = &v2_[k];
+      const uint32_t* i1 = &off1_[k];
+      const uint32_t* i2 = &off2_[k];
       const uint8_t rare = rare_[k];
       const bool breaking = rare & kRareBreak;
       if (breaking && BreakLanesNeedScalar(k, 8)) {
@@ -955,12 +978,13 @@ __attribute__((target("avx"))) void SoftBodySolver::SolveSprings8() {
       }
       const __m256 rx = _mm256_mul_ps(nx, f), ry = _mm256_mul_ps(ny, f), rz = _mm256_mul_ps(nz, f);
       const __m256 w1 = Load8(&w1_[k]), w2 = Load8(&w2_[k]);
+      Reload(i1, i2);
       Scatter8(pos, i1, {Select8(active, _mm256_add_ps(p1.x, _mm256_mul_ps(rx, w1)), p1.x),
                          Select8(active, _mm256_add_ps(p1.y, _mm256_mul_ps(ry, w1)), p1.y),
-                         Select8(active, _mm256_add_ps(p1.z, _mm256_mul_ps(rz, w1)), p1.z), p1.w});
+                         Select8(active, _mm256_add_ps(p1.z, _mm256_mul_ps(rz, w1)), p1.z), zero});
       Scatter8(pos, i2, {Select8(active, _mm256_sub_ps(p2.x, _mm256_mul_ps(rx, w2)), p2.x),
                          Select8(active, _mm256_sub_ps(p2.y, _mm256_mul_ps(ry, w2)), p2.y),
-                         Select8(active, _mm256_sub_ps(p2.z, _mm256_mul_ps(rz, w2)), p2.z), p2.w});
+                         Select8(active, _mm256_sub_ps(p2.z, _mm256_mul_ps(rz, w2)), p2.z), zero});
       _mm256_storeu_ps(reinterpret_cast<float*>(&withDamping_[k]), active);
     }
     for (; k < r.end; ++k) SolveOne(k);
@@ -1002,7 +1026,7 @@ __attribute__((target("avx"))) void SoftBodySolver::DriveWheels8() {
     const __m256 mv = _mm256_setr_ps(mass[iv[0]], mass[iv[1]], mass[iv[2]], mass[iv[3]], mass[iv[4]], mass[iv[5]],
                                      mass[iv[6]], mass[iv[7]]);
     Scatter8(vel, iv, {WheelPush8(vv.x, xx, motor, sb, dt, mv), WheelPush8(vv.y, xy, motor, sb, dt, mv),
-                       WheelPush8(vv.z, xz, motor, sb, dt, mv), vv.w});
+                       WheelPush8(vv.z, xz, motor, sb, dt, mv), _mm256_setzero_ps()});
   }
 }
 #endif

@@ -47,7 +47,7 @@ struct alignas(16) SoftBodyVec3 : eng::Vec3 {
     eng::Vec3::operator=(v);
     return *this;
   }
-  float pad = 0;
+  float pad = 0;  // stays 0: the vector passes store 0 here
 };
 static_assert(sizeof(SoftBodyVec3) == 16);
 
@@ -204,6 +204,7 @@ class SoftBodySolver {
 
   // Per slot (schedule order).
   std::vector<int32_t> v1_, v2_;
+  std::vector<uint32_t> off1_, off2_;  // the ends' byte offsets in the vertex arrays
   std::vector<float> length_;             // current rest length
   std::vector<float> spring_;             // stiffness factor 0..1
   std::vector<float> w1_, w2_;            // inverse masses of the ends
