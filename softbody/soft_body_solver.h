@@ -146,6 +146,8 @@ class SoftBodySolver {
   int vectorCount() const { return vectorCount_; }
   int laneSpringCount() const { return laneSprings_; }
   int laneWidth() const { return laneWidth_; }
+  // Wheel states per vector (1: one by one, as when two states drive one vertex or one drives a hub).
+  int wheelLaneWidth() const { return wheelLanes_; }
   // Lanes per vector for later builds: 0 picks the widest the processor runs (8 with AVX, else 4 with
   // SSE2, else 1); 1, 4 or 8 force a width the processor supports (tests compare them).
   static inline int requestedLaneWidth = 0;
