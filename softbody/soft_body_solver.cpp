@@ -212,7 +212,7 @@ void SoftBodySolver::Build(const SoftBodyVertexList& inVertices, const SoftBodyS
     for (int j = k; j < k + width; ++j) {
       if (group_[j] >= 0) r |= kRareBreak;
       if (steering_[j]) r |= kRareSteer;
-      if (glassHi_[j] != inf) r |= kRareGlass;
+      if (flags_[j] & kGlassWatch) r |= kRareGlass;
     }
     rare_[k] = r;
   };
@@ -272,7 +272,7 @@ void SoftBodySolver::Schedule(const std::vector<int32_t>& v1, const std::vector<
   const size_t n = Position.size();
   std::vector<int32_t> last(n + breakGroupBroken.size(), -1);
   std::vector<int32_t> predStart(m + 1, 0), preds;
-  std::vector<int32_t> wave(m);
+  std::vector<int32_t> level(m);  // length of the longest chain of predecessors
   depth_ = 0;
   for (size_t i = 0; i < m; ++i) {
     const int g = (flags[i] & kBreakGroup) ? springsCold[i].breakGroup : -1;
@@ -291,9 +291,9 @@ void SoftBodySolver::Schedule(const std::vector<int32_t>& v1, const std::vector<
       for (int32_t k = predStart[i]; k < static_cast<int32_t>(preds.size()); ++k)
         if (preds[k] == p) return;
       preds.push_back(p);
-      w = std::max(w, wave[p] + 1);
+      w = std::max(w, level[p] + 1);
     });
-    wave[i] = w;
+    level[i] = w;
     depth_ = std::max(depth_, w + 1);
     eachResource([&](size_t r) { last[r] = static_cast<int32_t>(i); });
   }
