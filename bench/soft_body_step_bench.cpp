@@ -136,8 +136,8 @@ bool CheckAgainstReference(int kind) {
     if (std::memcmp(&s.Position[i], &r.vertices[i]->Position, sizeof(eng::Vec3)) != 0) ++differ;
   const double fast = std::chrono::duration<double>(t1 - t0).count();
   const double ref = std::chrono::duration<double>(t2 - t1).count();
-  std::printf("%s: schedule of %d waves, %d of %d springs in %d-lane vectors\n", kCars[kind], s.waveCount(),
-              s.laneSpringCount(), s.springCount(), s.laneWidth());
+  std::printf("%s: chains of up to %d springs; %d of %d springs in %d vectors of %d lanes\n", kCars[kind],
+              s.chainDepth(), s.laneSpringCount(), s.springCount(), s.vectorCount(), s.laneWidth());
   std::printf("%s: %zu vertices, %zu springs; after 1000 steps, last 800 timed: solver %.1f ms, reference %.1f ms, %.2fx; "
               "positions differing: %d\n",
               kCars[kind], c.car.vertices.size(), c.car.springs.size(), fast * 1e3, ref * 1e3,

@@ -157,33 +157,67 @@ void SoftBodySolver::Build(const SoftBodyVertexList& inVertices, const SoftBodyS
   place(damperK_, damperK, 0);
   v1_.resize(slots);
   v2_.resize(slots);
+  off1_.resize(slots);
+  off2_.resize(slots);
   flags_.resize(slots);
   withDamping_.resize(slots);
   deformable_.resize(slots);
   support_.resize(slots);
   group_.resize(slots);
   breakK_.resize(slots);
+  steering_.resize(slots);
+  steerMul_.resize(slots);
+  startLength_.resize(slots);
+  glassHi_.resize(slots);
+  glassLo_.resize(slots);
+  constexpr float inf = std::numeric_limits<float>::infinity();
   for (size_t k = 0; k < slots; ++k) {
     const int i = list_[k];
     if (i < 0) {
       v1_[k] = v2_[k] = padVertex_[k];
       flags_[k] = kInert;
-      withDamping_[k] = deformable_[k] = support_[k] = 0;
+      withDamping_[k] = deformable_[k] = support_[k] = steering_[k] = 0;
       group_[k] = -1;
-      breakK_[k] = std::numeric_limits<float>::infinity();
+      breakK_[k] = inf;
+      steerMul_[k] = startLength_[k] = 0;
+      glassHi_[k] = inf;
+      glassLo_[k] = -inf;
       continue;
     }
+    const SpringCold& c = springsCold[i];
     v1_[k] = v1[i];
     v2_[k] = v2[i];
     flags_[k] = flags[i];
     withDamping_[k] = (flags[i] & kInert) ? 0 : -1;
     deformable_[k] = (flags[i] & kDeformable) ? -1 : 0;
     support_[k] = (flags[i] & kSupport) ? -1 : 0;
-    group_[k] = (flags[i] & kBreakGroup) ? springsCold[i].breakGroup : -1;
-    breakK_[k] = (flags[i] & kBreakGroup) ? springsCold[i].strength * 0.0000004f : std::numeric_limits<float>::infinity();
+    group_[k] = (flags[i] & kBreakGroup) ? c.breakGroup : -1;
+    breakK_[k] = (flags[i] & kBreakGroup) ? c.strength * 0.0000004f : inf;
+    steering_[k] = (flags[i] & kSteering) ? -1 : 0;
+    steerMul_[k] = c.steeringMultiply;
+    startLength_[k] = c.startLength;
+    const bool glass = flags[i] & kGlassWatch;
+    glassHi_[k] = glass ? c.startLength * 1.03f : inf;
+    glassLo_[k] = glass ? c.startLength * 0.97f : -inf;
   }
   padVertex_.clear();
   padVertex_.shrink_to_fit();
+  for (size_t k = 0; k < slots; ++k) {
+    off1_[k] = static_cast<uint32_t>(v1_[k]) * sizeof(SV);
+    off2_[k] = static_cast<uint32_t>(v2_[k]) * sizeof(SV);
+  }
+  rare_.assign(slots, 0);
+  auto markRare = [&](int k, int width) {
+    uint8_t r = 0;
+    for (int j = k; j < k + width; ++j) {
+      if (group_[j] >= 0) r |= kRareBreak;
+      if (steering_[j]) r |= kRareSteer;
+      if (flags_[j] & kGlassWatch) r |= kRareGlass;
+    }
+    rare_[k] = r;
+  };
+  for (const Run& r : runs_)
+    for (int k = r.begin; k < r.begin + r.lanes; k += laneWidth_) markRare(k, laneWidth_);
 
   wheels.clear();
   for (const SoftBodyWheelDef* wd : inWheels) {
@@ -193,9 +227,36 @@ void SoftBodySolver::Build(const SoftBodyVertexList& inVertices, const SoftBodyS
     for (const SoftBodyVertex2* v : wd->Vertices) {
       const int vi = find(v);
       if (vi < 0) continue;
-      wheels.push_back({vi, pa, pb, wd->MotorForce, wd->BrakeForce, wd->HandbrakeForce, Vec3(0)});
+      wheels.push_back({vi, pa, pb, wd->MotorForce, wd->BrakeForce, wd->HandbrakeForce});
     }
   }
+  const size_t states = wheels.size();
+  wheelCrossX.assign(states, 0);
+  wheelCrossY.assign(states, 0);
+  wheelCrossZ.assign(states, 0);
+  wheelVertex_.resize(states);
+  wheelA_.resize(states);
+  wheelB_.resize(states);
+  wheelMotor_.resize(states);
+  wheelBrake_.resize(states);
+  wheelHand_.resize(states);
+  std::vector<uint8_t> driven(n, 0), hub(n, 0);
+  bool independent = true;
+  for (size_t i = 0; i < states; ++i) {
+    const WheelState& w = wheels[i];
+    wheelVertex_[i] = w.vertexID;
+    wheelA_[i] = w.vertexBetweenAID;
+    wheelB_[i] = w.vertexBetweenBID;
+    wheelMotor_[i] = w.motorForce;
+    wheelBrake_[i] = w.brakeForce;
+    wheelHand_[i] = w.handbrakeForce;
+    if (driven[w.vertexID]) independent = false;
+    driven[w.vertexID] = 1;
+    hub[w.vertexBetweenAID] = 1;
+  }
+  for (size_t v = 0; v < n; ++v)
+    if (driven[v] && hub[v]) independent = false;
+  wheelLanes_ = independent ? laneWidth_ : 1;
   bigCollisionVerticesCount = 0;
 }
 
@@ -205,75 +266,133 @@ void SoftBodySolver::Schedule(const std::vector<int32_t>& v1, const std::vector<
   laneWidth_ = requestedLaneWidth;
   if (laneWidth_ == 0) laneWidth_ = LaneWidthSupported(8) ? 8 : LaneWidthSupported(4) ? 4 : 1;
   if (!LaneWidthSupported(laneWidth_)) laneWidth_ = 1;
-  // Wave of each spring: one after the latest earlier spring it shares anything with. A spring shares
-  // its two vertices; a break-group spring also the broken flags it reads and writes: its group's and
-  // those of the groups that break with it (resources after the vertices, one per group).
+  // Predecessors of each spring: for everything it shares, the latest earlier spring sharing it. A
+  // spring shares its two vertices; a break-group spring also the broken flags it reads and writes: its
+  // group's and those of the groups that break with it (resources after the vertices, one per group).
   const size_t n = Position.size();
-  std::vector<int32_t> lastWave(n + breakGroupBroken.size(), -1);
-  std::vector<int32_t> wave(m);
-  int32_t waves = 0;
+  std::vector<int32_t> last(n + breakGroupBroken.size(), -1);
+  std::vector<int32_t> predStart(m + 1, 0), preds;
+  std::vector<int32_t> level(m);  // length of the longest chain of predecessors
+  depth_ = 0;
   for (size_t i = 0; i < m; ++i) {
-    int32_t w = std::max(lastWave[v1[i]], lastWave[v2[i]]);
     const int g = (flags[i] & kBreakGroup) ? springsCold[i].breakGroup : -1;
-    auto eachGroup = [&](auto&& f) {
+    auto eachResource = [&](auto&& f) {
+      f(static_cast<size_t>(v1[i]));
+      if (v2[i] != v1[i]) f(static_cast<size_t>(v2[i]));
       if (g < 0) return;
       f(n + g);
       for (int32_t k = breakDependentsStart[g]; k < breakDependentsStart[g + 1]; ++k) f(n + breakDependents[k]);
     };
-    eachGroup([&](size_t r) { w = std::max(w, lastWave[r]); });
-    ++w;
-    wave[i] = w;
-    lastWave[v1[i]] = lastWave[v2[i]] = w;
-    eachGroup([&](size_t r) { lastWave[r] = w; });
-    waves = std::max(waves, w + 1);
+    predStart[i] = static_cast<int32_t>(preds.size());
+    int32_t w = 0;
+    eachResource([&](size_t r) {
+      const int32_t p = last[r];
+      if (p < 0) return;
+      for (int32_t k = predStart[i]; k < static_cast<int32_t>(preds.size()); ++k)
+        if (preds[k] == p) return;
+      preds.push_back(p);
+      w = std::max(w, level[p] + 1);
+    });
+    level[i] = w;
+    depth_ = std::max(depth_, w + 1);
+    eachResource([&](size_t r) { last[r] = static_cast<int32_t>(i); });
   }
-  // Slots: wave by wave; in a wave, the springs that can share a vector (no rare branch, two distinct
-  // ends) four at a time, then the rest, each group in list order.
-  std::vector<std::vector<int32_t>> lane(waves), single(waves);
-  for (size_t i = 0; i < m; ++i) {
-    const bool laneable = (flags[i] & ~(kDeformable | kSupport | kBreakGroup)) == 0 && v1[i] != v2[i];
-    (laneable ? lane : single)[wave[i]].push_back(static_cast<int32_t>(i));
-  }
-  list_.clear();
-  list_.reserve(m);
-  padVertex_.clear();
-  waves_.clear();
-  laneSprings_ = 0;
-  const size_t width = static_cast<size_t>(laneWidth_);
-  const bool canPad = Position.size() >= 8;
-  for (int32_t w = 0; w < waves; ++w) {
-    const std::vector<int32_t>& L = lane[w];
-    Wave wv;
-    wv.begin = static_cast<int32_t>(list_.size());
-    const size_t wide = width > 1 ? L.size() / width * width : 0;
-    const size_t four = width == 8 && L.size() - wide >= 4 ? 4 : 0;
-    const size_t rest = width > 1 ? L.size() - wide - four : 0;
-    for (size_t k = 0; k < wide + four; ++k) list_.push_back(L[k]);
-    // The last one to three springs share a vector with padding lanes on a vertex none of them uses.
-    const size_t padded = rest > 0 && rest < 4 && canPad ? rest : 0;
-    if (padded) {
-      bool used[8] = {};
-      for (size_t k = wide + four; k < L.size(); ++k) {
-        list_.push_back(L[k]);
-        for (int32_t e : {v1[L[k]], v2[L[k]]})
-          if (e < 8) used[e] = true;
-      }
-      const int32_t u = static_cast<int32_t>(std::find(used, used + 8, false) - used);
-      padVertex_.resize(list_.size(), -1);
-      for (size_t k = rest; k < 4; ++k) {
-        list_.push_back(-1);
-        padVertex_.push_back(u);
-      }
+  predStart[m] = static_cast<int32_t>(preds.size());
+  std::vector<int32_t> succStart(m + 1, 0), succs(preds.size()), pending(m);
+  for (int32_t p : preds) ++succStart[p + 1];
+  for (size_t i = 0; i < m; ++i) succStart[i + 1] += succStart[i];
+  {
+    std::vector<int32_t> fill(succStart.begin(), succStart.end() - 1);
+    for (size_t i = 0; i < m; ++i) {
+      pending[i] = predStart[i + 1] - predStart[i];
+      for (int32_t k = predStart[i]; k < predStart[i + 1]; ++k) succs[fill[preds[k]]++] = static_cast<int32_t>(i);
     }
-    const int32_t padSlots = padded ? 4 : 0;
-    wv.lanes = static_cast<int32_t>(wide) + (width == 8 ? 0 : padSlots);
-    wv.lanes4 = static_cast<int32_t>(four) + (width == 8 ? padSlots : 0);
-    for (size_t k = wide + four + padded; k < L.size(); ++k) list_.push_back(L[k]);
-    for (int32_t i : single[w]) list_.push_back(i);
-    wv.end = static_cast<int32_t>(list_.size());
-    laneSprings_ += static_cast<int>(wide + four + padded);
-    waves_.push_back(wv);
   }
+  // Height: the longest chain of springs from here to the end of the list; the schedule runs the
+  // longest chains first.
+  std::vector<int32_t> height(m, 1);
+  for (size_t i = m; i-- > 0;)
+    for (int32_t k = succStart[i]; k < succStart[i + 1]; ++k) height[i] = std::max(height[i], height[succs[k]] + 1);
+
+  // Slots: a list of vectors of laneWidth independent springs, each after every vector holding a spring
+  // it depends on, and springs that run one by one (immovable, or both ends on one vertex) where they
+  // become due. A spring prefers a vector at least kLatency vectors after its predecessors' ones, so the
+  // processor overlaps consecutive vectors. Vectors short of springs take padding lanes on a vertex none
+  // of their springs uses; with too few vertices for that, the rest run one by one.
+  const int width = laneWidth_;
+  const bool canPad = width > 1 && n >= static_cast<size_t>(2 * width - 1);
+  list_.clear();
+  list_.reserve(m + m / 2);
+  padVertex_.clear();
+  runs_.clear();
+  laneSprings_ = 0;
+  std::vector<int32_t> readyAt(m, 0);  // vector index from which a spring is due without waiting
+  std::vector<int32_t> lanePool, singles;
+  auto laneable = [&](size_t i) { return !(flags[i] & kInert) && v1[i] != v2[i] && width > 1; };
+  auto release = [&](int32_t i, int32_t vector) {
+    for (int32_t k = succStart[i]; k < succStart[i + 1]; ++k) {
+      const int32_t s = succs[k];
+      readyAt[s] = std::max(readyAt[s], vector);
+      if (--pending[s] == 0) (laneable(s) ? lanePool : singles).push_back(s);
+    }
+  };
+  for (size_t i = 0; i < m; ++i)
+    if (pending[i] == 0) (laneable(i) ? lanePool : singles).push_back(static_cast<int32_t>(i));
+  int32_t vectors = 0;
+  Run run{0, 0, 0};
+  auto closeRun = [&] {
+    run.end = static_cast<int32_t>(list_.size());
+    if (run.end > run.begin) runs_.push_back(run);
+    run = Run{run.end, 0, run.end};
+  };
+  std::vector<int32_t> chosen;
+  while (!lanePool.empty() || !singles.empty()) {
+    if (!singles.empty()) {
+      // Due springs that run alone go next, in list order (they are independent of each other).
+      std::sort(singles.begin(), singles.end());
+      const std::vector<int32_t> due = std::move(singles);
+      singles.clear();
+      for (int32_t i : due) list_.push_back(i);
+      for (int32_t i : due) release(i, vectors);
+      closeRun();
+      continue;
+    }
+    // The next vector: due springs first, longest chain first, then list order.
+    auto before = [&](int32_t a, int32_t b) {
+      const bool da = readyAt[a] <= vectors, db = readyAt[b] <= vectors;
+      if (da != db) return da;
+      if (height[a] != height[b]) return height[a] > height[b];
+      return a < b;
+    };
+    const size_t take = std::min(lanePool.size(), static_cast<size_t>(width));
+    std::partial_sort(lanePool.begin(), lanePool.begin() + static_cast<std::ptrdiff_t>(take), lanePool.end(), before);
+    chosen.assign(lanePool.begin(), lanePool.begin() + static_cast<std::ptrdiff_t>(take));
+    lanePool.erase(lanePool.begin(), lanePool.begin() + static_cast<std::ptrdiff_t>(take));
+    if (static_cast<int>(take) < width && !canPad) {
+      // Too few vertices to pad: the rest run one by one.
+      for (int32_t i : chosen) singles.push_back(i);
+      continue;
+    }
+    std::sort(chosen.begin(), chosen.end());
+    bool used[16] = {};
+    for (int32_t i : chosen) {
+      list_.push_back(i);
+      for (int32_t e : {v1[i], v2[i]})
+        if (e < 16) used[e] = true;
+    }
+    const int32_t u = static_cast<int32_t>(std::find(used, used + 16, false) - used);
+    padVertex_.resize(list_.size(), -1);
+    for (size_t k = take; k < static_cast<size_t>(width); ++k) {
+      list_.push_back(-1);
+      padVertex_.push_back(u);
+    }
+    run.lanes += width;
+    laneSprings_ += static_cast<int>(take);
+    for (int32_t i : chosen) release(i, vectors + kLatency);
+    ++vectors;
+  }
+  closeRun();
+  vectorCount_ = vectors;
   padVertex_.resize(list_.size(), -1);
   slot_.assign(m, 0);
   for (size_t k = 0; k < list_.size(); ++k)
@@ -305,22 +424,39 @@ void SoftBodySolver::ApplyGravity() {
   std::fill(IsNowCollided.begin(), IsNowCollided.end(), 0);
 }
 
-void SoftBodySolver::DriveWheels() {
-  const float dt = fixedDeltaTime;
-  const float brake0 = ControlBreak, hand = ControlHandbreak, drive = ControlV;
+inline void SoftBodySolver::DriveWheel(int i) {
   SV* vel = Velocity.data();
   const SV* pos = Position.data();
-  for (WheelState& w : wheels) {
-    const Vec3 deltaSpeed = vel[w.vertexID] - vel[w.vertexBetweenAID];
-    const Vec3 u = sbm::Normalized(w.crossVector);
-    float speed = Dot(deltaSpeed, u);
-    const Vec3 pi = pos[w.vertexID];
-    w.crossVector = sbm::Cross(pos[w.vertexBetweenAID] - pi, pos[w.vertexBetweenBID] - pi);
-    speed = std::clamp(speed, -1.0f, 1.0f);
-    const float brake = w.brakeForce * brake0 + w.handbrakeForce * hand;
-    const Vec3 force = Mul(w.crossVector, w.motorForce * drive) - Mul(w.crossVector, speed * brake);
-    vel[w.vertexID] += Div(Mul(force, dt), Mass[w.vertexID]);
+  const int v = wheelVertex_[i], a = wheelA_[i], b = wheelB_[i];
+  const Vec3 deltaSpeed = vel[v] - vel[a];
+  const Vec3 u = sbm::Normalized(Vec3(wheelCrossX[i], wheelCrossY[i], wheelCrossZ[i]));
+  float speed = Dot(deltaSpeed, u);
+  const Vec3 pi = pos[v];
+  const Vec3 cross = sbm::Cross(pos[a] - pi, pos[b] - pi);
+  wheelCrossX[i] = cross.x;
+  wheelCrossY[i] = cross.y;
+  wheelCrossZ[i] = cross.z;
+  speed = std::clamp(speed, -1.0f, 1.0f);
+  const float brake = wheelBrake_[i] * ControlBreak + wheelHand_[i] * ControlHandbreak;
+  const Vec3 force = Mul(cross, wheelMotor_[i] * ControlV) - Mul(cross, speed * brake);
+  vel[v] += Div(Mul(force, fixedDeltaTime), Mass[v]);
+}
+
+void SoftBodySolver::DriveWheels() {
+  int i = 0;
+#if SOFTBODY_AVX
+  if (wheelLanes_ == 8) {
+    DriveWheels8();
+    i = static_cast<int>(wheels.size()) / 8 * 8;
   }
+#endif
+#if SOFTBODY_SIMD
+  if (wheelLanes_ == 4) {
+    DriveWheelsFour();
+    i = static_cast<int>(wheels.size()) / 4 * 4;
+  }
+#endif
+  for (const int n = static_cast<int>(wheels.size()); i < n; ++i) DriveWheel(i);
 }
 
 inline void SoftBodySolver::DampOne(int k) {
@@ -359,12 +495,12 @@ void SoftBodySolver::DampSprings() {
 #if SOFTBODY_AVX
   if (laneWidth_ == 8) return DampSprings8();
 #endif
-  for (const Wave& w : waves_) {
-    int k = w.begin;
+  for (const Run& r : runs_) {
+    int k = r.begin;
 #if SOFTBODY_SIMD
-    for (const int lanesEnd = w.begin + w.lanes; k < lanesEnd; k += 4) DampFour(k);
+    for (const int lanesEnd = r.begin + r.lanes; k < lanesEnd; k += 4) DampFour(k);
 #endif
-    for (; k < w.end; ++k) DampOne(k);
+    for (; k < r.end; ++k) DampOne(k);
   }
 }
 
@@ -393,12 +529,12 @@ void SoftBodySolver::SolveSprings() {
 #if SOFTBODY_AVX
   if (laneWidth_ == 8) return SolveSprings8();
 #endif
-  for (const Wave& w : waves_) {
-    int k = w.begin;
+  for (const Run& r : runs_) {
+    int k = r.begin;
 #if SOFTBODY_SIMD
-    for (const int lanesEnd = w.begin + w.lanes; k < lanesEnd; k += 4) SolveFour(k);
+    for (const int lanesEnd = r.begin + r.lanes; k < lanesEnd; k += 4) SolveFour(k);
 #endif
-    for (; k < w.end; ++k) SolveOne(k);
+    for (; k < r.end; ++k) SolveOne(k);
   }
 }
 
@@ -519,10 +655,25 @@ bool SoftBodySolver::BreakLanesNeedScalar(int k, int width) const {
   return false;
 }
 
+void SoftBodySolver::MarkGlassLanes(int k, int mask) {
+  for (int j = 0; mask; ++j, mask >>= 1)
+    if (mask & 1) springsCold[list_[k + j]].isGlassBreak = true;
+}
+
+namespace {
+// A rest length's deformation band without the division: when len <= length * kInsideHi and
+// len >= length * kInsideLo (float products, len in (0.00001, 2^120]), the exact len / length lies
+// within [deformValue, deformValueReverse], however both products and the quotient round.
+constexpr float kInsideHi = SoftBodySolver::deformValueReverse * (1.0f - 0x1p-20f);
+constexpr float kInsideLo = SoftBodySolver::deformValue * (1.0f + 0x1p-20f);
+constexpr float kInsideMaxLen = 0x1p120f;
+}  // namespace
+
 __attribute__((always_inline)) inline void SoftBodySolver::SolveFour(int k) {
   const int32_t* i1 = &v1_[k];
   const int32_t* i2 = &v2_[k];
-  const bool breaking = (group_[k] & group_[k + 1] & group_[k + 2] & group_[k + 3]) != -1;
+  const uint8_t rare = rare_[k];
+  const bool breaking = rare & kRareBreak;
   if (breaking && BreakLanesNeedScalar(k, 4)) {
     for (int j = 0; j < 4; ++j) SolveOne(k + j);
     return;
@@ -538,26 +689,40 @@ __attribute__((always_inline)) inline void SoftBodySolver::SolveFour(int k) {
   const __m128 nz = _mm_and_ps(big, _mm_div_ps(d.z, len));
 
   __m128 length = _mm_loadu_ps(&length_[k]);
-  const __m128 deformable = MaskOf(&deformable_[k]);
-  const __m128 coef = _mm_div_ps(len, length);
-  const __m128 up = _mm_cmpgt_ps(coef, _mm_set1_ps(deformValueReverse));
-  const __m128 down = _mm_cmplt_ps(coef, _mm_set1_ps(deformValue));
-  const __m128 changed = _mm_and_ps(_mm_and_ps(deformable, moving), _mm_or_ps(up, down));
-  const int changedMask = _mm_movemask_ps(changed);
-  if (changedMask) {
-    const __m128 moved =
-        Select(up, _mm_mul_ps(len, _mm_set1_ps(deformValue)), _mm_mul_ps(len, _mm_set1_ps(deformValueReverse)));
-    alignas(16) float l[4];
-    _mm_store_ps(l, Select(changed, moved, length));
-    for (int j = 0; j < 4; ++j) {
-      if (!(changedMask & (1 << j))) continue;
-      const SpringCold& c = springsCold[list_[k + j]];
-      if (l[j] > c.maxLength)
-        l[j] = c.maxLength;
-      else if (l[j] < c.minLength)
-        l[j] = c.minLength;
+  const __m128 deformable = _mm_and_ps(MaskOf(&deformable_[k]), moving);
+  const __m128 inside =
+      _mm_and_ps(_mm_and_ps(_mm_cmple_ps(len, _mm_mul_ps(length, _mm_set1_ps(kInsideHi))),
+                            _mm_cmpge_ps(len, _mm_mul_ps(length, _mm_set1_ps(kInsideLo)))),
+                 _mm_and_ps(big, _mm_cmple_ps(len, _mm_set1_ps(kInsideMaxLen))));
+  int changedMask = 0;
+  if (_mm_movemask_ps(_mm_andnot_ps(inside, deformable))) {
+    const __m128 coef = _mm_div_ps(len, length);
+    const __m128 up = _mm_cmpgt_ps(coef, _mm_set1_ps(deformValueReverse));
+    const __m128 down = _mm_cmplt_ps(coef, _mm_set1_ps(deformValue));
+    const __m128 changed = _mm_and_ps(deformable, _mm_or_ps(up, down));
+    changedMask = _mm_movemask_ps(changed);
+    if (changedMask) {
+      const __m128 moved =
+          Select(up, _mm_mul_ps(len, _mm_set1_ps(deformValue)), _mm_mul_ps(len, _mm_set1_ps(deformValueReverse)));
+      alignas(16) float l[4];
+      _mm_store_ps(l, Select(changed, moved, length));
+      for (int j = 0; j < 4; ++j) {
+        if (!(changedMask & (1 << j))) continue;
+        const SpringCold& c = springsCold[list_[k + j]];
+        if (l[j] > c.maxLength)
+          l[j] = c.maxLength;
+        else if (l[j] < c.minLength)
+          l[j] = c.minLength;
+      }
+      length = _mm_load_ps(l);
     }
-    length = _mm_load_ps(l);
+  }
+  bool store = changedMask != 0;
+  if (rare & kRareSteer) {
+    const __m128 steer = _mm_and_ps(MaskOf(&steering_[k]), moving);
+    const __m128 h = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(&steerMul_[k]), _mm_set1_ps(ControlH)), _mm_set1_ps(1.0f));
+    length = Select(steer, _mm_mul_ps(_mm_loadu_ps(&startLength_[k]), h), length);
+    store = true;
   }
   // Support edges longer than their rest length stop here (the rest length keeps its update).
   const __m128 active = _mm_andnot_ps(_mm_and_ps(MaskOf(&support_[k]), _mm_cmpgt_ps(len, length)), moving);
@@ -569,7 +734,12 @@ __attribute__((always_inline)) inline void SoftBodySolver::SolveFour(int k) {
     for (int j = 0; j < 4; ++j) SolveOne(k + j);
     return;
   }
-  if (changedMask) _mm_storeu_ps(&length_[k], length);
+  if (store) _mm_storeu_ps(&length_[k], length);
+  if (rare & kRareGlass) {
+    const __m128 out = _mm_or_ps(_mm_cmpgt_ps(length, _mm_loadu_ps(&glassHi_[k])),
+                                 _mm_cmplt_ps(length, _mm_loadu_ps(&glassLo_[k])));
+    if (const int glass = _mm_movemask_ps(_mm_and_ps(active, out))) MarkGlassLanes(k, glass);
+  }
   const __m128 rx = _mm_mul_ps(nx, f), ry = _mm_mul_ps(ny, f), rz = _mm_mul_ps(nz, f);
   const __m128 w1 = _mm_loadu_ps(&w1_[k]);
   const __m128 w2 = _mm_loadu_ps(&w2_[k]);
@@ -580,6 +750,47 @@ __attribute__((always_inline)) inline void SoftBodySolver::SolveFour(int k) {
                     Select(active, _mm_sub_ps(p2.y, _mm_mul_ps(ry, w2)), p2.y),
                     Select(active, _mm_sub_ps(p2.z, _mm_mul_ps(rz, w2)), p2.z), p2.w});
   _mm_storeu_ps(reinterpret_cast<float*>(&withDamping_[k]), active);
+}
+
+void SoftBodySolver::DriveWheelsFour() {
+  SV* vel = Velocity.data();
+  const SV* pos = Position.data();
+  const __m128 eps = _mm_set1_ps(0.00001f), lo = _mm_set1_ps(-1.0f), hi = _mm_set1_ps(1.0f);
+  const __m128 brake0 = _mm_set1_ps(ControlBreak), hand = _mm_set1_ps(ControlHandbreak);
+  const __m128 drive = _mm_set1_ps(ControlV), dt = _mm_set1_ps(fixedDeltaTime);
+  const float* mass = Mass.data();
+  for (int k = 0, n = static_cast<int>(wheels.size()) / 4 * 4; k < n; k += 4) {
+    const int32_t* iv = &wheelVertex_[k];
+    const int32_t* ia = &wheelA_[k];
+    const Rows vv = Gather(vel, iv);
+    const Lanes ds = Sub(vv, Gather(vel, ia));
+    const Lanes c{_mm_loadu_ps(&wheelCrossX[k]), _mm_loadu_ps(&wheelCrossY[k]), _mm_loadu_ps(&wheelCrossZ[k])};
+    const __m128 m = _mm_sqrt_ps(DotLanes(c, c));
+    const __m128 big = _mm_cmpgt_ps(m, eps);
+    const Lanes u{_mm_and_ps(big, _mm_div_ps(c.x, m)), _mm_and_ps(big, _mm_div_ps(c.y, m)),
+                  _mm_and_ps(big, _mm_div_ps(c.z, m))};
+    __m128 speed = DotLanes(ds, u);
+    const Rows pv = Gather(pos, iv);
+    const Lanes a = Sub(Gather(pos, ia), pv), b = Sub(Gather(pos, &wheelB_[k]), pv);
+    const Lanes x{_mm_sub_ps(_mm_mul_ps(a.y, b.z), _mm_mul_ps(a.z, b.y)),
+                  _mm_sub_ps(_mm_mul_ps(a.z, b.x), _mm_mul_ps(a.x, b.z)),
+                  _mm_sub_ps(_mm_mul_ps(a.x, b.y), _mm_mul_ps(a.y, b.x))};
+    _mm_storeu_ps(&wheelCrossX[k], x.x);
+    _mm_storeu_ps(&wheelCrossY[k], x.y);
+    _mm_storeu_ps(&wheelCrossZ[k], x.z);
+    // std::clamp: below -1 gives -1, else above 1 gives 1, else the value (NaN included).
+    speed = Select(_mm_cmplt_ps(speed, lo), lo, Select(_mm_cmplt_ps(hi, speed), hi, speed));
+    const __m128 brake =
+        _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(&wheelBrake_[k]), brake0), _mm_mul_ps(_mm_loadu_ps(&wheelHand_[k]), hand));
+    const __m128 motor = _mm_mul_ps(_mm_loadu_ps(&wheelMotor_[k]), drive);
+    const __m128 sb = _mm_mul_ps(speed, brake);
+    const __m128 mv = _mm_setr_ps(mass[iv[0]], mass[iv[1]], mass[iv[2]], mass[iv[3]]);
+    auto add = [&](__m128 v, __m128 xc) {
+      const __m128 force = _mm_sub_ps(_mm_mul_ps(xc, motor), _mm_mul_ps(xc, sb));
+      return _mm_add_ps(v, _mm_div_ps(_mm_mul_ps(force, dt), mv));
+    };
+    Scatter(vel, iv, {add(vv.x, x.x), add(vv.y, x.y), add(vv.z, x.z), vv.w});
+  }
 }
 #endif
 
@@ -595,12 +806,25 @@ struct Rows8 {
 
 AVX_FN __m256 Select8(__m256 mask, __m256 a, __m256 b) { return _mm256_or_ps(_mm256_and_ps(mask, a), _mm256_andnot_ps(mask, b)); }
 
-AVX_FN __m256 Pair(const SV* v, int32_t lo, int32_t hi) {
-  return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(&v[lo].x)), _mm_load_ps(&v[hi].x), 1);
+// The offsets are read again where they are used next instead of being held in registers (fewer spills).
+AVX_FN void Reload(const uint32_t*& a, const uint32_t*& b) { __asm__("" : "+r"(a), "+r"(b)); }
+
+// A vertex by index, or by byte offset (index * 16, so the address needs no scaling).
+AVX_FN const float* At(const SV* v, int32_t i) { return &v[i].x; }
+AVX_FN const float* At(const SV* v, uint32_t offset) {
+  return reinterpret_cast<const float*>(reinterpret_cast<const char*>(v) + offset);
+}
+AVX_FN float* At(SV* v, int32_t i) { return &v[i].x; }
+AVX_FN float* At(SV* v, uint32_t offset) { return reinterpret_cast<float*>(reinterpret_cast<char*>(v) + offset); }
+
+template <class I>
+AVX_FN __m256 Pair(const SV* v, I lo, I hi) {
+  return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(At(v, lo))), _mm_load_ps(At(v, hi)), 1);
 }
 
 // Lanes 0..3 in the low half, 4..7 in the high half, each half a 4x4 transpose.
-AVX_FN Rows8 Gather8(const SV* v, const int32_t* idx) {
+template <class I>
+AVX_FN Rows8 Gather8(const SV* v, const I* idx) {
   const __m256 r0 = Pair(v, idx[0], idx[4]), r1 = Pair(v, idx[1], idx[5]);
   const __m256 r2 = Pair(v, idx[2], idx[6]), r3 = Pair(v, idx[3], idx[7]);
   const __m256 t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpackhi_ps(r0, r1);
@@ -609,19 +833,20 @@ AVX_FN Rows8 Gather8(const SV* v, const int32_t* idx) {
           _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0)), _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2))};
 }
 
-AVX_FN void Scatter8(SV* v, const int32_t* idx, const Rows8& r) {
+template <class I>
+AVX_FN void Scatter8(SV* v, const I* idx, const Rows8& r) {
   const __m256 t0 = _mm256_unpacklo_ps(r.x, r.y), t1 = _mm256_unpackhi_ps(r.x, r.y);
   const __m256 t2 = _mm256_unpacklo_ps(r.z, r.w), t3 = _mm256_unpackhi_ps(r.z, r.w);
   const __m256 v0 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0)), v1 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
   const __m256 v2 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0)), v3 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
-  _mm_store_ps(&v[idx[0]].x, _mm256_castps256_ps128(v0));
-  _mm_store_ps(&v[idx[1]].x, _mm256_castps256_ps128(v1));
-  _mm_store_ps(&v[idx[2]].x, _mm256_castps256_ps128(v2));
-  _mm_store_ps(&v[idx[3]].x, _mm256_castps256_ps128(v3));
-  _mm_store_ps(&v[idx[4]].x, _mm256_extractf128_ps(v0, 1));
-  _mm_store_ps(&v[idx[5]].x, _mm256_extractf128_ps(v1, 1));
-  _mm_store_ps(&v[idx[6]].x, _mm256_extractf128_ps(v2, 1));
-  _mm_store_ps(&v[idx[7]].x, _mm256_extractf128_ps(v3, 1));
+  _mm_store_ps(At(v, idx[0]), _mm256_castps256_ps128(v0));
+  _mm_store_ps(At(v, idx[1]), _mm256_castps256_ps128(v1));
+  _mm_store_ps(At(v, idx[2]), _mm256_castps256_ps128(v2));
+  _mm_store_ps(At(v, idx[3]), _mm256_castps256_ps128(v3));
+  _mm_store_ps(At(v, idx[4]), _mm256_extractf128_ps(v0, 1));
+  _mm_store_ps(At(v, idx[5]), _mm256_extractf128_ps(v1, 1));
+  _mm_store_ps(At(v, idx[6]), _mm256_extractf128_ps(v2, 1));
+  _mm_store_ps(At(v, idx[7]), _mm256_extractf128_ps(v3, 1));
 }
 
 AVX_FN __m256 Dot8(__m256 ax, __m256 ay, __m256 az, __m256 bx, __m256 by, __m256 bz) {
@@ -630,21 +855,29 @@ AVX_FN __m256 Dot8(__m256 ax, __m256 ay, __m256 az, __m256 bx, __m256 by, __m256
 
 AVX_FN __m256 Load8(const void* p) { return _mm256_loadu_ps(static_cast<const float*>(p)); }
 
+// One component of a tyre vertex's velocity after its drive: v + ((c * motor - c * (speed * brake)) * dt) / m.
+AVX_FN __m256 WheelPush8(__m256 v, __m256 c, __m256 motor, __m256 sb, __m256 dt, __m256 m) {
+  const __m256 force = _mm256_sub_ps(_mm256_mul_ps(c, motor), _mm256_mul_ps(c, sb));
+  return _mm256_add_ps(v, _mm256_div_ps(_mm256_mul_ps(force, dt), m));
+}
+
 }  // namespace
 
 __attribute__((target("avx"))) void SoftBodySolver::DampSprings8() {
   SV* vel = Velocity.data();
   const SV* pos = Position.data();
   const __m256 tiny = _mm256_set1_ps(std::numeric_limits<float>::min());
-  for (const Wave& w : waves_) {
-    int k = w.begin;
-    for (const int lanesEnd = w.begin + w.lanes; k < lanesEnd; k += 8) {
+  const __m256 zero = _mm256_setzero_ps();
+  for (const Run& r : runs_) {
+    int k = r.begin;
+    for (const int lanesEnd = r.begin + r.lanes; k < lanesEnd; k += 8) {
       const __m256 on = Load8(&withDamping_[k]);
       if (_mm256_movemask_ps(on) == 0) continue;
-      const int32_t* i1 = &v1_[k];
-      const int32_t* i2 = &v2_[k];
-      const Rows8 a = Gather8(vel, i1), b = Gather8(vel, i2);
+      const uint32_t* i1 = &off1_[k];
+      const uint32_t* i2 = &off2_[k];
       const Rows8 p1 = Gather8(pos, i1), p2 = Gather8(pos, i2);
+      Reload(i1, i2);
+      const Rows8 a = Gather8(vel, i1), b = Gather8(vel, i2);
       const __m256 dx = _mm256_sub_ps(p2.x, p1.x), dy = _mm256_sub_ps(p2.y, p1.y), dz = _mm256_sub_ps(p2.z, p1.z);
       const __m256 vx = _mm256_sub_ps(b.x, a.x), vy = _mm256_sub_ps(b.y, a.y), vz = _mm256_sub_ps(b.z, a.z);
       const __m256 sq = Dot8(dx, dy, dz, dx, dy, dz);
@@ -654,13 +887,13 @@ __attribute__((target("avx"))) void SoftBodySolver::DampSprings8() {
       const __m256 px = _mm256_mul_ps(_mm256_and_ps(ok, _mm256_div_ps(_mm256_mul_ps(dx, dot), sq)), kk);
       const __m256 py = _mm256_mul_ps(_mm256_and_ps(ok, _mm256_div_ps(_mm256_mul_ps(dy, dot), sq)), kk);
       const __m256 pz = _mm256_mul_ps(_mm256_and_ps(ok, _mm256_div_ps(_mm256_mul_ps(dz, dot), sq)), kk);
+      Reload(i1, i2);
       Scatter8(vel, i1, {Select8(on, _mm256_add_ps(a.x, px), a.x), Select8(on, _mm256_add_ps(a.y, py), a.y),
-                         Select8(on, _mm256_add_ps(a.z, pz), a.z), a.w});
+                         Select8(on, _mm256_add_ps(a.z, pz), a.z), zero});
       Scatter8(vel, i2, {Select8(on, _mm256_sub_ps(b.x, px), b.x), Select8(on, _mm256_sub_ps(b.y, py), b.y),
-                         Select8(on, _mm256_sub_ps(b.z, pz), b.z), b.w});
+                         Select8(on, _mm256_sub_ps(b.z, pz), b.z), zero});
     }
-    for (const int end4 = k + w.lanes4; k < end4; k += 4) DampFour(k);
-    for (; k < w.end; ++k) DampOne(k);
+    for (; k < r.end; ++k) DampOne(k);
   }
 }
 
@@ -669,14 +902,16 @@ __attribute__((target("avx"))) void SoftBodySolver::SolveSprings8() {
   const __m256 zero = _mm256_setzero_ps();
   const __m256 eps = _mm256_set1_ps(0.00001f);
   const __m256 dv = _mm256_set1_ps(deformValue), dvr = _mm256_set1_ps(deformValueReverse);
+  const __m256 insideHi = _mm256_set1_ps(kInsideHi), insideLo = _mm256_set1_ps(kInsideLo);
+  const __m256 insideMax = _mm256_set1_ps(kInsideMaxLen);
   const __m256 sign = _mm256_set1_ps(-0.0f);
-  for (const Wave& w : waves_) {
-    int k = w.begin;
-    for (const int lanesEnd = w.begin + w.lanes; k < lanesEnd; k += 8) {
-      const int32_t* i1 = &v1_[k];
-      const int32_t* i2 = &v2_[k];
-      const int32_t* grp = &group_[k];
-      const bool breaking = (grp[0] & grp[1] & grp[2] & grp[3] & grp[4] & grp[5] & grp[6] & grp[7]) != -1;
+  for (const Run& r : runs_) {
+    int k = r.begin;
+    for (const int lanesEnd = r.begin + r.lanes; k < lanesEnd; k += 8) {
+      const uint32_t* i1 = &off1_[k];
+      const uint32_t* i2 = &off2_[k];
+      const uint8_t rare = rare_[k];
+      const bool breaking = rare & kRareBreak;
       if (breaking && BreakLanesNeedScalar(k, 8)) {
         for (int j = 0; j < 8; ++j) SolveOne(k + j);
         continue;
@@ -690,24 +925,40 @@ __attribute__((target("avx"))) void SoftBodySolver::SolveSprings8() {
       const __m256 ny = _mm256_and_ps(big, _mm256_div_ps(dy, len));
       const __m256 nz = _mm256_and_ps(big, _mm256_div_ps(dz, len));
       __m256 length = Load8(&length_[k]);
-      const __m256 coef = _mm256_div_ps(len, length);
-      const __m256 up = _mm256_cmp_ps(coef, dvr, _CMP_GT_OQ);
-      const __m256 down = _mm256_cmp_ps(coef, dv, _CMP_LT_OQ);
-      const __m256 changed = _mm256_and_ps(_mm256_and_ps(Load8(&deformable_[k]), moving), _mm256_or_ps(up, down));
-      const int changedMask = _mm256_movemask_ps(changed);
-      if (changedMask) {
-        const __m256 moved = Select8(up, _mm256_mul_ps(len, dv), _mm256_mul_ps(len, dvr));
-        alignas(32) float l[8];
-        _mm256_store_ps(l, Select8(changed, moved, length));
-        for (int j = 0; j < 8; ++j) {
-          if (!(changedMask & (1 << j))) continue;
-          const SpringCold& c = springsCold[list_[k + j]];
-          if (l[j] > c.maxLength)
-            l[j] = c.maxLength;
-          else if (l[j] < c.minLength)
-            l[j] = c.minLength;
+      const __m256 deformable = _mm256_and_ps(Load8(&deformable_[k]), moving);
+      const __m256 inside = _mm256_and_ps(
+          _mm256_and_ps(_mm256_cmp_ps(len, _mm256_mul_ps(length, insideHi), _CMP_LE_OQ),
+                        _mm256_cmp_ps(len, _mm256_mul_ps(length, insideLo), _CMP_GE_OQ)),
+          _mm256_and_ps(big, _mm256_cmp_ps(len, insideMax, _CMP_LE_OQ)));
+      int changedMask = 0;
+      if (_mm256_movemask_ps(_mm256_andnot_ps(inside, deformable))) {
+        const __m256 coef = _mm256_div_ps(len, length);
+        const __m256 up = _mm256_cmp_ps(coef, dvr, _CMP_GT_OQ);
+        const __m256 down = _mm256_cmp_ps(coef, dv, _CMP_LT_OQ);
+        const __m256 changed = _mm256_and_ps(deformable, _mm256_or_ps(up, down));
+        changedMask = _mm256_movemask_ps(changed);
+        if (changedMask) {
+          const __m256 moved = Select8(up, _mm256_mul_ps(len, dv), _mm256_mul_ps(len, dvr));
+          alignas(32) float l[8];
+          _mm256_store_ps(l, Select8(changed, moved, length));
+          for (int j = 0; j < 8; ++j) {
+            if (!(changedMask & (1 << j))) continue;
+            const SpringCold& c = springsCold[list_[k + j]];
+            if (l[j] > c.maxLength)
+              l[j] = c.maxLength;
+            else if (l[j] < c.minLength)
+              l[j] = c.minLength;
+          }
+          length = _mm256_load_ps(l);
         }
-        length = _mm256_load_ps(l);
+      }
+      bool store = changedMask != 0;
+      if (rare & kRareSteer) {
+        const __m256 steer = _mm256_and_ps(Load8(&steering_[k]), moving);
+        const __m256 h =
+            _mm256_add_ps(_mm256_mul_ps(Load8(&steerMul_[k]), _mm256_set1_ps(ControlH)), _mm256_set1_ps(1.0f));
+        length = Select8(steer, _mm256_mul_ps(Load8(&startLength_[k]), h), length);
+        store = true;
       }
       const __m256 active =
           _mm256_andnot_ps(_mm256_and_ps(Load8(&support_[k]), _mm256_cmp_ps(len, length, _CMP_GT_OQ)), moving);
@@ -719,19 +970,63 @@ __attribute__((target("avx"))) void SoftBodySolver::SolveSprings8() {
         for (int j = 0; j < 8; ++j) SolveOne(k + j);
         continue;
       }
-      if (changedMask) _mm256_storeu_ps(&length_[k], length);
+      if (store) _mm256_storeu_ps(&length_[k], length);
+      if (rare & kRareGlass) {
+        const __m256 out = _mm256_or_ps(_mm256_cmp_ps(length, Load8(&glassHi_[k]), _CMP_GT_OQ),
+                                        _mm256_cmp_ps(length, Load8(&glassLo_[k]), _CMP_LT_OQ));
+        if (const int glass = _mm256_movemask_ps(_mm256_and_ps(active, out))) MarkGlassLanes(k, glass);
+      }
       const __m256 rx = _mm256_mul_ps(nx, f), ry = _mm256_mul_ps(ny, f), rz = _mm256_mul_ps(nz, f);
       const __m256 w1 = Load8(&w1_[k]), w2 = Load8(&w2_[k]);
+      Reload(i1, i2);
       Scatter8(pos, i1, {Select8(active, _mm256_add_ps(p1.x, _mm256_mul_ps(rx, w1)), p1.x),
                          Select8(active, _mm256_add_ps(p1.y, _mm256_mul_ps(ry, w1)), p1.y),
-                         Select8(active, _mm256_add_ps(p1.z, _mm256_mul_ps(rz, w1)), p1.z), p1.w});
+                         Select8(active, _mm256_add_ps(p1.z, _mm256_mul_ps(rz, w1)), p1.z), zero});
       Scatter8(pos, i2, {Select8(active, _mm256_sub_ps(p2.x, _mm256_mul_ps(rx, w2)), p2.x),
                          Select8(active, _mm256_sub_ps(p2.y, _mm256_mul_ps(ry, w2)), p2.y),
-                         Select8(active, _mm256_sub_ps(p2.z, _mm256_mul_ps(rz, w2)), p2.z), p2.w});
+                         Select8(active, _mm256_sub_ps(p2.z, _mm256_mul_ps(rz, w2)), p2.z), zero});
       _mm256_storeu_ps(reinterpret_cast<float*>(&withDamping_[k]), active);
     }
-    for (const int end4 = k + w.lanes4; k < end4; k += 4) SolveFour(k);
-    for (; k < w.end; ++k) SolveOne(k);
+    for (; k < r.end; ++k) SolveOne(k);
+  }
+}
+
+__attribute__((target("avx"))) void SoftBodySolver::DriveWheels8() {
+  SV* vel = Velocity.data();
+  const SV* pos = Position.data();
+  const __m256 eps = _mm256_set1_ps(0.00001f), lo = _mm256_set1_ps(-1.0f), hi = _mm256_set1_ps(1.0f);
+  const __m256 brake0 = _mm256_set1_ps(ControlBreak), hand = _mm256_set1_ps(ControlHandbreak);
+  const __m256 drive = _mm256_set1_ps(ControlV), dt = _mm256_set1_ps(fixedDeltaTime);
+  const float* mass = Mass.data();
+  for (int k = 0, n = static_cast<int>(wheels.size()) / 8 * 8; k < n; k += 8) {
+    const int32_t* iv = &wheelVertex_[k];
+    const int32_t* ia = &wheelA_[k];
+    const Rows8 vv = Gather8(vel, iv), va = Gather8(vel, ia);
+    const __m256 sx = _mm256_sub_ps(vv.x, va.x), sy = _mm256_sub_ps(vv.y, va.y), sz = _mm256_sub_ps(vv.z, va.z);
+    const __m256 cx = Load8(&wheelCrossX[k]), cy = Load8(&wheelCrossY[k]), cz = Load8(&wheelCrossZ[k]);
+    const __m256 m = _mm256_sqrt_ps(Dot8(cx, cy, cz, cx, cy, cz));
+    const __m256 big = _mm256_cmp_ps(m, eps, _CMP_GT_OQ);
+    const __m256 ux = _mm256_and_ps(big, _mm256_div_ps(cx, m)), uy = _mm256_and_ps(big, _mm256_div_ps(cy, m)),
+                 uz = _mm256_and_ps(big, _mm256_div_ps(cz, m));
+    __m256 speed = Dot8(sx, sy, sz, ux, uy, uz);
+    const Rows8 pv = Gather8(pos, iv), pa = Gather8(pos, ia), pb = Gather8(pos, &wheelB_[k]);
+    const __m256 ax = _mm256_sub_ps(pa.x, pv.x), ay = _mm256_sub_ps(pa.y, pv.y), az = _mm256_sub_ps(pa.z, pv.z);
+    const __m256 bx = _mm256_sub_ps(pb.x, pv.x), by = _mm256_sub_ps(pb.y, pv.y), bz = _mm256_sub_ps(pb.z, pv.z);
+    const __m256 xx = _mm256_sub_ps(_mm256_mul_ps(ay, bz), _mm256_mul_ps(az, by));
+    const __m256 xy = _mm256_sub_ps(_mm256_mul_ps(az, bx), _mm256_mul_ps(ax, bz));
+    const __m256 xz = _mm256_sub_ps(_mm256_mul_ps(ax, by), _mm256_mul_ps(ay, bx));
+    _mm256_storeu_ps(&wheelCrossX[k], xx);
+    _mm256_storeu_ps(&wheelCrossY[k], xy);
+    _mm256_storeu_ps(&wheelCrossZ[k], xz);
+    speed = Select8(_mm256_cmp_ps(speed, lo, _CMP_LT_OQ), lo, Select8(_mm256_cmp_ps(hi, speed, _CMP_LT_OQ), hi, speed));
+    const __m256 brake = _mm256_add_ps(_mm256_mul_ps(Load8(&wheelBrake_[k]), brake0),
+                                       _mm256_mul_ps(Load8(&wheelHand_[k]), hand));
+    const __m256 motor = _mm256_mul_ps(Load8(&wheelMotor_[k]), drive);
+    const __m256 sb = _mm256_mul_ps(speed, brake);
+    const __m256 mv = _mm256_setr_ps(mass[iv[0]], mass[iv[1]], mass[iv[2]], mass[iv[3]], mass[iv[4]], mass[iv[5]],
+                                     mass[iv[6]], mass[iv[7]]);
+    Scatter8(vel, iv, {WheelPush8(vv.x, xx, motor, sb, dt, mv), WheelPush8(vv.y, xy, motor, sb, dt, mv),
+                       WheelPush8(vv.z, xz, motor, sb, dt, mv), _mm256_setzero_ps()});
   }
 }
 #endif

@@ -8,13 +8,14 @@
 // Order. One Gauss-Seidel pass solves the springs in list order, later springs seeing earlier ones'
 // corrections. Only springs that share something see each other, so Build computes a schedule that keeps
 // the list order of every pair of springs sharing a vertex (or a break-group flag: its group's and those
-// of the groups that break with it) and nothing else: each spring goes one wave after the last earlier
-// spring it shares anything with. Springs of one wave are independent and run eight (AVX) or four (SSE2)
-// to a vector, each lane doing the scalar code's IEEE operations in the same order (no FMA), so the result
-// is bit for bit the one of the plain list-order loop, whatever the file order. The last one to three
-// springs of a wave share a vector with padding lanes (an inert spring on a vertex no other lane uses,
-// written back as read). Steering and glass-watched springs run one by one; a vector that meets a broken
-// group, or breaks one, runs its springs one by one before anything is written.
+// of the groups that break with it) and nothing else: a list of vectors of eight (AVX) or four (SSE2)
+// independent springs, each vector after those holding the springs it depends on, longest chains first.
+// Each lane does the scalar code's IEEE operations in the same order (no FMA), so the result is bit for
+// bit the one of the plain list-order loop, whatever the file order. A vector short of springs fills up
+// with padding lanes (an inert spring on a vertex no other lane uses, written back as read). Immovable
+// springs and springs with both ends on one vertex run one by one where they fall due; a vector that
+// meets a broken group, or breaks one, runs its springs one by one before anything is written. Damping
+// runs in the same order (it shares only vertices).
 // The per-spring arrays the passes read are stored in schedule order (structure of arrays); the rarely
 // read fields stay in list order (springsCold).
 //
@@ -46,7 +47,7 @@ struct alignas(16) SoftBodyVec3 : eng::Vec3 {
     eng::Vec3::operator=(v);
     return *this;
   }
-  float pad = 0;
+  float pad = 0;  // stays 0: the vector passes store 0 here
 };
 static_assert(sizeof(SoftBodyVec3) == 16);
 
@@ -80,7 +81,6 @@ class SoftBodySolver {
   struct WheelState {
     int32_t vertexID, vertexBetweenAID, vertexBetweenBID;
     float motorForce, brakeForce, handbrakeForce;
-    eng::Vec3 crossVector{0, 0, 0};  // kept from one step to the next
   };
 
   // Collision pass of one step: (context, solver, dt). Counts hard hits in bigCollisionVerticesCount.
@@ -140,16 +140,22 @@ class SoftBodySolver {
   int End2(int spring) const { return v2_[slot_[spring]]; }
   int springCount() const { return static_cast<int>(springsCold.size()); }
   int vertexCount() const { return static_cast<int>(Position.size()); }
-  // Schedule figures: waves, springs that run in vector lanes, lanes per vector (1: none).
-  int waveCount() const { return static_cast<int>(waves_.size()); }
+  // Schedule figures: the longest chain of dependent springs, vectors, springs that run in vector
+  // lanes, lanes per vector (1: none).
+  int chainDepth() const { return depth_; }
+  int vectorCount() const { return vectorCount_; }
   int laneSpringCount() const { return laneSprings_; }
   int laneWidth() const { return laneWidth_; }
+  // Wheel states per vector (1: one by one, as when two states drive one vertex or one drives a hub).
+  int wheelLaneWidth() const { return wheelLanes_; }
   // Lanes per vector for later builds: 0 picks the widest the processor runs (8 with AVX, else 4 with
   // SSE2, else 1); 1, 4 or 8 force a width the processor supports (tests compare them).
   static inline int requestedLaneWidth = 0;
   static bool LaneWidthSupported(int width);
 
+  // Driven tyre vertices; the step keeps each one's cross vector (wheelCross*, same index) for the next.
   std::vector<WheelState> wheels;
+  std::vector<float> wheelCrossX, wheelCrossY, wheelCrossZ;
 
   // Break groups: broken flags and, per group Y, the groups that break with it (CSR).
   std::vector<uint8_t> breakGroupBroken;
@@ -179,15 +185,19 @@ class SoftBodySolver {
   static constexpr float deformValueReverse = 1.0204082f;
 
  private:
-  struct Wave {
-    int32_t begin;   // first slot
-    int32_t lanes;   // slots begin .. begin + lanes run laneWidth at a time
-    int32_t lanes4;  // then, with eight lanes, slots run four at a time (0, 4 or 8)
-    int32_t end;     // slots begin + lanes .. end run one by one
+  struct Run {
+    int32_t begin;  // first slot
+    int32_t lanes;  // slots begin .. begin + lanes run laneWidth at a time
+    int32_t end;    // slots begin + lanes .. end run one by one
   };
+  // Vectors a spring prefers to keep from those of its predecessors (latency of one vector's chain).
+  static constexpr int32_t kLatency = 2;
   void Schedule(const std::vector<int32_t>& v1, const std::vector<int32_t>& v2, const std::vector<uint16_t>& flags);
   void SolveOne(int slot);
   void SolveFour(int slot);
+  void DriveWheel(int state);
+  void DriveWheelsFour();
+  void DriveWheels8();
   void DampOne(int slot);
   void DampFour(int slot);
   void DampSprings8();
@@ -196,6 +206,7 @@ class SoftBodySolver {
 
   // Per slot (schedule order).
   std::vector<int32_t> v1_, v2_;
+  std::vector<uint32_t> off1_, off2_;  // the ends' byte offsets in the vertex arrays
   std::vector<float> length_;             // current rest length
   std::vector<float> spring_;             // stiffness factor 0..1
   std::vector<float> w1_, w2_;            // inverse masses of the ends
@@ -208,12 +219,26 @@ class SoftBodySolver {
   std::vector<int32_t> support_;  // lane mask: pushes only
   std::vector<int32_t> group_;    // break group, -1 none
   std::vector<float> breakK_;     // Strength * 0.0000004 (break threshold of the correction), +inf none
+  std::vector<int32_t> steering_;  // lane mask: rest length set from ControlH
+  std::vector<float> steerMul_, startLength_;
+  std::vector<float> glassHi_, glassLo_;  // glass watch band of the rest length; +-inf none
+  // Per vector (at its first slot): which rare lanes it holds, so the common vector skips them.
+  enum : uint8_t { kRareBreak = 1, kRareSteer = 2, kRareGlass = 4 };
+  std::vector<uint8_t> rare_;
+  void MarkGlassLanes(int slot, int mask);
   // A vector of springs falls back to one by one when a lane's group is broken or a lane breaks it.
   bool BreakLanesNeedScalar(int slot, int width) const;
   std::vector<int32_t> list_;         // slot -> list index; -1: padding lane
   std::vector<int32_t> padVertex_;    // vertex of each padding slot (build only)
   std::vector<int32_t> slot_;         // list index -> slot
-  std::vector<Wave> waves_;
+  std::vector<Run> runs_;
+  int depth_ = 0;        // longest chain of springs that depend on each other
+  int vectorCount_ = 0;
   int laneSprings_ = 0;
   int laneWidth_ = 1;
+  // Wheel states run laneWidth to a vector when they are independent (each vertex driven once, none
+  // read by another as its hub point); else one by one.
+  int wheelLanes_ = 1;
+  std::vector<int32_t> wheelVertex_, wheelA_, wheelB_;  // per state (wheels, structure of arrays)
+  std::vector<float> wheelMotor_, wheelBrake_, wheelHand_;
 };

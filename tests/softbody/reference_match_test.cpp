@@ -8,16 +8,26 @@
 #include "softbody/soft_body_solver.h"
 #include "softbody/testing/sample_car_frame.h"
 
+// How the wheels list their driven vertices: each once (the states run in vector lanes; one wheel is a
+// vertex short, so the last states run after the vectors), one vertex twice, or a wheel's hub point
+// among its own (both run the states one by one, in list order).
+enum class Wheels { kIndependent, kVertexTwice, kHubDriven };
+
 // Every lane width the processor runs (1: no vector lanes) against the reference.
-class ReferenceMatch : public ::testing::TestWithParam<int> {
+class ReferenceMatch : public ::testing::TestWithParam<std::tuple<int, Wheels>> {
  protected:
   void TearDown() override { SoftBodySolver::requestedLaneWidth = 0; }
 };
 
 TEST_P(ReferenceMatch, PositionsBitIdenticalAfter1000Steps) {
-  if (!SoftBodySolver::LaneWidthSupported(GetParam())) GTEST_SKIP() << "lane width not supported here";
-  SoftBodySolver::requestedLaneWidth = GetParam();
+  const auto [width, layout] = GetParam();
+  if (!SoftBodySolver::LaneWidthSupported(width)) GTEST_SKIP() << "lane width not supported here";
+  SoftBodySolver::requestedLaneWidth = width;
   SampleCar car = MakeSampleCar({.spacing = 0.5f});
+  SoftBodyWheelDef& wheel = *car.wheels[1];
+  if (layout == Wheels::kIndependent) wheel.Vertices.pop_back();
+  if (layout == Wheels::kVertexTwice) wheel.Vertices.push_back(wheel.Vertices[3]);
+  if (layout == Wheels::kHubDriven) wheel.Vertices.insert(wheel.Vertices.begin() + 2, wheel.Point1);
   std::vector<std::shared_ptr<BreakEdgesGroup>> groups;
   for (int g = 0; g < 3; ++g) groups.push_back(std::make_shared<BreakEdgesGroup>(BreakEdgesGroup{"g", g}));
   for (int i = 0; i < car.frameSpringCount; ++i) {
@@ -37,10 +47,11 @@ TEST_P(ReferenceMatch, PositionsBitIdenticalAfter1000Steps) {
   SoftBodySolverSettings st;
   st.Compliance = 1e-7f;
   fast.Build(car.vertices, car.springs, groups, {{groups[1].get(), groups[0].get()}}, wheels, eng::Mat4(1), st);
-  ASSERT_EQ(fast.laneWidth(), GetParam());
-  if (GetParam() > 1) {
+  ASSERT_EQ(fast.laneWidth(), width);
+  if (width > 1) {
     EXPECT_GT(fast.laneSpringCount(), fast.springCount() / 2);
   }
+  EXPECT_EQ(fast.wheelLaneWidth(), layout == Wheels::kIndependent ? width : 1);
   reference::Solver ref;
   ref.Compliance = st.Compliance;
   ref.Build(car.vertices, car.springs, 3, wheels);
@@ -67,4 +78,43 @@ TEST_P(ReferenceMatch, PositionsBitIdenticalAfter1000Steps) {
   EXPECT_GT(broken, 0);  // the break path ran
 }
 
-INSTANTIATE_TEST_SUITE_P(LaneWidths, ReferenceMatch, ::testing::Values(1, 4, 8));
+INSTANTIATE_TEST_SUITE_P(LaneWidths, ReferenceMatch,
+                         ::testing::Combine(::testing::Values(1, 4, 8),
+                                            ::testing::Values(Wheels::kIndependent, Wheels::kVertexTwice,
+                                                              Wheels::kHubDriven)));
+
+// Positions round away a last-bit slip of a tyre vertex's velocity, so the wheel drive's lanes are
+// checked on the velocities right after the drive, against the one-by-one drive, while braking (the
+// speed term counts) and while driving.
+TEST(WheelDrive, VectorLanesGiveTheOneByOneVelocitiesBitForBit) {
+  SampleCar car = MakeSampleCar({.spacing = 0.5f});
+  std::vector<const SoftBodyWheelDef*> wheels;
+  for (auto& w : car.wheels) wheels.push_back(w.get());
+  for (int width : {4, 8}) {
+    if (!SoftBodySolver::LaneWidthSupported(width)) continue;
+    SoftBodySolver one, lanes;
+    SoftBodySolver::requestedLaneWidth = 1;
+    one.Build(car.vertices, car.springs, {}, {}, wheels, eng::Mat4(1), {});
+    SoftBodySolver::requestedLaneWidth = width;
+    lanes.Build(car.vertices, car.springs, {}, {}, wheels, eng::Mat4(1), {});
+    SoftBodySolver::requestedLaneWidth = 0;
+    ASSERT_EQ(lanes.wheelLaneWidth(), width);
+    for (int step = 0; step < 300; ++step) {
+      for (SoftBodySolver* s : {&one, &lanes}) {
+        s->ControlV = step < 150 ? 1.0f : -0.5f;
+        s->ControlBreak = step % 50 < 25 ? 1.0f : 0.0f;
+        s->ControlHandbreak = step % 70 < 10 ? 1.0f : 0.0f;
+        s->ApplyGravity();
+        s->DriveWheels();
+      }
+      ASSERT_EQ(std::memcmp(one.Velocity.data(), lanes.Velocity.data(), one.Velocity.size() * sizeof(SoftBodyVec3)), 0)
+          << "width " << width << ", step " << step;
+      for (SoftBodySolver* s : {&one, &lanes}) {
+        s->DampSprings();
+        s->Integrate();
+        s->SolveSprings();
+        s->UpdateVelocities();
+      }
+    }
+  }
+}
