@@ -647,6 +647,17 @@ __attribute__((always_inline)) inline void SoftBodySolver::DampFour(int k) {
                     Select(on, _mm_sub_ps(v2.z, pz), v2.z), v2.w});
 }
 
+void SoftBodySolver::ClampToDeformLimits(float* lengths, int mask, int slot) const {
+  for (int j = 0; mask >> j; ++j) {
+    if (!(mask & (1 << j))) continue;
+    const SpringCold& c = springsCold[list_[slot + j]];
+    if (lengths[j] > c.maxLength)
+      lengths[j] = c.maxLength;
+    else if (lengths[j] < c.minLength)
+      lengths[j] = c.minLength;
+  }
+}
+
 bool SoftBodySolver::BreakLanesNeedScalar(int k, int width) const {
   for (int j = 0; j < width; ++j) {
     const int g = group_[k + j];
@@ -706,14 +717,7 @@ __attribute__((always_inline)) inline void SoftBodySolver::SolveFour(int k) {
           Select(up, _mm_mul_ps(len, _mm_set1_ps(deformValue)), _mm_mul_ps(len, _mm_set1_ps(deformValueReverse)));
       alignas(16) float l[4];
       _mm_store_ps(l, Select(changed, moved, length));
-      for (int j = 0; j < 4; ++j) {
-        if (!(changedMask & (1 << j))) continue;
-        const SpringCold& c = springsCold[list_[k + j]];
-        if (l[j] > c.maxLength)
-          l[j] = c.maxLength;
-        else if (l[j] < c.minLength)
-          l[j] = c.minLength;
-      }
+      ClampToDeformLimits(l, changedMask, k);
       length = _mm_load_ps(l);
     }
   }
@@ -941,14 +945,7 @@ __attribute__((target("avx"))) void SoftBodySolver::SolveSprings8() {
           const __m256 moved = Select8(up, _mm256_mul_ps(len, dv), _mm256_mul_ps(len, dvr));
           alignas(32) float l[8];
           _mm256_store_ps(l, Select8(changed, moved, length));
-          for (int j = 0; j < 8; ++j) {
-            if (!(changedMask & (1 << j))) continue;
-            const SpringCold& c = springsCold[list_[k + j]];
-            if (l[j] > c.maxLength)
-              l[j] = c.maxLength;
-            else if (l[j] < c.minLength)
-              l[j] = c.minLength;
-          }
+          ClampToDeformLimits(l, changedMask, k);
           length = _mm256_load_ps(l);
         }
       }

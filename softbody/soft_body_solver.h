@@ -226,6 +226,8 @@ class SoftBodySolver {
   enum : uint8_t { kRareBreak = 1, kRareSteer = 2, kRareGlass = 4 };
   std::vector<uint8_t> rare_;
   void MarkGlassLanes(int slot, int mask);
+  // Rest lengths of the lanes in `mask` (a vector from `slot`) held to their deformation limits.
+  void ClampToDeformLimits(float* lengths, int mask, int slot) const;
   // A vector of springs falls back to one by one when a lane's group is broken or a lane breaks it.
   bool BreakLanesNeedScalar(int slot, int width) const;
   std::vector<int32_t> list_;         // slot -> list index; -1: padding lane
