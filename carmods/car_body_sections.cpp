@@ -67,6 +67,23 @@ struct Snapshot {
 
 eng::World* WorldOf(GameObject* g) { return g ? g->world() : eng::World::Current(); }
 
+// The model object an element names. A missing "name" logs "Not found or error in 'name' in `where` in
+// frame", a name without an object "`label` - Not found object with name '...' in 3D model - frame, mesh";
+// both return null.
+GameObject* NamedModelObject(const XElement& e, const Snapshot& snap, const std::string& where,
+                             const std::string& label, const std::string& frame, const std::string& mesh,
+                             std::string& name) {
+  auto n = Attr(e, "name");
+  if (!n) {
+    Red("Not found or error in 'name' in " + where + " in " + frame);
+    return nullptr;
+  }
+  name = *n;
+  GameObject* obj = snap.Find(name);
+  if (!obj) Red(label + " - Not found object with name '" + name + "' in 3D model - " + frame + ", " + mesh);
+  return obj;
+}
+
 // The marker replaced by an instance of `prefab` (or an empty object) with its parent, local pose and
 // name; the new object rides on the body. The marker goes on `removal`.
 GameObject* ReplaceMarker(GameObject* marker, const GameObject* prefab, SoftBodyBodyPoints* points,
@@ -139,15 +156,20 @@ void SetSystemPoints(XElement xRoot, GameObject* model, SoftBodyBodyPoints* poin
   OnMain(ctx, [&] {
     Snapshot snap(model);
     std::vector<GameObject*> removal;
-    for (const XElement& e : eng::GetChildsByName(section, "exhaust_point")) {
+    // The marker object a point element names; a missing object is reported when `reportMissing`.
+    auto markerFor = [&](const XElement& e, const std::string& el, bool reportMissing) -> GameObject* {
       auto name = Attr(e, "name");
-      if (!name) Red("Not found or error in 'name' in <exhaust_point> in <system_points> in " + frame);
-      if (!name || name->empty()) continue;
-      if (GameObject* marker = snap.Find(*name)) {
+      if (!name) Red("Not found or error in 'name' in <" + el + "> in <system_points> in " + frame);
+      if (!name || name->empty()) return nullptr;
+      GameObject* marker = snap.Find(*name);
+      if (!marker && reportMissing)
+        Red("<" + el + "> in <system_points> - Not found object with name '" + *name + "' in 3D model - " + mesh);
+      return marker;
+    };
+    for (const XElement& e : eng::GetChildsByName(section, "exhaust_point")) {
+      if (GameObject* marker = markerFor(e, "exhaust_point", true)) {
         GameObject* made = ReplaceMarker(marker, ctx.exhaustPrefab, points, ctx, removal);
         for (auto* g : made->GetComponentsInChildren<glushit>(true)) g->SKRengine = ctx.engine;
-      } else {
-        Red("<exhaust_point> in <system_points> - Not found object with name '" + *name + "' in 3D model - " + mesh);
       }
     }
 
@@ -165,16 +187,11 @@ void SetSystemPoints(XElement xRoot, GameObject* model, SoftBodyBodyPoints* poin
     for (const CameraPoint& c : kCameras) {
       XElement e = eng::GetChildByName(section, c.element);
       if (!e) continue;
-      const std::string el = c.element;
-      auto name = Attr(e, "name");
-      if (!name) Red("Not found or error in 'name' in <" + el + "> in <system_points> in " + frame);
-      if (!name || name->empty()) continue;
       // Not found here: reported unless an earlier part gave the camera that point.
-      if (GameObject* marker = snap.Find(*name)) {
+      if (GameObject* marker = markerFor(e, c.element, !ctx.camCar || !(ctx.camCar->*c.get)())) {
         GameObject* made = ReplaceMarker(marker, nullptr, points, ctx, removal);
         if (ctx.camCar) (ctx.camCar->*c.set)(made);
-      } else if (!ctx.camCar || !(ctx.camCar->*c.get)())
-        Red("<" + el + "> in <system_points> - Not found object with name '" + *name + "' in 3D model - " + mesh);
+      }
     }
 
     // Mirror cameras: instances of their templates.
@@ -190,15 +207,10 @@ void SetSystemPoints(XElement xRoot, GameObject* model, SoftBodyBodyPoints* poin
     for (const Mirror& m : mirrors) {
       XElement e = eng::GetChildByName(section, m.element);
       if (!e) continue;
-      const std::string el = m.element;
-      auto name = Attr(e, "name");
-      if (!name) Red("Not found or error in 'name' in <" + el + "> in <system_points> in " + frame);
-      if (!name || name->empty()) continue;
-      if (GameObject* marker = snap.Find(*name)) {
+      if (GameObject* marker = markerFor(e, m.element, !m.created || !m.created->get())) {
         GameObject* made = ReplaceMarker(marker, m.prefab, points, ctx, removal);
         if (m.created) *m.created = made;
-      } else if (!m.created || !m.created->get())
-        Red("<" + el + "> in <system_points> - Not found object with name '" + *name + "' in 3D model - " + mesh);
+      }
     }
     DestroyMarkers(removal);
   });
@@ -211,31 +223,24 @@ void SetSteeringWheel(XElement xRoot, GameObject* model, SoftBodyBodyPoints* poi
   OnMain(ctx, [&] {
     Snapshot snap(model);
     for (const XElement& e : eng::GetChildsByName(section, "system_object")) {
-      auto name = Attr(e, "name");
-      if (!name) {
-        Red("Not found or error in 'name' in <system_object> in <system_objects> in " + frame);
-        continue;
-      }
-      GameObject* obj = snap.Find(*name);
-      if (!obj) {
-        Red("<system_objects> - Not found object with name '" + *name + "' in 3D model - " + frame + ", " + mesh);
-        continue;
-      }
+      std::string name;
+      GameObject* obj = NamedModelObject(e, snap, "<system_object> in <system_objects>", "<system_objects>", frame, mesh, name);
+      if (!obj) continue;
       auto type = Attr(e, "type");
       if (!type) {
-        Red("Not found or error in 'type' in <system_object> with name='" + *name + "' in <system_objects> in " +
+        Red("Not found or error in 'type' in <system_object> with name='" + name + "' in <system_objects> in " +
             frame);
         continue;
       }
       if (*type != "steering_wheel") {
-        Red("Wrong type '" + *type + "' in <system_object> with name '" + *name + "' in <system_objects> in " + frame);
+        Red("Wrong type '" + *type + "' in <system_object> with name '" + name + "' in <system_objects> in " + frame);
         continue;
       }
       float mult = 10;
       if (auto v = FloatAttr(e, "angle_multiplier"))
         mult = *v;
       else
-        Red("Not found or error in 'angle_multiplier' in <system_object> with name='" + *name +
+        Red("Not found or error in 'angle_multiplier' in <system_object> with name='" + name +
             "' in <system_objects> in " + frame);
       if (ctx.engine) {
         ctx.engine->rul = obj->transform();
@@ -463,21 +468,14 @@ void SetDashboardIndicators(XElement xRoot, GameObject* model, const std::string
   OnMain(ctx, [&] {
     Snapshot snap(model);
     for (const XElement& e : eng::GetChildsByName(section, "dashboard_indicator")) {
-      auto name = Attr(e, "name");
-      if (!name) {
-        Red("Not found or error in 'name' in <dashboard_indicator> in <dashboard_indicators> in " + frame);
-        continue;
-      }
-      GameObject* obj = snap.Find(*name);
-      if (!obj) {
-        Red("<dashboard_indicator> - Not found object with name '" + *name + "' in 3D model - " + frame + ", " + mesh);
-        continue;
-      }
+      std::string name;
+      GameObject* obj = NamedModelObject(e, snap, "<dashboard_indicator> in <dashboard_indicators>", "<dashboard_indicator>", frame, mesh, name);
+      if (!obj) continue;
       std::string type;
       if (auto t = Attr(e, "type"))
         type = *t;
       else
-        Red("Not found or error in 'type' in <dashboard_indicator> with name='" + *name +
+        Red("Not found or error in 'type' in <dashboard_indicator> with name='" + name +
             "' in <dashboard_indicators> in " + frame);
       if (ctx.panelLights) ctx.panelLights->AddDashboardIndicatorObject(obj, type, " - " + frame);
     }
@@ -491,18 +489,11 @@ void SetDashboardArrows(XElement xRoot, GameObject* model, const std::string& fr
   OnMain(ctx, [&] {
     Snapshot snap(model);
     for (const XElement& e : eng::GetChildsByName(section, "dashboard_arrow")) {
-      auto name = Attr(e, "name");
-      if (!name) {
-        Red("Not found or error in 'name' in <dashboard_arrow> in <dashboard_arrows> in " + frame);
-        continue;
-      }
-      GameObject* obj = snap.Find(*name);
-      if (!obj) {
-        Red("<dashboard_arrow> - Not found object with name '" + *name + "' in 3D model - " + frame + ", " + mesh);
-        continue;
-      }
+      std::string name;
+      GameObject* obj = NamedModelObject(e, snap, "<dashboard_arrow> in <dashboard_arrows>", "<dashboard_arrow>", frame, mesh, name);
+      if (!obj) continue;
       auto attrError = [&](const char* a) {
-        Red("Not found or error in '" + std::string(a) + "' in <dashboard_arrow> with name='" + *name +
+        Red("Not found or error in '" + std::string(a) + "' in <dashboard_arrow> with name='" + name +
             "' in <dashboard_arrows> in " + frame);
       };
       std::string type;
@@ -528,7 +519,7 @@ void SetDashboardArrows(XElement xRoot, GameObject* model, const std::string& fr
       else if (type == "tachometer")
         needle = p ? &p->tahomNeedle : nullptr;
       else {
-        Red("Wrong type '" + type + "' in <dashboard_arrow> with name '" + *name + "' in <dashboard_arrows> in " +
+        Red("Wrong type '" + type + "' in <dashboard_arrow> with name '" + name + "' in <dashboard_arrows> in " +
             frame);
         continue;
       }
