@@ -220,6 +220,32 @@ BodyFrame AddBodyLattice(Frame& f, bool light, double mass) {
   return b;
 }
 
+NamedTyped Lamp(const std::string& name, const std::string& type, double size, V3 color) {
+  NamedTyped n;
+  n.name = name;
+  n.type = type;
+  n.size = size;
+  n.color = color;
+  return n;
+}
+
+// Brake, tail, rear turn and reverse lamps with their materials: on the light car's body, on the
+// full car's hatch.
+void AddRearLamps(Frame& f) {
+  const V3 amber(1, 0.6, 0.1), red(1, 0.1, 0.08);
+  for (std::string sn : {"left", "right"}) {
+    f.lightPoints.push_back(Lamp("light_brake_" + sn, "brake", 0.8, red));
+    f.lightPoints.push_back(Lamp("light_tail_" + sn, "marker", 0.4, red));
+    f.lightPoints.push_back(Lamp("light_turn_rear_" + sn, "turn_" + sn, 0.6, amber));
+  }
+  f.lightPoints.push_back(Lamp("light_reverse", "reverse", 0.6, {1, 1, 1}));
+  f.lightMaterials.push_back(Lamp("lamp_brake", "brake", 1, {1, 0.12, 0.08}));
+  f.lightMaterials.push_back(Lamp("lamp_tail", "marker", 1, {0.85, 0.1, 0.07}));
+  f.lightMaterials.push_back(Lamp("lamp_reverse", "reverse", 1, {1, 1, 1}));
+  f.lightMaterials.push_back(Lamp("lamp_turn_rear_left", "turn_left", 1, {1, 0.62, 0.12}));
+  f.lightMaterials.push_back(Lamp("lamp_turn_rear_right", "turn_right", 1, {1, 0.62, 0.12}));
+}
+
 // Axle vertices and their mounting; returns the wheel (with vertex ids set).
 Wheel AddAxle(Frame& f, const BodyFrame& body, int side, double axleZ, bool steering, double hubMass) {
   const Lattice& l = body.lattice;
@@ -300,35 +326,15 @@ void AddBodySections(Frame& f, const BodyFrame& b, bool light) {
   sw.angleMultiplier = -8;  // the wheel model turns clockwise (seen by the driver) for a right turn
   f.systemObjects.push_back(sw);
 
-  auto lp = [](const std::string& name, const std::string& type, double size, V3 c) {
-    NamedTyped n;
-    n.name = name;
-    n.type = type;
-    n.size = size;
-    n.color = c;
-    return n;
-  };
-  const V3 white(1, 0.95, 0.85), amber(1, 0.6, 0.1), red(1, 0.1, 0.08);
+  const V3 white(1, 0.95, 0.85), amber(1, 0.6, 0.1);
   for (std::string sn : {"left", "right"}) {
-    f.lightPoints.push_back(lp("light_head_" + sn, "low_and_high_beam", 1.2, white));
-    f.lightPoints.push_back(lp("light_turn_front_" + sn, "turn_" + sn, 0.6, amber));
+    f.lightPoints.push_back(Lamp("light_head_" + sn, "low_and_high_beam", 1.2, white));
+    f.lightPoints.push_back(Lamp("light_turn_front_" + sn, "turn_" + sn, 0.6, amber));
   }
-  f.lightMaterials.push_back(lp("lamp_head", "low_and_high_beam", 1, {1, 1, 0.92}));
-  f.lightMaterials.push_back(lp("lamp_turn_front_left", "turn_left", 1, {1, 0.62, 0.12}));
-  f.lightMaterials.push_back(lp("lamp_turn_front_right", "turn_right", 1, {1, 0.62, 0.12}));
-  if (light) {
-    for (std::string sn : {"left", "right"}) {
-      f.lightPoints.push_back(lp("light_brake_" + sn, "brake", 0.8, red));
-      f.lightPoints.push_back(lp("light_tail_" + sn, "marker", 0.4, red));
-      f.lightPoints.push_back(lp("light_turn_rear_" + sn, "turn_" + sn, 0.6, amber));
-    }
-    f.lightPoints.push_back(lp("light_reverse", "reverse", 0.6, {1, 1, 1}));
-    f.lightMaterials.push_back(lp("lamp_brake", "brake", 1, {1, 0.12, 0.08}));
-    f.lightMaterials.push_back(lp("lamp_tail", "marker", 1, {0.85, 0.1, 0.07}));
-    f.lightMaterials.push_back(lp("lamp_reverse", "reverse", 1, {1, 1, 1}));
-    f.lightMaterials.push_back(lp("lamp_turn_rear_left", "turn_left", 1, {1, 0.62, 0.12}));
-    f.lightMaterials.push_back(lp("lamp_turn_rear_right", "turn_right", 1, {1, 0.62, 0.12}));
-  }
+  f.lightMaterials.push_back(Lamp("lamp_head", "low_and_high_beam", 1, {1, 1, 0.92}));
+  f.lightMaterials.push_back(Lamp("lamp_turn_front_left", "turn_left", 1, {1, 0.62, 0.12}));
+  f.lightMaterials.push_back(Lamp("lamp_turn_front_right", "turn_right", 1, {1, 0.62, 0.12}));
+  if (light) AddRearLamps(f);
 
   // Windscreen: the upper frame edges around it.
   const double belt = 0.78;
@@ -515,26 +521,7 @@ CarBuild BuildCar(bool light) {
       });
       f.glassGroups.push_back({"window", {"window"}});
       f.glassObjects.push_back({"glass_rear", {0.8, 0.9, 1}, "window", {}});
-      auto lp = [](const std::string& name, const std::string& type, double size, V3 c) {
-        NamedTyped n;
-        n.name = name;
-        n.type = type;
-        n.size = size;
-        n.color = c;
-        return n;
-      };
-      const V3 amber(1, 0.6, 0.1), red(1, 0.1, 0.08);
-      for (std::string sn : {"left", "right"}) {
-        f.lightPoints.push_back(lp("light_brake_" + sn, "brake", 0.8, red));
-        f.lightPoints.push_back(lp("light_tail_" + sn, "marker", 0.4, red));
-        f.lightPoints.push_back(lp("light_turn_rear_" + sn, "turn_" + sn, 0.6, amber));
-      }
-      f.lightPoints.push_back(lp("light_reverse", "reverse", 0.6, {1, 1, 1}));
-      f.lightMaterials.push_back(lp("lamp_brake", "brake", 1, {1, 0.12, 0.08}));
-      f.lightMaterials.push_back(lp("lamp_tail", "marker", 1, {0.85, 0.1, 0.07}));
-      f.lightMaterials.push_back(lp("lamp_reverse", "reverse", 1, {1, 1, 1}));
-      f.lightMaterials.push_back(lp("lamp_turn_rear_left", "turn_left", 1, {1, 0.62, 0.12}));
-      f.lightMaterials.push_back(lp("lamp_turn_rear_right", "turn_right", 1, {1, 0.62, 0.12}));
+      AddRearLamps(f);
       out.parts.push_back("trunk");
       out.frames["trunk"] = f;
     }
