@@ -25,7 +25,6 @@ using eng::XElement;
 
 namespace {
 
-void Red(const std::string& s) { ModLog::Log(s, "red"); }
 
 void OnMain(CarSectionContext& ctx, const std::function<void()>& f) {
   if (ctx.runOnMain)
@@ -75,12 +74,12 @@ GameObject* NamedModelObject(const XElement& e, const Snapshot& snap, const std:
                              std::string& name) {
   auto n = Attr(e, "name");
   if (!n) {
-    Red("Not found or error in 'name' in " + where + " in " + frame);
+    ModLog::Red("Not found or error in 'name' in " + where + " in " + frame);
     return nullptr;
   }
   name = *n;
   GameObject* obj = snap.Find(name);
-  if (!obj) Red(label + " - Not found object with name '" + name + "' in 3D model - " + frame + ", " + mesh);
+  if (!obj) ModLog::Red(label + " - Not found object with name '" + name + "' in 3D model - " + frame + ", " + mesh);
   return obj;
 }
 
@@ -159,11 +158,11 @@ void SetSystemPoints(XElement xRoot, GameObject* model, SoftBodyBodyPoints* poin
     // The marker object a point element names; a missing object is reported when `reportMissing`.
     auto markerFor = [&](const XElement& e, const std::string& el, bool reportMissing) -> GameObject* {
       auto name = Attr(e, "name");
-      if (!name) Red("Not found or error in 'name' in <" + el + "> in <system_points> in " + frame);
+      if (!name) ModLog::Red("Not found or error in 'name' in <" + el + "> in <system_points> in " + frame);
       if (!name || name->empty()) return nullptr;
       GameObject* marker = snap.Find(*name);
       if (!marker && reportMissing)
-        Red("<" + el + "> in <system_points> - Not found object with name '" + *name + "' in 3D model - " + mesh);
+        ModLog::Red("<" + el + "> in <system_points> - Not found object with name '" + *name + "' in 3D model - " + mesh);
       return marker;
     };
     for (const XElement& e : eng::GetChildsByName(section, "exhaust_point")) {
@@ -228,19 +227,19 @@ void SetSteeringWheel(XElement xRoot, GameObject* model, SoftBodyBodyPoints* poi
       if (!obj) continue;
       auto type = Attr(e, "type");
       if (!type) {
-        Red("Not found or error in 'type' in <system_object> with name='" + name + "' in <system_objects> in " +
+        ModLog::Red("Not found or error in 'type' in <system_object> with name='" + name + "' in <system_objects> in " +
             frame);
         continue;
       }
       if (*type != "steering_wheel") {
-        Red("Wrong type '" + *type + "' in <system_object> with name '" + name + "' in <system_objects> in " + frame);
+        ModLog::Red("Wrong type '" + *type + "' in <system_object> with name '" + name + "' in <system_objects> in " + frame);
         continue;
       }
       float mult = 10;
       if (auto v = FloatAttr(e, "angle_multiplier"))
         mult = *v;
       else
-        Red("Not found or error in 'angle_multiplier' in <system_object> with name='" + name +
+        ModLog::Red("Not found or error in 'angle_multiplier' in <system_object> with name='" + name +
             "' in <system_objects> in " + frame);
       if (ctx.engine) {
         ctx.engine->rul = obj->transform();
@@ -261,17 +260,17 @@ void SetLightPoints(XElement xRoot, GameObject* model, SoftBodyBodyPoints* point
     for (const XElement& e : eng::GetChildsByName(section, "light_point")) {
       auto name = Attr(e, "name");
       if (!name) {
-        Red("Not found or error in 'name' in <light_point> in <light_points> in " + frame);
+        ModLog::Red("Not found or error in 'name' in <light_point> in <light_points> in " + frame);
         continue;
       }
       GameObject* marker = snap.Find(*name);
       if (!marker) {
-        Red("<light_points> - Not found object with name '" + *name + "' in 3D model");
+        ModLog::Red("<light_points> - Not found object with name '" + *name + "' in 3D model");
         continue;
       }
       GameObject* lamp = ReplaceMarker(marker, ctx.lightPrefab, points, ctx, removal);
       auto attrError = [&](const char* a) {
-        Red("Not found or error in '" + std::string(a) + "' in <light_point> with name='" + *name +
+        ModLog::Red("Not found or error in '" + std::string(a) + "' in <light_point> with name='" + *name +
             "' in <light_points> in " + frame);
       };
       std::string type = "marker";
@@ -293,7 +292,7 @@ void SetLightPoints(XElement xRoot, GameObject* model, SoftBodyBodyPoints* point
       }
       auto lt = LightTypeFromWord(type);
       if (!lt) {
-        Red("Wrong type '" + type + "' in <light_point> in <light_points> in " + frame);
+        ModLog::Red("Wrong type '" + type + "' in <light_point> in <light_points> in " + frame);
         lt = LightType::SvetGabarit;
       }
       if (auto* f = lamp->GetComponentInChildren<LightFlareObject>(true)) f->Type = *lt;
@@ -312,16 +311,16 @@ void SetLightMaterials(XElement xRoot, const std::string& frame, CarSectionConte
     for (const XElement& e : eng::GetChildsByName(section, "light_material")) {
       auto name = Attr(e, "name");
       if (!name) {
-        Red("Not found or error in 'name' in <light_material> in <light_materials> in " + frame);
+        ModLog::Red("Not found or error in 'name' in <light_material> in <light_materials> in " + frame);
         continue;
       }
       auto mats = MaterialsNamed(ctx, *name);
       if (mats.empty()) {
-        Red("<light_material> - Not found material with name '" + *name + "' in 3D model");
+        ModLog::Red("<light_material> - Not found material with name '" + *name + "' in 3D model");
         continue;
       }
       auto attrError = [&](const char* a) {
-        Red("Not found or error in '" + std::string(a) + "' in <light_material> with name='" + *name +
+        ModLog::Red("Not found or error in '" + std::string(a) + "' in <light_material> with name='" + *name +
             "' in <light_materials> in " + frame);
       };
       std::string type;
@@ -351,12 +350,12 @@ void SetGlassBreakGroups(XElement xRoot, const std::string& partName, const Soft
   for (const XElement& e : eng::GetChildsByName(section, "glass_break_group")) {
     auto name = Attr(e, "name");
     if (!name) {
-      Red("Not found or error in 'name' in <glass_break_group> in <glass_break_groups> in " + frame);
+      ModLog::Red("Not found or error in 'name' in <glass_break_group> in <glass_break_groups> in " + frame);
       continue;
     }
     XElement ids = eng::GetChildByName(e, "edge_ids");
     if (!ids) {
-      Red("Not found <edge_ids> in <glass_break_group> in <glass_break_groups> in " + frame);
+      ModLog::Red("Not found <edge_ids> in <glass_break_group> in <glass_break_groups> in " + frame);
       continue;
     }
     auto group = std::make_shared<GlassBreakGroup>();
@@ -371,7 +370,7 @@ void SetGlassBreakGroups(XElement xRoot, const std::string& partName, const Soft
         springs[id]->IsCheckGlassBreak = true;
         group->EdgesList.push_back(springs[id].get());
       } else {
-        Red("<edge_ids> in <glass_break_group> in <glass_break_groups> in " + frame + " - edge id \"" + piece +
+        ModLog::Red("<edge_ids> in <glass_break_group> in <glass_break_groups> in " + frame + " - edge id \"" + piece +
             "\" not found or incorrect");
       }
       if (sp == std::string::npos) break;
@@ -395,13 +394,13 @@ void SetGlassObjects(XElement xRoot, const std::string& partName, GameObject* mo
   for (const XElement& e : eng::GetChildsByName(section, "glass_object")) {
     auto name = Attr(e, "name");
     if (!name) {
-      Red("Not found or error in 'name' in <glass_object> in <glass_objects> in " + frame);
+      ModLog::Red("Not found or error in 'name' in <glass_object> in <glass_objects> in " + frame);
       continue;
     }
     Pane p;
     p.name = *name;
     auto attrError = [&](const char* a) {
-      Red("Not found or error in '" + std::string(a) + "' in <glass_object> with name='" + *name +
+      ModLog::Red("Not found or error in '" + std::string(a) + "' in <glass_object> with name='" + *name +
           "' in <glass_objects> in " + frame);
     };
     static const char* kColors[] = {"color_r", "color_g", "color_b"};
@@ -417,7 +416,7 @@ void SetGlassObjects(XElement xRoot, const std::string& partName, GameObject* mo
       if (auto n = Attr(d, "name"))
         p.lights.push_back(*n);
       else
-        Red("Not found or error in 'name' in <destroy_light_point> in <glass_object> with name='" + *name +
+        ModLog::Red("Not found or error in 'name' in <destroy_light_point> in <glass_object> with name='" + *name +
             "' in <glass_objects> in " + frame);
     }
     panes.push_back(std::move(p));
@@ -435,7 +434,7 @@ void SetGlassObjects(XElement xRoot, const std::string& partName, GameObject* mo
           }
       GameObject* obj = snap.Find(p.name);
       if (!obj) {
-        Red("<glass_objects> - Not found object with name '" + p.name + "' in 3D model - " + frame);
+        ModLog::Red("<glass_objects> - Not found object with name '" + p.name + "' in 3D model - " + frame);
         continue;
       }
       auto* glass = obj->AddComponent<SoftBodyDeformGlass>();
@@ -454,7 +453,7 @@ void SetGlassObjects(XElement xRoot, const std::string& partName, GameObject* mo
         if (flare)
           glass->GameObjLights[i] = flare;
         else
-          Red("<destroy_light_point> in <glass_object> - Not found light_point with name '" + p.lights[i] + "' - " +
+          ModLog::Red("<destroy_light_point> in <glass_object> - Not found light_point with name '" + p.lights[i] + "' - " +
               frame);
       }
     }
@@ -475,7 +474,7 @@ void SetDashboardIndicators(XElement xRoot, GameObject* model, const std::string
       if (auto t = Attr(e, "type"))
         type = *t;
       else
-        Red("Not found or error in 'type' in <dashboard_indicator> with name='" + name +
+        ModLog::Red("Not found or error in 'type' in <dashboard_indicator> with name='" + name +
             "' in <dashboard_indicators> in " + frame);
       if (ctx.panelLights) ctx.panelLights->AddDashboardIndicatorObject(obj, type, " - " + frame);
     }
@@ -493,7 +492,7 @@ void SetDashboardArrows(XElement xRoot, GameObject* model, const std::string& fr
       GameObject* obj = NamedModelObject(e, snap, "<dashboard_arrow> in <dashboard_arrows>", "<dashboard_arrow>", frame, mesh, name);
       if (!obj) continue;
       auto attrError = [&](const char* a) {
-        Red("Not found or error in '" + std::string(a) + "' in <dashboard_arrow> with name='" + name +
+        ModLog::Red("Not found or error in '" + std::string(a) + "' in <dashboard_arrow> with name='" + name +
             "' in <dashboard_arrows> in " + frame);
       };
       std::string type;
@@ -519,7 +518,7 @@ void SetDashboardArrows(XElement xRoot, GameObject* model, const std::string& fr
       else if (type == "tachometer")
         needle = p ? &p->tahomNeedle : nullptr;
       else {
-        Red("Wrong type '" + type + "' in <dashboard_arrow> with name '" + name + "' in <dashboard_arrows> in " +
+        ModLog::Red("Wrong type '" + type + "' in <dashboard_arrow> with name '" + name + "' in <dashboard_arrows> in " +
             frame);
         continue;
       }
@@ -547,17 +546,17 @@ void UpdateSpecialMaterials(XElement xRoot, const std::string& frame, const std:
     for (const XElement& e : eng::GetChildsByName(section, "special_material")) {
       auto name = Attr(e, "name");
       if (!name) {
-        Red("Not found or error in 'name' in <special_material> in <special_materials> in " + frame);
+        ModLog::Red("Not found or error in 'name' in <special_material> in <special_materials> in " + frame);
         continue;
       }
       [&] {
         auto mats = MaterialsNamed(ctx, *name);
         if (mats.empty()) {
-          Red("<special_material> - Not found material with name '" + *name + "' in 3D model - " + frame + ", " + mesh);
+          ModLog::Red("<special_material> - Not found material with name '" + *name + "' in 3D model - " + frame + ", " + mesh);
           return;
         }
         auto attrError = [&](const char* a) {
-          Red("Not found or error in '" + std::string(a) + "' in <special_material> with name='" + *name +
+          ModLog::Red("Not found or error in '" + std::string(a) + "' in <special_material> with name='" + *name +
               "' in <special_materials> in " + frame);
         };
         auto type = Attr(e, "type");
@@ -566,7 +565,7 @@ void UpdateSpecialMaterials(XElement xRoot, const std::string& frame, const std:
         for (const Swap& s : kSwaps)
           if (type && *type == s.type) swap = &s;
         if (!swap) {
-          Red("Wrong type '" + type.value_or("") + "' in <special_material> with name '" + *name +
+          ModLog::Red("Wrong type '" + type.value_or("") + "' in <special_material> with name '" + *name +
               "' in <special_materials> in " + frame);
           return;
         }
@@ -583,7 +582,7 @@ void UpdateSpecialMaterials(XElement xRoot, const std::string& frame, const std:
           bool fromCache = false;
           eng::Texture2DPtr tex = ctx.loadCarTexture ? ctx.loadCarTexture(*file, fromCache) : nullptr;
           if (!tex) {
-            Red("<special_material> with name '" + *name + "' - Texture not found: " + *file + " in " + ctx.folderInfo);
+            ModLog::Red("<special_material> with name '" + *name + "' - Texture not found: " + *file + " in " + ctx.folderInfo);
           } else if (!fromCache && (invR || invG) && tex->format() == eng::TextureFormat::RGBA32) {
             for (auto& px : tex->mutablePixels32()) {
               if (invR) px.r = static_cast<uint8_t>(255 - px.r);

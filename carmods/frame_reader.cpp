@@ -15,10 +15,6 @@ using carmods::ReadFloat;
 using carmods::ReadInt;
 using C = SoftBodyShaderSpringsController;
 
-namespace {
-void Red(const std::string& s) { ModLog::Log(s, "red"); }
-}  // namespace
-
 void SoftBodyModelLoader::Awake() {
   if (!Instance) Instance = this;
 }
@@ -47,12 +43,12 @@ void SoftBodyModelLoader::ClearForLoad() {
 SoftBodyVertexList SoftBodyModelLoader::SetVertices(const eng::XElement& xRoot, const std::string& file) {
   const eng::XElement xVertices = eng::GetChildByName(xRoot, "vertices");
   if (!xVertices) {
-    Red("Not found <vertices> in " + file);
+    ModLog::Red("Not found <vertices> in " + file);
     throw StopLoadingPart();
   }
   SoftBodyVertexList list;
   for (const eng::XElement& x : eng::GetChildsByName(xVertices, "vertex")) {
-    auto attrError = [&](const char* a) { Red(std::string("Not found or error in '") + a + "' in <vertex> in <vertices> in " + file); };
+    auto attrError = [&](const char* a) { ModLog::Red(std::string("Not found or error in '") + a + "' in <vertex> in <vertices> in " + file); };
     float p[3] = {0, 0, 0};
     const char* names[3] = {"pos_x", "pos_y", "pos_z"};
     for (int i = 0; i < 3; ++i)
@@ -94,7 +90,7 @@ DefaultSpringParameters SoftBodyModelLoader::GetDefaultSpringParametersFromXml(c
   auto number = [&](const char* name, float& field) {
     const char* a = carmods::ReadText(e, name);
     if (!a) return;
-    if (!ReadFloat(e, name, field)) Red(std::string("Error in '") + name + "' in <edge> in <edges> in " + file);
+    if (!ReadFloat(e, name, field)) ModLog::Red(std::string("Error in '") + name + "' in <edge> in <edges> in " + file);
   };
   number("steering_multiply", p.SteeringMultiply);
   number("spring", p.Spring);
@@ -133,7 +129,7 @@ std::shared_ptr<SoftBodySpring2> MakeSpring(SoftBodyVertex2* a, SoftBodyVertex2*
 int RequiredId(const eng::XElement& e, const char* name, const std::string& where, const std::string& file) {
   int id;
   if (!ReadInt(e, name, id)) {
-    Red(std::string("Not found or error in '") + name + "' in " + where + " in " + file);
+    ModLog::Red(std::string("Not found or error in '") + name + "' in " + where + " in " + file);
     throw StopLoadingPart();
   }
   return id;
@@ -144,7 +140,7 @@ SoftBodySpringList SoftBodyModelLoader::SetEdges(const eng::XElement& xRoot, con
                                                  const std::string& file) {
   const eng::XElement xEdges = eng::GetChildByName(xRoot, "edges");
   if (!xEdges) {
-    Red("Not found <edges> in " + file);
+    ModLog::Red("Not found <edges> in " + file);
     throw StopLoadingPart();
   }
   SoftBodySpringList list;
@@ -154,7 +150,7 @@ SoftBodySpringList SoftBodyModelLoader::SetEdges(const eng::XElement& xRoot, con
     const int id2 = RequiredId(x, "vertex_id_2", "<edge> in <edges>", file);
     for (int id : {id1, id2})
       if (id < 0 || id >= n) {
-        Red("Not found vertex with id " + Quoted(std::to_string(id)) + " in " + file);
+        ModLog::Red("Not found vertex with id " + Quoted(std::to_string(id)) + " in " + file);
         throw StopLoadingPart();
       }
     const DefaultSpringParameters p = GetDefaultSpringParametersFromXml(x, file);
@@ -174,11 +170,11 @@ SoftBodySpringList SoftBodyModelLoader::SetConnectingEdges(const eng::XElement& 
     const int idOther = RequiredId(x, "vertex_id_other", where, file);
     const char* other = carmods::ReadText(x, "other_part_name");
     if (!other) {
-      Red("Not found or error in 'other_part_name' in " + where + " in " + file);
+      ModLog::Red("Not found or error in 'other_part_name' in " + where + " in " + file);
       throw StopLoadingPart();
     }
     if (idThis < 0 || idThis >= static_cast<int>(vertices.size())) {
-      Red("Not found vertex with id " + Quoted(std::to_string(idThis)) + " in " + file);
+      ModLog::Red("Not found vertex with id " + Quoted(std::to_string(idThis)) + " in " + file);
       throw StopLoadingPart();
     }
     auto it = DictionaryOfVertexForEveryObject.find(other);
@@ -186,7 +182,7 @@ SoftBodySpringList SoftBodyModelLoader::SetConnectingEdges(const eng::XElement& 
       throw std::runtime_error("Not found part " + Quoted(other) + " among the parts loaded before");
     const SoftBodyVertexList& otherList = it->second;
     if (idOther < 0 || idOther >= static_cast<int>(otherList.size())) {
-      Red("Not found vertex with id " + Quoted(std::to_string(idOther)) + " in part \" " + other + "\"");
+      ModLog::Red("Not found vertex with id " + Quoted(std::to_string(idOther)) + " in part \" " + other + "\"");
       throw StopLoadingPart();
     }
     const DefaultSpringParameters p = GetDefaultSpringParametersFromXml(x, file);
@@ -225,12 +221,12 @@ void SoftBodyModelLoader::GenerateBreakGroupByBreakGroups(const eng::XElement& x
   for (const eng::XElement& x : eng::GetChildsByName(xSection, "break_group_by_break_group")) {
     const char* group = carmods::ReadText(x, "break_group");
     if (!group) {
-      Red("Not found or error in 'break_group' in <break_group_by_break_group> in <break_group_by_break_groups> in " + file);
+      ModLog::Red("Not found or error in 'break_group' in <break_group_by_break_group> in <break_group_by_break_groups> in " + file);
       continue;
     }
     const char* by = carmods::ReadText(x, "by");
     if (!by) {
-      Red("Not found or error in 'by' in <break_group_by_break_group> in <break_group_by_break_groups> in " + file);
+      ModLog::Red("Not found or error in 'by' in <break_group_by_break_group> in <break_group_by_break_groups> in " + file);
       continue;
     }
     BreakEdgesGroup* g = find(group);
@@ -272,7 +268,7 @@ bool SoftBodyModelLoader::LoadFrame(const eng::XElement& frameRoot, const std::s
     connectingEdgesCount += static_cast<int>(connecting.size());
     return true;
   } catch (const std::exception& e) {
-    Red("Error in " + Quoted(file) + ": " + e.what());
+    ModLog::Red("Error in " + Quoted(file) + ": " + e.what());
     return false;
   }
 }
@@ -281,7 +277,7 @@ bool SoftBodyModelLoader::LoadFrameText(const std::string& xml, const std::strin
   eng::XDocument doc;
   std::string error;
   if (!doc.LoadString(xml, error)) {
-    Red("Error in " + Quoted(file) + ": " + error);
+    ModLog::Red("Error in " + Quoted(file) + ": " + error);
     return false;
   }
   return LoadFrame(doc.Root(), partName, file);

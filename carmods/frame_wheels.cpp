@@ -16,15 +16,11 @@ using carmods::ReadFloat;
 using carmods::ReadInt;
 using C = SoftBodyShaderSpringsController;
 
-namespace {
-void Red(const std::string& s) { ModLog::Log(s, "red"); }
-}  // namespace
-
 void SoftBodyModelLoader::SetWheels(const eng::XElement& xRoot, SoftBodyVertexList& vertices, const std::string& file) {
   const eng::XElement xWheels = eng::GetChildByName(xRoot, "wheels");
   if (!xWheels) return;
   for (const eng::XElement& x : eng::GetChildsByName(xWheels, "wheel")) {
-    auto attrError = [&](const char* a) { Red(std::string("Not found or error in '") + a + "' in <wheel> in <wheels> in " + file); };
+    auto attrError = [&](const char* a) { ModLog::Red(std::string("Not found or error in '") + a + "' in <wheel> in <wheels> in " + file); };
     int id1, id2;
     if (!ReadInt(x, "vertex_id_1", id1)) {
       attrError("vertex_id_1");
@@ -57,7 +53,7 @@ void SoftBodyModelLoader::SetWheels(const eng::XElement& xRoot, SoftBodyVertexLi
     bool ok = true;
     for (int id : {id1, id2})
       if (ok && (id < 0 || id >= static_cast<int>(vertices.size()))) {
-        Red("Not found vertex with id " + Quoted(std::to_string(id)) + " in " + file);
+        ModLog::Red("Not found vertex with id " + Quoted(std::to_string(id)) + " in " + file);
         ok = false;
       }
     if (!ok) continue;
@@ -111,7 +107,7 @@ void SoftBodyModelLoader::SetSystemVertices(const eng::XElement& xRoot, const st
     if (!x) continue;
     int id;
     if (!ReadInt(x, "vertex_id", id)) {
-      Red(std::string("Not found or error in 'vertex_id' in <") + e.name + "> in <system_vertices> in " + file);
+      ModLog::Red(std::string("Not found or error in 'vertex_id' in <") + e.name + "> in <system_vertices> in " + file);
       continue;
     }
     if (id == -1) continue;

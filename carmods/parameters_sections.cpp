@@ -9,7 +9,6 @@ using carmods::ReadInt;
 
 namespace {
 
-void Red(const std::string& s) { ModLog::Log(s, "red"); }
 
 struct Attr {
   const char* name;
@@ -20,7 +19,7 @@ struct Attr {
 void ReadSimpleSection(const eng::XElement& xRoot, const char* element, std::initializer_list<Attr> attrs) {
   const eng::XElement x = eng::GetChildByName(xRoot, element);
   if (!x) {
-    Red(std::string("Not found <") + element + "> in parameters.xml");
+    ModLog::Red(std::string("Not found <") + element + "> in parameters.xml");
     return;
   }
   for (const Attr& a : attrs) {
@@ -28,7 +27,7 @@ void ReadSimpleSection(const eng::XElement& xRoot, const char* element, std::ini
     if (ReadFloat(x, a.name, v))
       *a.value = v;
     else
-      Red(std::string("Not found or error in '") + a.name + "' in <" + element + "> in parameters.xml");
+      ModLog::Red(std::string("Not found or error in '") + a.name + "' in <" + element + "> in parameters.xml");
   }
 }
 
@@ -55,13 +54,13 @@ void SoftBodyModelLoader::SetTransmission(const eng::XElement& xRoot) {
   float reverse = 3, mainPair = 1, up = 4000, down = 2000;
   std::vector<float> gears = {3.6f, 2.2f, 1.4f, 1, 0.7f};
   const eng::XElement x = eng::GetChildByName(xRoot, "transmission");
-  if (!x) Red("Not found <transmission> in parameters.xml");
+  if (!x) ModLog::Red("Not found <transmission> in parameters.xml");
   auto number = [&](const char* name, float& field) {
     float v;
     if (ReadFloat(x, name, v))
       field = v;
     else
-      Red(std::string("Not found or error in '") + name + "' in <transmission> in parameters.xml");
+      ModLog::Red(std::string("Not found or error in '") + name + "' in <transmission> in parameters.xml");
   };
   number("gear_reverse", reverse);
   int count;
@@ -75,7 +74,7 @@ void SoftBodyModelLoader::SetTransmission(const eng::XElement& xRoot) {
   if (ok)
     gears = read;
   else
-    Red("Error with gears parameters (gears_count, gear_1, gear_2, etc) in <transmission> in parameters.xml");
+    ModLog::Red("Error with gears parameters (gears_count, gear_1, gear_2, etc) in <transmission> in parameters.xml");
   number("gear_main_multiplier", mainPair);
   number("rpm_upshift", up);
   number("rpm_downshift", down);
@@ -127,24 +126,24 @@ void SoftBodyModelLoader::SetEngineSound(const eng::XElement& xRoot) {
   std::string file = "engine_sound.wav";
   float multiplier = 1.3f;
   const eng::XElement x = eng::GetChildByName(xRoot, "engine_sound_parameters");
-  if (!x) Red("Not found <engine_sound_parameters> in parameters.xml");
+  if (!x) ModLog::Red("Not found <engine_sound_parameters> in parameters.xml");
   const char* flag = carmods::ReadText(x, "is_custom_engine_sound");
   if (!flag) {
-    Red("Not found or error in 'is_custom_engine_sound' in <engine_sound_parameters> in parameters.xml");
+    ModLog::Red("Not found or error in 'is_custom_engine_sound' in <engine_sound_parameters> in parameters.xml");
   } else if (std::string_view(flag) == "true") {
     custom = true;
     if (const char* f = carmods::ReadText(x, "file_name"))
       file = f;
     else
-      Red("Not found or error in 'file_name' in <engine_sound_parameters> in parameters.xml");
+      ModLog::Red("Not found or error in 'file_name' in <engine_sound_parameters> in parameters.xml");
   } else if (std::string_view(flag) != "false") {
-    Red("Wrong parameter 'is_custom_engine_sound' with value in <engine_sound_parameters> in parameters.xml");
+    ModLog::Red("Wrong parameter 'is_custom_engine_sound' with value in <engine_sound_parameters> in parameters.xml");
   }
   float v;
   if (ReadFloat(x, "main_multiplier", v))
     multiplier = v;
   else
-    Red("Not found or error in 'main_multiplier' in <engine_sound_parameters> in parameters.xml");
+    ModLog::Red("Not found or error in 'main_multiplier' in <engine_sound_parameters> in parameters.xml");
   OnMain([&] {
     engineSettings.zvukStepen = multiplier;
     engineSettings.isCustomEngineSound = custom;

@@ -33,7 +33,6 @@ using C = SoftBodyShaderSpringsController;
 
 namespace {
 
-void Red(const std::string& s) { ModLog::Log(s, "red"); }
 
 std::string Text(int row) {
   const auto& t = UIStrings::textstr();
@@ -125,7 +124,7 @@ void SoftBodyModelLoader::Load(std::function<void()> endFunction) {
     try {
       LoadCoroutine(endFunction);
     } catch (const std::exception& e) {
-      Red(std::string("Error: ") + e.what());
+      ModLog::Red(std::string("Error: ") + e.what());
     }
     loading_ = false;
     running.reset();
@@ -202,7 +201,7 @@ void SoftBodyModelLoader::LoadCoroutine(std::function<void()> endFunction) {
         {"orientation_center_vertex", C::orientationCenterVertexID}, {"orientation_front_vertex", C::orientationFrontVertexID},
         {"orientation_up_vertex", C::orientationUpVertexID},     {"engine_sound_vertex", C::engineSoundVertexID}};
     for (const auto& [name, id] : ids)
-      if (id == -1) Red(std::string("Not found <") + name + ">");
+      if (id == -1) ModLog::Red(std::string("Not found <") + name + ">");
     if (_camCar) {
       const std::pair<const char*, eng::GameObject*> points[] = {{"camera_front_point", _camCar->CameraFrontTransform()},
                                                                  {"camera_back_point", _camCar->CameraBackTransform()},
@@ -253,7 +252,7 @@ bool SoftBodyModelLoader::LoadParameters() {
   std::unique_ptr<eng::XDocument> doc;
   runOnMain([&] { doc = folder->LoadXDocument("parameters.xml"); });
   if (!doc) {
-    Red("File parameters.xml not loaded from " + folder->Info() + "!");
+    ModLog::Red("File parameters.xml not loaded from " + folder->Info() + "!");
     return false;
   }
   try {
@@ -273,7 +272,7 @@ bool SoftBodyModelLoader::LoadParameters() {
       if (!engineSoundClip) ModLog::Log("File " + Quoted(file) + " not loaded from " + folder->Info() + "!", "red");
     }
   } catch (const std::exception& e) {
-    Red("Error in \"parameters.xml\" in" + folder->Info() + ": " + e.what());
+    ModLog::Red("Error in \"parameters.xml\" in" + folder->Info() + ": " + e.what());
     return false;
   }
   return true;
@@ -282,7 +281,7 @@ bool SoftBodyModelLoader::LoadParameters() {
 void SoftBodyModelLoader::SetBodyParts(const eng::XElement& xRoot) {
   const eng::XElement parts = eng::GetChildByName(xRoot, "body_parts");
   if (!parts) {
-    Red("Not found <body_parts> in parameters.xml");
+    ModLog::Red("Not found <body_parts> in parameters.xml");
     return;
   }
   for (const eng::XElement& x : eng::GetChildsByName(parts, "body_part")) {
@@ -292,7 +291,7 @@ void SoftBodyModelLoader::SetBodyParts(const eng::XElement& xRoot) {
     for (int i = 0; i < 3 && ok; ++i) {
       values[i] = carmods::ReadText(x, names[i]);
       if (!values[i]) {
-        Red(std::string("Not found or error in '") + names[i] + "' in <body_part> in <body_parts> in parameters.xml");
+        ModLog::Red(std::string("Not found or error in '") + names[i] + "' in <body_part> in <body_parts> in parameters.xml");
         ok = false;
       }
     }
@@ -304,7 +303,7 @@ void SoftBodyModelLoader::SetBodyParts(const eng::XElement& xRoot) {
       frameExists = folder->IsFileExists(p.FrameFileName);
     });
     if (!meshExists || !frameExists) {
-      Red("File " + Quoted(meshExists ? p.FrameFileName : p.MeshFileName) + " not exists in " + folder->Info());
+      ModLog::Red("File " + Quoted(meshExists ? p.FrameFileName : p.MeshFileName) + " not exists in " + folder->Info());
       continue;
     }
     loadMeshAndFrameStructs.push_back(std::move(p));
@@ -317,7 +316,7 @@ void SoftBodyModelLoader::LoadMeshAndFrame(const std::string& meshFileName, cons
   std::unique_ptr<eng::XDocument> doc;
   runOnMain([&] { doc = folder->LoadXDocument(frameFileName); });
   if (!doc) {
-    Red("File " + Quoted(frameFileName) + " not loaded from " + folder->Info() + "!");
+    ModLog::Red("File " + Quoted(frameFileName) + " not loaded from " + folder->Info() + "!");
     return;
   }
   const size_t wheelsBefore = loadedWheels.size();
@@ -375,7 +374,7 @@ void SoftBodyModelLoader::LoadMeshAndFrame(const std::string& meshFileName, cons
       bodyPoints->Init(runOnMain);
     }
   } catch (const std::exception& e) {
-    Red(std::string("Error in load mesh: ") + e.what());
+    ModLog::Red(std::string("Error in load mesh: ") + e.what());
   }
 }
 
@@ -436,6 +435,6 @@ void SoftBodyModelLoader::LoadWheelModel(const SoftBodyLoadedWheel& wheel, const
       }
     });
   } catch (const std::exception& e) {
-    Red(std::string("Error in load mesh: ") + e.what());
+    ModLog::Red(std::string("Error in load mesh: ") + e.what());
   }
 }

@@ -27,7 +27,6 @@ using namespace mapmods;
 
 namespace {
 
-void Red(const std::string& s) { ModLog::Log(s, "red"); }
 
 std::string Text(int row) {
   const auto& t = UIStrings::textstr();
@@ -136,7 +135,7 @@ void MapModLoader::LoadMapMod(std::function<void()> endFunction) {
     try {
       LoadMapModFunction(self, defaultMapID, onMain, queue.get());
     } catch (const std::exception& e) {
-      Red(std::string("Error: ") + e.what());
+      ModLog::Red(std::string("Error: ") + e.what());
     }
     state->isLoaded = true;
     if (end) onMain([self, end] {
@@ -154,7 +153,7 @@ void MapModLoader::LoadMapModNow(std::function<void()> endFunction) {
   try {
     LoadMapModFunction(eng::Handle<MapModLoader>(this), _defaultMapID, inPlace, nullptr);
   } catch (const std::exception& e) {
-    Red(std::string("Error: ") + e.what());
+    ModLog::Red(std::string("Error: ") + e.what());
   }
   state_->isLoaded = true;
   if (endFunction) endFunction();
@@ -208,7 +207,7 @@ void MapModLoader::LoadMapModFunction(eng::Handle<MapModLoader> self, int defaul
 
 void MapModLoader::ApplyParameters(FolderPath& folder, eng::GameObject* root) {
   std::unique_ptr<eng::XmlDocument> doc = folder.LoadXmlDocument("parameters.xml");
-  if (!doc) Red("File parameters.xml not loaded from " + folder.Info() + "!");
+  if (!doc) ModLog::Red("File parameters.xml not loaded from " + folder.Info() + "!");
   if (!root || !doc) return;
   const eng::XmlNode xml = doc->DocumentElement();
   try {
@@ -254,7 +253,7 @@ void MapModLoader::ApplyParameters(FolderPath& folder, eng::GameObject* root) {
     ApplyMaterialSettings(folder, xml);
     ApplyWater(all);
   } catch (const std::exception& e) {
-    Red("Error in parameters.xml in " + folder.Info() + ": " + e.what());
+    ModLog::Red("Error in parameters.xml in " + folder.Info() + ": " + e.what());
   }
 }
 
@@ -294,7 +293,7 @@ void MapModLoader::ApplySky(FolderPath& folder, eng::XmlNode xml) {
       const char* file = AttributeText(settings, kSkyboxFaceAttributes[i]);
       eng::Texture2DPtr tex = file ? folder.LoadTexture(file, "Map") : nullptr;
       if (!tex) {
-        Red(std::string("Not found or error in '") + kSkyboxFaceAttributes[i] +
+        ModLog::Red(std::string("Not found or error in '") + kSkyboxFaceAttributes[i] +
             "' in <skybox_settings> in parameters.xml");
         continue;
       }
@@ -331,13 +330,13 @@ void MapModLoader::ApplyEnvironment(eng::XmlNode xml) {
 void MapModLoader::ApplyMaterialSettings(FolderPath& folder, eng::XmlNode xml) {
   eng::XmlNode list = eng::GetChildByName(xml, "material_settings");
   if (!list) {
-    Red("Not found <material_settings> in parameters.xml");
+    ModLog::Red("Not found <material_settings> in parameters.xml");
     return;
   }
   for (eng::XmlNode e : eng::GetChildsByName(list, "material_setting")) {
     const char* nameText = AttributeText(e, "material");
     if (!nameText) {
-      Red("Not found or error in 'material' in <material_setting> in parameters.xml");
+      ModLog::Red("Not found or error in 'material' in <material_setting> in parameters.xml");
       continue;
     }
     const std::string name = nameText;
@@ -348,12 +347,12 @@ void MapModLoader::ApplyMaterialSettings(FolderPath& folder, eng::XmlNode xml) {
         break;
       }
     if (!mat) {
-      Red("<material_setting> - Not found material with name '" + name + "' in 3D model");
+      ModLog::Red("<material_setting> - Not found material with name '" + name + "' in 3D model");
       continue;
     }
     const char* typeText = AttributeText(e, "type");
     if (!typeText) {
-      Red("Not found or error in 'type' in <material_setting> with name='" + name +
+      ModLog::Red("Not found or error in 'type' in <material_setting> with name='" + name +
           "' in <material_settings> in parameters.xml");
       continue;
     }
@@ -369,10 +368,10 @@ void MapModLoader::ApplyMaterialSettings(FolderPath& folder, eng::XmlNode xml) {
       const char* attrs[3] = {"specular_color_r", "specular_color_g", "specular_color_b"};
       for (int i = 0; i < 3; ++i)
         if (!ReadFloatAttribute(e, attrs[i], rgb[i]))
-          Red(std::string("Not found or error in '") + attrs[i] + "' in <material_setting> with material='" + name +
+          ModLog::Red(std::string("Not found or error in '") + attrs[i] + "' in <material_setting> with material='" + name +
               "' in <material_settings> in parameters.xml");
       if (!ReadFloatAttribute(e, "shininess", shininess))
-        Red("Not found or error in 'shininess' in <material_setting> with material='" + name +
+        ModLog::Red("Not found or error in 'shininess' in <material_setting> with material='" + name +
             "' in <material_settings> in parameters.xml");
       mat->SetColor("_SpecColor", eng::Color(rgb[0], rgb[1], rgb[2], 1));
       mat->SetFloat("_Shininess", shininess);
@@ -383,7 +382,7 @@ void MapModLoader::ApplyMaterialSettings(FolderPath& folder, eng::XmlNode xml) {
       };
       const char* file = AttributeText(e, "normalmap_texture");
       if (!file) {
-        Red(attrError("normalmap_texture"));
+        ModLog::Red(attrError("normalmap_texture"));
         continue;
       }
       bool flags[2] = {false, false};
@@ -391,14 +390,14 @@ void MapModLoader::ApplyMaterialSettings(FolderPath& folder, eng::XmlNode xml) {
       for (int i = 0; i < 2; ++i) {
         const char* t = AttributeText(e, flagAttrs[i]);
         if (!t)
-          Red(attrError(flagAttrs[i]));
+          ModLog::Red(attrError(flagAttrs[i]));
         else
           flags[i] = eng::ParseFlagExactTrue(t);
       }
       bool fromCache = false;
       eng::Texture2DPtr tex = folder.LoadTexture(file, "Map", fromCache);
       if (!tex) {
-        Red("<material_setting> with name '" + name + "' - Texture not found: " + file + " in " + folder.Info());
+        ModLog::Red("<material_setting> with name '" + name + "' - Texture not found: " + file + " in " + folder.Info());
         continue;
       }
       if (!fromCache) ConvertNormalMap(*tex, flags[0], flags[1]);
@@ -407,7 +406,7 @@ void MapModLoader::ApplyMaterialSettings(FolderPath& folder, eng::XmlNode xml) {
         mat->SetTexture("_BumpMap", tex);
       }
     } else {
-      Red("Wrong type '" + type + "' in <material_setting> with name '" + name +
+      ModLog::Red("Wrong type '" + type + "' in <material_setting> with name '" + name +
           "' in <material_settings> in parameters.xml");
     }
   }

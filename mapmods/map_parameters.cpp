@@ -9,7 +9,6 @@ namespace mapmods {
 
 namespace {
 
-void Red(const std::string& s) { ModLog::Log(s, "red"); }
 
 std::string NotFoundOrError(const std::string& attribute, const std::string& where) {
   return "Not found or error in '" + attribute + "' in " + where + " in parameters.xml";
@@ -19,13 +18,13 @@ std::vector<std::string> ReadNames(eng::XmlNode root, const char* container, con
   std::vector<std::string> names;
   eng::XmlNode list = eng::GetChildByName(root, container);
   if (!list) {
-    Red(std::string("Not found <") + container + "> in parameters.xml");
+    ModLog::Red(std::string("Not found <") + container + "> in parameters.xml");
     return names;
   }
   for (eng::XmlNode e : eng::GetChildsByName(list, entry)) {
     const char* name = AttributeText(e, "name");
     if (!name) {
-      Red(NotFoundOrError("name", std::string("<") + entry + ">"));
+      ModLog::Red(NotFoundOrError("name", std::string("<") + entry + ">"));
       continue;
     }
     names.emplace_back(name);
@@ -37,14 +36,14 @@ std::vector<std::string> ReadNames(eng::XmlNode root, const char* container, con
 bool ReadFlag(eng::XmlNode env, const char* name, bool fallback) {
   const char* t = AttributeText(env, name);
   if (!t) {
-    Red(NotFoundOrError(name, "<environment>"));
+    ModLog::Red(NotFoundOrError(name, "<environment>"));
     return fallback;
   }
   return eng::ParseFlagExactTrue(t);
 }
 
 void ReadNumber(eng::XmlNode env, const char* name, float& value) {
-  if (!ReadFloatAttribute(env, name, value)) Red(NotFoundOrError(name, "<environment>"));
+  if (!ReadFloatAttribute(env, name, value)) ModLog::Red(NotFoundOrError(name, "<environment>"));
 }
 
 }  // namespace
@@ -74,24 +73,24 @@ std::map<std::string, int> ReadSurfaceTypes(eng::XmlNode root) {
   std::map<std::string, int> table;
   eng::XmlNode list = eng::GetChildByName(root, "material_surface_types");
   if (!list) {
-    Red("Not found <material_surface_types> in parameters.xml");
+    ModLog::Red("Not found <material_surface_types> in parameters.xml");
     return table;
   }
   for (eng::XmlNode e : eng::GetChildsByName(list, "material_surface_type")) {
     const char* material = AttributeText(e, "material");
     if (!material) {
-      Red(NotFoundOrError("material", "<material_surface_type>"));
+      ModLog::Red(NotFoundOrError("material", "<material_surface_type>"));
       continue;
     }
     const char* type = AttributeText(e, "type");
     if (!type) {
-      Red(NotFoundOrError("type", "<material_surface_type>"));
+      ModLog::Red(NotFoundOrError("type", "<material_surface_type>"));
       continue;
     }
     const std::string name = material;
     if (name.empty()) continue;
     if (table.count(name)) {
-      Red("Duplicate in 'name' in <material_surface_type> in parameters.xml");
+      ModLog::Red("Duplicate in 'name' in <material_surface_type> in parameters.xml");
       continue;
     }
     const std::string t = type;
@@ -103,7 +102,7 @@ std::map<std::string, int> ReadSurfaceTypes(eng::XmlNode root) {
     } else if (t == "dirt") {
       surface = Dirt;
     } else if (t != "asphalt") {
-      Red("Wrong type '" + t + "' in <material_surface_type> in <material_surface_types> in parameters.xml");
+      ModLog::Red("Wrong type '" + t + "' in <material_surface_type> in <material_surface_types> in parameters.xml");
     }
     table[name] = surface;
   }

@@ -17,7 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Red(const std::string& s) { ModLog::Log(s, "red"); }
 
 eng::Texture2DPtr Decode(const std::string& bytes, const std::string& name, bool& ok) {
   auto tex = std::make_shared<eng::Texture2D>(2, 2);
@@ -283,7 +282,7 @@ void ReadRgb(eng::XmlNode n, const std::string& element, eng::Color& c, const st
   const char* names[] = {"color_r", "color_g", "color_b"};
   for (int i = 0; i < 3; ++i)
     if (!ReadNumber(n, names[i], *channels[i]))
-      Red(std::string("Not found or error in '") + names[i] + "' in " + element +
+      ModLog::Red(std::string("Not found or error in '") + names[i] + "' in " + element +
           " in <default_body_colors> in parameters.xml in " + info);
   c.a = 1;
 }
@@ -293,7 +292,7 @@ void ReadRgb(eng::XmlNode n, const std::string& element, eng::Color& c, const st
 void FolderPath::ReadHeader(bool isCar) {
   try {
     Preview = LoadTexture("preview.png", isCar ? "CarModesMenu" : "MapModesMenu");
-    if (!Preview) Red("Preview image not loaded from: " + Info());
+    if (!Preview) ModLog::Red("Preview image not loaded from: " + Info());
     Title = "No Name";
     if (isCar) {
       BodyColors = menupause::BodyColors{};
@@ -301,32 +300,32 @@ void FolderPath::ReadHeader(bool isCar) {
     }
     std::unique_ptr<eng::XmlDocument> doc = LoadXmlDocument("parameters.xml");
     if (!doc) {
-      Red("File parameters not loaded from: " + Info());
+      ModLog::Red("File parameters not loaded from: " + Info());
       return;
     }
     const eng::XmlNode root = doc->DocumentElement();
     if (eng::XmlNode title = eng::GetChildByName(root, "title"))
       Title = eng::InnerText(title);
     else
-      Red("Not found or error in <title> in parameters.xml in " + Info());
+      ModLog::Red("Not found or error in <title> in parameters.xml in " + Info());
     if (!isCar) return;
 
     if (eng::XmlNode colors = eng::GetChildByName(root, "default_body_colors")) {
       if (eng::XmlNode c1 = eng::GetChildByName(colors, "default_body_color_1"))
         ReadRgb(c1, "<default_body_color_1>", BodyColors.color1, Info());
       else
-        Red("Not found <default_body_color_1> in <default_body_colors> in parameters.xml in " + Info());
+        ModLog::Red("Not found <default_body_color_1> in <default_body_colors> in parameters.xml in " + Info());
       if (eng::XmlNode c2 = eng::GetChildByName(colors, "default_body_color_2"))
         ReadRgb(c2, "<default_body_color_2>", BodyColors.color2, Info());
       else
-        Red("Not found or error in <default_body_color_2> in <default_body_colors> in parameters.xml in " + Info());
+        ModLog::Red("Not found or error in <default_body_color_2> in <default_body_colors> in parameters.xml in " + Info());
     } else {
-      Red("Not found <default_body_colors> in parameters.xml in " + Info());
+      ModLog::Red("Not found <default_body_colors> in parameters.xml in " + Info());
     }
 
     eng::XmlNode camera = eng::GetChildByName(root, "camera");
     if (!camera) {
-      Red("Not found <camera> in parameters.xml in " + Info());
+      ModLog::Red("Not found <camera> in parameters.xml in " + Info());
       return;
     }
     float d;
@@ -334,9 +333,9 @@ void FolderPath::ReadHeader(bool isCar) {
     if (ReadNumber(camera, "default_camera_distance", d) && d > 0)
       CameraDistantion = d;
     else
-      Red("Not found or error in 'default_camera_distance' in <camera> in parameters.xml in " + Info());
+      ModLog::Red("Not found or error in 'default_camera_distance' in <camera> in parameters.xml in " + Info());
   } catch (const std::exception& e) {
-    Red("Error in \"parameters.xml\" in " + Info() + ": " + e.what());
+    ModLog::Red("Error in \"parameters.xml\" in " + Info() + ": " + e.what());
   }
 }
 

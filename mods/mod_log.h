@@ -12,6 +12,8 @@ class ModLog {
  public:
   static void Log(const std::string& s, const std::string& color);
   static void Log(const std::string& s);
+  // A problem in a mod: Log(s, "red").
+  static void Red(const std::string& s) { Log(s, "red"); }
   // On-screen log only (no engine log line), same formats: the UIDebugLog writers.
   static void WriteOnScreen(const std::string& s, const std::string& color);
   static void WriteOnScreen(const std::string& s);
