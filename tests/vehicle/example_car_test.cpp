@@ -58,21 +58,59 @@ CarSectionContext SectionContextFor(DirectoryModelFolder& folder, const VehicleE
   return ctx;
 }
 
-TEST(ExampleCar, BodyPartWiresTheVehicleSystems) {
+// A car root with the vehicle components and a camera, in a world of its own; the shared lists are
+// cleared before and after.
+struct BodyRig {
   eng::World world;
-  eng::World::SetCurrent(&world);
-  SoftBodyShaderSpringsController::ClearShared();
-  ModLog::Clear();
-  auto* car = world.CreateObject("car");
-  auto* loader = car->AddComponent<SoftBodyModelLoader>();
-  auto* engine = car->AddComponent<SoftBodyEngine>();
-  auto* lamps = car->AddComponent<lights>();
-  auto* panel = car->AddComponent<PanelLights>();
-  auto* cam = world.CreateObject("camera")->AddComponent<CamCar>();
-  loader->ClearForLoad();
+  eng::GameObject* car = nullptr;
+  SoftBodyModelLoader* loader = nullptr;
+  SoftBodyEngine* engine = nullptr;
+  lights* lamps = nullptr;
+  PanelLights* panel = nullptr;
+  CamCar* cam = nullptr;
+  std::string frameText;
 
-  const std::string frameText = ReadFile(kCar + "/body.qmpfrm");
-  ASSERT_TRUE(loader->LoadFrameText(frameText, "body", "body.qmpfrm"));
+  BodyRig() {
+    eng::World::SetCurrent(&world);
+    SoftBodyShaderSpringsController::ClearShared();
+    ModLog::Clear();
+    car = world.CreateObject("car");
+    loader = car->AddComponent<SoftBodyModelLoader>();
+    engine = car->AddComponent<SoftBodyEngine>();
+    lamps = car->AddComponent<lights>();
+    panel = car->AddComponent<PanelLights>();
+    cam = world.CreateObject("camera")->AddComponent<CamCar>();
+    loader->ClearForLoad();
+  }
+  ~BodyRig() { SoftBodyShaderSpringsController::ClearShared(); }
+
+  // The body part's frame of the car in `dir` through the loader's frame reader.
+  bool LoadFrame(const std::string& dir) {
+    frameText = ReadFile(dir + "/body.qmpfrm");
+    return loader->LoadFrameText(frameText, "body", "body.qmpfrm");
+  }
+  // The body model under the car root; its renderers' materials go to `materials`.
+  eng::GameObject* LoadModel(DirectoryModelFolder& folder, std::vector<eng::MaterialPtr>& materials) {
+    std::vector<eng::MaterialPtr> mats;
+    eng::GameObject* model = DaeLoader2::LoadFile(folder, "body.dae", mats, false);
+    if (!model) return nullptr;
+    model->transform()->SetParent(car->transform(), false);
+    for (auto* r : model->GetComponentsInChildren<eng::MeshRenderer>(true))
+      for (auto& m : r->materials()) materials.push_back(m);
+    return model;
+  }
+};
+
+TEST(ExampleCar, BodyPartWiresTheVehicleSystems) {
+  BodyRig rig;
+  eng::World& world = rig.world;
+  eng::GameObject* car = rig.car;
+  SoftBodyModelLoader* loader = rig.loader;
+  SoftBodyEngine* engine = rig.engine;
+  lights* lamps = rig.lamps;
+  PanelLights* panel = rig.panel;
+  CamCar* cam = rig.cam;
+  ASSERT_TRUE(rig.LoadFrame(kCar));
   ASSERT_EQ(loader->loadedWheels.size(), 4u);
 
   VehicleEffects fx = BuildVehicleEffects(world, std::string(SOFTCAR_SOURCE_DIR) + "/assets/sounds");
@@ -90,20 +128,16 @@ TEST(ExampleCar, BodyPartWiresTheVehicleSystems) {
   EXPECT_EQ(driven, 2) << "rear-wheel drive";
 
   DirectoryModelFolder folder(kCar);
-  std::vector<eng::MaterialPtr> mats;
-  eng::GameObject* model = DaeLoader2::LoadFile(folder, "body.dae", mats, false);
-  ASSERT_NE(model, nullptr);
-  model->transform()->SetParent(car->transform(), false);
   std::vector<eng::MaterialPtr> materials;
-  for (auto* r : model->GetComponentsInChildren<eng::MeshRenderer>(true))
-    for (auto& m : r->materials()) materials.push_back(m);
+  eng::GameObject* model = rig.LoadModel(folder, materials);
+  ASSERT_NE(model, nullptr);
   auto* points = model->AddComponent<SoftBodyBodyPoints>();
 
   CarSectionContext ctx = SectionContextFor(folder, fx, materials, loaded, engine, lamps, panel, cam);
 
   eng::XDocument doc;
   std::string error;
-  ASSERT_TRUE(doc.LoadString(frameText, error)) << error;
+  ASSERT_TRUE(doc.LoadString(rig.frameText, error)) << error;
   const int redBefore = ModLog::RedLines();
   SetBodySections(doc.Root(), "body", model, points, SoftBodyShaderSpringsController::SoftBodySpringsStatic,
                   "body.qmpfrm", "body.dae", ctx);
@@ -140,47 +174,30 @@ TEST(ExampleCar, BodyPartWiresTheVehicleSystems) {
   EXPECT_TRUE(lamps->ListOfFlare[static_cast<int>(LightType::TurnLeft)][0]->gameObject()->activeSelf());
   engine->FrameStep(0.02f);
   EXPECT_TRUE(panel->indicatorObjects[PanelLights::TurnLeft][0]->activeSelf());
-  SoftBodyShaderSpringsController::ClearShared();
 }
 
 // The light example car's body: its frame sections find every name in its model too.
 TEST(ExampleCar, LightCarBodySectionsFindTheirObjects) {
-  eng::World world;
-  eng::World::SetCurrent(&world);
-  SoftBodyShaderSpringsController::ClearShared();
-  ModLog::Clear();
+  BodyRig rig;
   const std::string dir = kCars + "CarModExampleLight";
-  auto* car = world.CreateObject("car");
-  auto* loader = car->AddComponent<SoftBodyModelLoader>();
-  auto* engine = car->AddComponent<SoftBodyEngine>();
-  auto* lamps = car->AddComponent<lights>();
-  auto* panel = car->AddComponent<PanelLights>();
-  auto* cam = world.CreateObject("camera")->AddComponent<CamCar>();
-  loader->ClearForLoad();
-  const std::string frameText = ReadFile(dir + "/body.qmpfrm");
-  ASSERT_TRUE(loader->LoadFrameText(frameText, "body", "body.qmpfrm"));
+  ASSERT_TRUE(rig.LoadFrame(dir));
 
-  VehicleEffects fx = BuildVehicleEffects(world, std::string(SOFTCAR_SOURCE_DIR) + "/assets/sounds");
+  VehicleEffects fx = BuildVehicleEffects(rig.world, std::string(SOFTCAR_SOURCE_DIR) + "/assets/sounds");
   DirectoryModelFolder folder(dir);
-  std::vector<eng::MaterialPtr> mats;
-  eng::GameObject* model = DaeLoader2::LoadFile(folder, "body.dae", mats, false);
-  ASSERT_NE(model, nullptr);
-  model->transform()->SetParent(car->transform(), false);
   std::vector<eng::MaterialPtr> materials;
-  for (auto* r : model->GetComponentsInChildren<eng::MeshRenderer>(true))
-    for (auto& m : r->materials()) materials.push_back(m);
+  eng::GameObject* model = rig.LoadModel(folder, materials);
+  ASSERT_NE(model, nullptr);
   std::vector<eng::GameObject*> loaded;
-  CarSectionContext ctx = SectionContextFor(folder, fx, materials, loaded, engine, lamps, panel, cam);
+  CarSectionContext ctx = SectionContextFor(folder, fx, materials, loaded, rig.engine, rig.lamps, rig.panel, rig.cam);
   eng::XDocument doc;
   std::string error;
-  ASSERT_TRUE(doc.LoadString(frameText, error)) << error;
+  ASSERT_TRUE(doc.LoadString(rig.frameText, error)) << error;
   const int redBefore = ModLog::RedLines();
   SetBodySections(doc.Root(), "body", model, model->AddComponent<SoftBodyBodyPoints>(),
                   SoftBodyShaderSpringsController::SoftBodySpringsStatic, "body.qmpfrm", "body.dae", ctx);
   EXPECT_EQ(ModLog::RedLines(), redBefore) << ModLog::Text();
   EXPECT_FALSE(SoftBodyShaderSpringsController::DeformGlassList.empty());
   EXPECT_FALSE(loaded.empty());
-  SoftBodyShaderSpringsController::ClearShared();
 }
 
 }  // namespace
