@@ -88,40 +88,39 @@ void ForEachChunked(size_t n, const Body& body) {
   });
 }
 
+// Binds every point of `x` to its nearest bindable triangle: bind(i, triangle, out[i]) on workers. False
+// (and `out` empty) when the frame has no bindable triangle.
+template <class Record, class Bind>
+bool BindEach(const SoftBodyPartFrame& frame, std::span<const Vec3> x, std::vector<Record>& out, const Bind& bind) {
+  out.clear();
+  const int first = FirstBindable(frame);
+  if (first < 0) return false;
+  const auto& tris = frame.Triangles();
+  out.resize(x.size());
+  ForEachChunked(x.size(), [&](size_t i, int& hint) { bind(i, tris[NearestOrFirst(frame, x[i], first, hint)], out[i]); });
+  return true;
+}
+
 }  // namespace
 
 bool BindVertices(const SoftBodyPartFrame& frame, std::span<const Vec3> x, std::span<const Vec3> normalPoints,
                   std::span<const Vec3> tangentPoints, std::span<const float> tangentW,
                   std::vector<VerticesAdditionalParameters>& out) {
-  out.clear();
-  const int first = FirstBindable(frame);
-  if (first < 0) return false;
-  const auto& tris = frame.Triangles();
-  out.resize(x.size());
-  ForEachChunked(x.size(), [&](size_t i, int& hint) {
-    const auto& t = tris[NearestOrFirst(frame, x[i], first, hint)];
-    BindToTriangle(frame, t, x[i], normalPoints[i], tangentPoints[i], out[i]);
-    out[i].tangentW = i < tangentW.size() ? tangentW[i] : 1.0f;
+  return BindEach(frame, x, out, [&](size_t i, const SoftBodyFrameTriangle& t, VerticesAdditionalParameters& r) {
+    BindToTriangle(frame, t, x[i], normalPoints[i], tangentPoints[i], r);
+    r.tangentW = i < tangentW.size() ? tangentW[i] : 1.0f;
   });
-  return true;
 }
 
 bool BindBodyPoints(const SoftBodyPartFrame& frame, std::span<const Vec3> x, std::span<const Vec3> forwardPoints,
                     std::span<const Vec3> upPoints, std::vector<CustomVerticesAdditionalParameters>& out) {
-  out.clear();
-  const int first = FirstBindable(frame);
-  if (first < 0) return false;
-  const auto& tris = frame.Triangles();
-  out.resize(x.size());
-  ForEachChunked(x.size(), [&](size_t i, int& hint) {
-    const auto& t = tris[NearestOrFirst(frame, x[i], first, hint)];
-    BindToTriangle(frame, t, x[i], forwardPoints[i], forwardPoints[i], out[i]);
+  return BindEach(frame, x, out, [&](size_t i, const SoftBodyFrameTriangle& t, CustomVerticesAdditionalParameters& r) {
+    BindToTriangle(frame, t, x[i], forwardPoints[i], forwardPoints[i], r);
     // Body points have no tangent: only position, forward (normal fields) and up.
-    out[i].coef1Tangent = out[i].coef2Tangent = out[i].perpendicularFromVertexToPlaneDistanceTangent = 0;
-    PointCoordinates(upPoints[i], frame.positions[t.p1], frame.positions[t.p2], frame.positions[t.p3], out[i].coef1Up,
-                     out[i].coef2Up, out[i].perpendicularFromVertexToPlaneDistanceUp);
+    r.coef1Tangent = r.coef2Tangent = r.perpendicularFromVertexToPlaneDistanceTangent = 0;
+    PointCoordinates(upPoints[i], frame.positions[t.p1], frame.positions[t.p2], frame.positions[t.p3], r.coef1Up,
+                     r.coef2Up, r.perpendicularFromVertexToPlaneDistanceUp);
   });
-  return true;
 }
 
 Channels MakeChannels(std::span<const VerticesAdditionalParameters> binding, std::span<const int32_t> globalIDs) {
