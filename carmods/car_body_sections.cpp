@@ -25,7 +25,6 @@ using eng::XElement;
 
 namespace {
 
-
 void OnMain(CarSectionContext& ctx, const std::function<void()>& f) {
   if (ctx.runOnMain)
     ctx.runOnMain(f);
@@ -162,7 +161,8 @@ void SetSystemPoints(XElement xRoot, GameObject* model, SoftBodyBodyPoints* poin
       if (!name || name->empty()) return nullptr;
       GameObject* marker = snap.Find(*name);
       if (!marker && reportMissing)
-        ModLog::Red("<" + el + "> in <system_points> - Not found object with name '" + *name + "' in 3D model - " + mesh);
+        ModLog::Red("<" + el + "> in <system_points> - Not found object with name '" + *name + "' in 3D model - " +
+                    mesh);
       return marker;
     };
     for (const XElement& e : eng::GetChildsByName(section, "exhaust_point")) {
@@ -223,16 +223,18 @@ void SetSteeringWheel(XElement xRoot, GameObject* model, SoftBodyBodyPoints* poi
     Snapshot snap(model);
     for (const XElement& e : eng::GetChildsByName(section, "system_object")) {
       std::string name;
-      GameObject* obj = NamedModelObject(e, snap, "<system_object> in <system_objects>", "<system_objects>", frame, mesh, name);
+      GameObject* obj =
+          NamedModelObject(e, snap, "<system_object> in <system_objects>", "<system_objects>", frame, mesh, name);
       if (!obj) continue;
       auto type = Attr(e, "type");
       if (!type) {
         ModLog::Red("Not found or error in 'type' in <system_object> with name='" + name + "' in <system_objects> in " +
-            frame);
+                    frame);
         continue;
       }
       if (*type != "steering_wheel") {
-        ModLog::Red("Wrong type '" + *type + "' in <system_object> with name '" + name + "' in <system_objects> in " + frame);
+        ModLog::Red("Wrong type '" + *type + "' in <system_object> with name '" + name + "' in <system_objects> in " +
+                    frame);
         continue;
       }
       float mult = 10;
@@ -240,7 +242,7 @@ void SetSteeringWheel(XElement xRoot, GameObject* model, SoftBodyBodyPoints* poi
         mult = *v;
       else
         ModLog::Red("Not found or error in 'angle_multiplier' in <system_object> with name='" + name +
-            "' in <system_objects> in " + frame);
+                    "' in <system_objects> in " + frame);
       if (ctx.engine) {
         ctx.engine->rul = obj->transform();
         ctx.engine->rulStepen = mult;
@@ -271,7 +273,7 @@ void SetLightPoints(XElement xRoot, GameObject* model, SoftBodyBodyPoints* point
       GameObject* lamp = ReplaceMarker(marker, ctx.lightPrefab, points, ctx, removal);
       auto attrError = [&](const char* a) {
         ModLog::Red("Not found or error in '" + std::string(a) + "' in <light_point> with name='" + *name +
-            "' in <light_points> in " + frame);
+                    "' in <light_points> in " + frame);
       };
       std::string type = "marker";
       if (auto t = Attr(e, "type"))
@@ -321,7 +323,7 @@ void SetLightMaterials(XElement xRoot, const std::string& frame, CarSectionConte
       }
       auto attrError = [&](const char* a) {
         ModLog::Red("Not found or error in '" + std::string(a) + "' in <light_material> with name='" + *name +
-            "' in <light_materials> in " + frame);
+                    "' in <light_materials> in " + frame);
       };
       std::string type;
       if (auto t = Attr(e, "type"))
@@ -371,7 +373,7 @@ void SetGlassBreakGroups(XElement xRoot, const std::string& partName, const Soft
         group->EdgesList.push_back(springs[id].get());
       } else {
         ModLog::Red("<edge_ids> in <glass_break_group> in <glass_break_groups> in " + frame + " - edge id \"" + piece +
-            "\" not found or incorrect");
+                    "\" not found or incorrect");
       }
       if (sp == std::string::npos) break;
       start = sp + 1;
@@ -401,7 +403,7 @@ void SetGlassObjects(XElement xRoot, const std::string& partName, GameObject* mo
     p.name = *name;
     auto attrError = [&](const char* a) {
       ModLog::Red("Not found or error in '" + std::string(a) + "' in <glass_object> with name='" + *name +
-          "' in <glass_objects> in " + frame);
+                  "' in <glass_objects> in " + frame);
     };
     static const char* kColors[] = {"color_r", "color_g", "color_b"};
     for (int i = 0; i < 3; ++i) {
@@ -417,7 +419,7 @@ void SetGlassObjects(XElement xRoot, const std::string& partName, GameObject* mo
         p.lights.push_back(*n);
       else
         ModLog::Red("Not found or error in 'name' in <destroy_light_point> in <glass_object> with name='" + *name +
-            "' in <glass_objects> in " + frame);
+                    "' in <glass_objects> in " + frame);
     }
     panes.push_back(std::move(p));
   }
@@ -453,8 +455,8 @@ void SetGlassObjects(XElement xRoot, const std::string& partName, GameObject* mo
         if (flare)
           glass->GameObjLights[i] = flare;
         else
-          ModLog::Red("<destroy_light_point> in <glass_object> - Not found light_point with name '" + p.lights[i] + "' - " +
-              frame);
+          ModLog::Red("<destroy_light_point> in <glass_object> - Not found light_point with name '" + p.lights[i] +
+                      "' - " + frame);
       }
     }
   });
@@ -468,14 +470,15 @@ void SetDashboardIndicators(XElement xRoot, GameObject* model, const std::string
     Snapshot snap(model);
     for (const XElement& e : eng::GetChildsByName(section, "dashboard_indicator")) {
       std::string name;
-      GameObject* obj = NamedModelObject(e, snap, "<dashboard_indicator> in <dashboard_indicators>", "<dashboard_indicator>", frame, mesh, name);
+      GameObject* obj = NamedModelObject(e, snap, "<dashboard_indicator> in <dashboard_indicators>",
+                                         "<dashboard_indicator>", frame, mesh, name);
       if (!obj) continue;
       std::string type;
       if (auto t = Attr(e, "type"))
         type = *t;
       else
         ModLog::Red("Not found or error in 'type' in <dashboard_indicator> with name='" + name +
-            "' in <dashboard_indicators> in " + frame);
+                    "' in <dashboard_indicators> in " + frame);
       if (ctx.panelLights) ctx.panelLights->AddDashboardIndicatorObject(obj, type, " - " + frame);
     }
   });
@@ -489,11 +492,12 @@ void SetDashboardArrows(XElement xRoot, GameObject* model, const std::string& fr
     Snapshot snap(model);
     for (const XElement& e : eng::GetChildsByName(section, "dashboard_arrow")) {
       std::string name;
-      GameObject* obj = NamedModelObject(e, snap, "<dashboard_arrow> in <dashboard_arrows>", "<dashboard_arrow>", frame, mesh, name);
+      GameObject* obj =
+          NamedModelObject(e, snap, "<dashboard_arrow> in <dashboard_arrows>", "<dashboard_arrow>", frame, mesh, name);
       if (!obj) continue;
       auto attrError = [&](const char* a) {
         ModLog::Red("Not found or error in '" + std::string(a) + "' in <dashboard_arrow> with name='" + name +
-            "' in <dashboard_arrows> in " + frame);
+                    "' in <dashboard_arrows> in " + frame);
       };
       std::string type;
       if (auto t = Attr(e, "type"))
@@ -518,8 +522,8 @@ void SetDashboardArrows(XElement xRoot, GameObject* model, const std::string& fr
       else if (type == "tachometer")
         needle = p ? &p->tahomNeedle : nullptr;
       else {
-        ModLog::Red("Wrong type '" + type + "' in <dashboard_arrow> with name '" + name + "' in <dashboard_arrows> in " +
-            frame);
+        ModLog::Red("Wrong type '" + type + "' in <dashboard_arrow> with name '" + name +
+                    "' in <dashboard_arrows> in " + frame);
         continue;
       }
       DetachRigidPart(obj, points, ctx);
@@ -552,12 +556,13 @@ void UpdateSpecialMaterials(XElement xRoot, const std::string& frame, const std:
       [&] {
         auto mats = MaterialsNamed(ctx, *name);
         if (mats.empty()) {
-          ModLog::Red("<special_material> - Not found material with name '" + *name + "' in 3D model - " + frame + ", " + mesh);
+          ModLog::Red("<special_material> - Not found material with name '" + *name + "' in 3D model - " + frame +
+                      ", " + mesh);
           return;
         }
         auto attrError = [&](const char* a) {
           ModLog::Red("Not found or error in '" + std::string(a) + "' in <special_material> with name='" + *name +
-              "' in <special_materials> in " + frame);
+                      "' in <special_materials> in " + frame);
         };
         auto type = Attr(e, "type");
         if (!type) attrError("type");
@@ -566,7 +571,7 @@ void UpdateSpecialMaterials(XElement xRoot, const std::string& frame, const std:
           if (type && *type == s.type) swap = &s;
         if (!swap) {
           ModLog::Red("Wrong type '" + type.value_or("") + "' in <special_material> with name '" + *name +
-              "' in <special_materials> in " + frame);
+                      "' in <special_materials> in " + frame);
           return;
         }
         eng::TexturePtr normalMap;
@@ -582,7 +587,8 @@ void UpdateSpecialMaterials(XElement xRoot, const std::string& frame, const std:
           bool fromCache = false;
           eng::Texture2DPtr tex = ctx.loadCarTexture ? ctx.loadCarTexture(*file, fromCache) : nullptr;
           if (!tex) {
-            ModLog::Red("<special_material> with name '" + *name + "' - Texture not found: " + *file + " in " + ctx.folderInfo);
+            ModLog::Red("<special_material> with name '" + *name + "' - Texture not found: " + *file + " in " +
+                        ctx.folderInfo);
           } else if (!fromCache && (invR || invG) && tex->format() == eng::TextureFormat::RGBA32) {
             for (auto& px : tex->mutablePixels32()) {
               if (invR) px.r = static_cast<uint8_t>(255 - px.r);

@@ -48,7 +48,9 @@ SoftBodyVertexList SoftBodyModelLoader::SetVertices(const eng::XElement& xRoot, 
   }
   SoftBodyVertexList list;
   for (const eng::XElement& x : eng::GetChildsByName(xVertices, "vertex")) {
-    auto attrError = [&](const char* a) { ModLog::Red(std::string("Not found or error in '") + a + "' in <vertex> in <vertices> in " + file); };
+    auto attrError = [&](const char* a) {
+      ModLog::Red(std::string("Not found or error in '") + a + "' in <vertex> in <vertices> in " + file);
+    };
     float p[3] = {0, 0, 0};
     const char* names[3] = {"pos_x", "pos_y", "pos_z"};
     for (int i = 0; i < 3; ++i)
@@ -221,12 +223,15 @@ void SoftBodyModelLoader::GenerateBreakGroupByBreakGroups(const eng::XElement& x
   for (const eng::XElement& x : eng::GetChildsByName(xSection, "break_group_by_break_group")) {
     const char* group = carmods::ReadText(x, "break_group");
     if (!group) {
-      ModLog::Red("Not found or error in 'break_group' in <break_group_by_break_group> in <break_group_by_break_groups> in " + file);
+      ModLog::Red(
+          "Not found or error in 'break_group' in <break_group_by_break_group> in <break_group_by_break_groups> in " +
+          file);
       continue;
     }
     const char* by = carmods::ReadText(x, "by");
     if (!by) {
-      ModLog::Red("Not found or error in 'by' in <break_group_by_break_group> in <break_group_by_break_groups> in " + file);
+      ModLog::Red("Not found or error in 'by' in <break_group_by_break_group> in <break_group_by_break_groups> in " +
+                  file);
       continue;
     }
     BreakEdgesGroup* g = find(group);

@@ -20,7 +20,9 @@ void SoftBodyModelLoader::SetWheels(const eng::XElement& xRoot, SoftBodyVertexLi
   const eng::XElement xWheels = eng::GetChildByName(xRoot, "wheels");
   if (!xWheels) return;
   for (const eng::XElement& x : eng::GetChildsByName(xWheels, "wheel")) {
-    auto attrError = [&](const char* a) { ModLog::Red(std::string("Not found or error in '") + a + "' in <wheel> in <wheels> in " + file); };
+    auto attrError = [&](const char* a) {
+      ModLog::Red(std::string("Not found or error in '") + a + "' in <wheel> in <wheels> in " + file);
+    };
     int id1, id2;
     if (!ReadInt(x, "vertex_id_1", id1)) {
       attrError("vertex_id_1");

@@ -9,7 +9,6 @@ using carmods::ReadInt;
 
 namespace {
 
-
 struct Attr {
   const char* name;
   float* value;

@@ -33,7 +33,6 @@ using C = SoftBodyShaderSpringsController;
 
 namespace {
 
-
 std::string Text(int row) {
   const auto& t = UIStrings::textstr();
   return row >= 0 && row < static_cast<int>(t.size()) ? t[row] : std::string();
@@ -291,7 +290,8 @@ void SoftBodyModelLoader::SetBodyParts(const eng::XElement& xRoot) {
     for (int i = 0; i < 3 && ok; ++i) {
       values[i] = carmods::ReadText(x, names[i]);
       if (!values[i]) {
-        ModLog::Red(std::string("Not found or error in '") + names[i] + "' in <body_part> in <body_parts> in parameters.xml");
+        ModLog::Red(std::string("Not found or error in '") + names[i] +
+                    "' in <body_part> in <body_parts> in parameters.xml");
         ok = false;
       }
     }

@@ -27,7 +27,6 @@ using namespace mapmods;
 
 namespace {
 
-
 std::string Text(int row) {
   const auto& t = UIStrings::textstr();
   return row >= 0 && row < static_cast<int>(t.size()) ? t[row] : std::string();
@@ -294,7 +293,7 @@ void MapModLoader::ApplySky(FolderPath& folder, eng::XmlNode xml) {
       eng::Texture2DPtr tex = file ? folder.LoadTexture(file, "Map") : nullptr;
       if (!tex) {
         ModLog::Red(std::string("Not found or error in '") + kSkyboxFaceAttributes[i] +
-            "' in <skybox_settings> in parameters.xml");
+                    "' in <skybox_settings> in parameters.xml");
         continue;
       }
       tex->SetWrapMode(eng::TextureWrapMode::Clamp);
@@ -353,7 +352,7 @@ void MapModLoader::ApplyMaterialSettings(FolderPath& folder, eng::XmlNode xml) {
     const char* typeText = AttributeText(e, "type");
     if (!typeText) {
       ModLog::Red("Not found or error in 'type' in <material_setting> with name='" + name +
-          "' in <material_settings> in parameters.xml");
+                  "' in <material_settings> in parameters.xml");
       continue;
     }
     const std::string type = typeText;
@@ -368,11 +367,11 @@ void MapModLoader::ApplyMaterialSettings(FolderPath& folder, eng::XmlNode xml) {
       const char* attrs[3] = {"specular_color_r", "specular_color_g", "specular_color_b"};
       for (int i = 0; i < 3; ++i)
         if (!ReadFloatAttribute(e, attrs[i], rgb[i]))
-          ModLog::Red(std::string("Not found or error in '") + attrs[i] + "' in <material_setting> with material='" + name +
-              "' in <material_settings> in parameters.xml");
+          ModLog::Red(std::string("Not found or error in '") + attrs[i] + "' in <material_setting> with material='" +
+                      name + "' in <material_settings> in parameters.xml");
       if (!ReadFloatAttribute(e, "shininess", shininess))
         ModLog::Red("Not found or error in 'shininess' in <material_setting> with material='" + name +
-            "' in <material_settings> in parameters.xml");
+                    "' in <material_settings> in parameters.xml");
       mat->SetColor("_SpecColor", eng::Color(rgb[0], rgb[1], rgb[2], 1));
       mat->SetFloat("_Shininess", shininess);
     } else if (type == "WithNormalMap") {
@@ -397,7 +396,8 @@ void MapModLoader::ApplyMaterialSettings(FolderPath& folder, eng::XmlNode xml) {
       bool fromCache = false;
       eng::Texture2DPtr tex = folder.LoadTexture(file, "Map", fromCache);
       if (!tex) {
-        ModLog::Red("<material_setting> with name '" + name + "' - Texture not found: " + file + " in " + folder.Info());
+        ModLog::Red("<material_setting> with name '" + name + "' - Texture not found: " + file + " in " +
+                    folder.Info());
         continue;
       }
       if (!fromCache) ConvertNormalMap(*tex, flags[0], flags[1]);
@@ -407,7 +407,7 @@ void MapModLoader::ApplyMaterialSettings(FolderPath& folder, eng::XmlNode xml) {
       }
     } else {
       ModLog::Red("Wrong type '" + type + "' in <material_setting> with name '" + name +
-          "' in <material_settings> in parameters.xml");
+                  "' in <material_settings> in parameters.xml");
     }
   }
 }

@@ -9,7 +9,6 @@ namespace mapmods {
 
 namespace {
 
-
 std::string NotFoundOrError(const std::string& attribute, const std::string& where) {
   return "Not found or error in '" + attribute + "' in " + where + " in parameters.xml";
 }

@@ -17,7 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 eng::Texture2DPtr Decode(const std::string& bytes, const std::string& name, bool& ok) {
   auto tex = std::make_shared<eng::Texture2D>(2, 2);
   tex->name = name;
@@ -283,7 +282,7 @@ void ReadRgb(eng::XmlNode n, const std::string& element, eng::Color& c, const st
   for (int i = 0; i < 3; ++i)
     if (!ReadNumber(n, names[i], *channels[i]))
       ModLog::Red(std::string("Not found or error in '") + names[i] + "' in " + element +
-          " in <default_body_colors> in parameters.xml in " + info);
+                  " in <default_body_colors> in parameters.xml in " + info);
   c.a = 1;
 }
 
@@ -318,7 +317,8 @@ void FolderPath::ReadHeader(bool isCar) {
       if (eng::XmlNode c2 = eng::GetChildByName(colors, "default_body_color_2"))
         ReadRgb(c2, "<default_body_color_2>", BodyColors.color2, Info());
       else
-        ModLog::Red("Not found or error in <default_body_color_2> in <default_body_colors> in parameters.xml in " + Info());
+        ModLog::Red("Not found or error in <default_body_color_2> in <default_body_colors> in parameters.xml in " +
+                    Info());
     } else {
       ModLog::Red("Not found <default_body_colors> in parameters.xml in " + Info());
     }

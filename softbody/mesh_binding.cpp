@@ -97,7 +97,8 @@ bool BindEach(const SoftBodyPartFrame& frame, std::span<const Vec3> x, std::vect
   if (first < 0) return false;
   const auto& tris = frame.Triangles();
   out.resize(x.size());
-  ForEachChunked(x.size(), [&](size_t i, int& hint) { bind(i, tris[NearestOrFirst(frame, x[i], first, hint)], out[i]); });
+  ForEachChunked(x.size(),
+                 [&](size_t i, int& hint) { bind(i, tris[NearestOrFirst(frame, x[i], first, hint)], out[i]); });
   return true;
 }
 
