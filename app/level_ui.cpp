@@ -226,6 +226,19 @@ void BuildLogPanel(Transform* controls) {
   });
 }
 
+}  // namespace
+
+void ShowLogPanel(eng::World& w) {
+  for (eng::GameObject* go : w.AllObjects())
+    if (!go->destroyed() && go->name() == "LogPanel") {
+      go->SetActive(true);
+      UIDebugLog::UpdateTextOnGUI();
+      return;
+    }
+}
+
+namespace {
+
 // The pause menu's main page: Continue, Garage and Exit over a dimmed screen. Its labels are table rows,
 // so they follow the language.
 void BuildPausePanel(Transform* safe, menupause* menu) {

@@ -13,4 +13,7 @@ namespace app {
 // controller exists so its label can be bound.
 void BuildLevelUi(eng::World& w, control* c);
 
+// Opens the log panel on the mod log (a car that failed to load leaves the player looking at it).
+void ShowLogPanel(eng::World& w);
+
 }  // namespace app

@@ -161,6 +161,7 @@ void BuildMapLevel(eng::World& w, const Options& o) {
   TimeSpeedController::timeDownEvent = &control::TimeDownAction;
   w.CreateObject("TimeSpeedController")->AddComponent<TimeSpeedController>();
   BuildLevelUi(w, input);
+  carLoader->onLoadFailed = [&w] { ShowLogPanel(w); };
   w.CreateObject("Telemetry")->AddComponent<LevelTelemetry>();
 
   // The map mod: loaded by the level start into the placeholders' place.

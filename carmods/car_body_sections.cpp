@@ -439,6 +439,10 @@ void SetGlassObjects(XElement xRoot, const std::string& partName, GameObject* mo
         ModLog::Red("<glass_objects> - Not found object with name '" + p.name + "' in 3D model - " + frame);
         continue;
       }
+      // Without its group the pane never breaks.
+      if (p.group && !group)
+        ModLog::Red("<glass_object> with name='" + p.name + "' - Not found glass break group '" + *p.group + "' - " +
+                    frame);
       auto* glass = obj->AddComponent<SoftBodyDeformGlass>();
       glass->Color = eng::Color(p.rgb[0], p.rgb[1], p.rgb[2], 1);
       glass->ParticleGlass = ctx.BrokeGlassParticlesPrefab;

@@ -34,6 +34,7 @@ void SoftBodyModelLoader::ClearForLoad() {
   softBodyMeshes.clear();
   lastPartEdges.clear();
   connectingEdgesCount = 0;
+  failedParts = 0;
   if (auto* pbd = SoftBodyPBDController::Instance) {
     pbd->OffsetVector = eng::Vec3(0);
     pbd->LastOffsetVector = eng::Vec3(0);
@@ -51,12 +52,16 @@ SoftBodyVertexList SoftBodyModelLoader::SetVertices(const eng::XElement& xRoot, 
     auto attrError = [&](const char* a) {
       ModLog::Red(std::string("Not found or error in '") + a + "' in <vertex> in <vertices> in " + file);
     };
+    const carmods::ElementAt at{"vertex", static_cast<int>(list.size()), "vertices", file};
     float p[3] = {0, 0, 0};
     const char* names[3] = {"pos_x", "pos_y", "pos_z"};
     for (int i = 0; i < 3; ++i)
       if (!ReadFloat(x, names[i], p[i])) {
         p[i] = 0;
         attrError(names[i]);
+      } else if (std::abs(p[i]) > carmods::limits::kMaxCoordinate) {
+        ModLog::Red(carmods::OutOfRangeMessage(names[i], carmods::ReadText(x, names[i]), at, "-1000 to 1000", 0));
+        p[i] = 0;
       }
     float mass = 0.5f;
     if (!ReadFloat(x, "mass", mass) || !(mass > 0)) {
@@ -87,19 +92,32 @@ SoftBodyVertexList SoftBodyModelLoader::SetVertices(const eng::XElement& xRoot, 
 }
 
 DefaultSpringParameters SoftBodyModelLoader::GetDefaultSpringParametersFromXml(const eng::XElement& e,
-                                                                               const std::string& file) {
+                                                                               const carmods::ElementAt& at) {
   DefaultSpringParameters p;
-  auto number = [&](const char* name, float& field) {
+  const DefaultSpringParameters defaults;
+  // Reads one number; `safe` says whether the solver can take it, else the default stays.
+  auto number = [&](const char* name, float& field, const float fallback, bool (*safe)(float), const char* range) {
     const char* a = carmods::ReadText(e, name);
     if (!a) return;
-    if (!ReadFloat(e, name, field)) ModLog::Red(std::string("Error in '") + name + "' in <edge> in <edges> in " + file);
+    float v = field;
+    if (!ReadFloat(e, name, v)) {
+      ModLog::Red(std::string("Error in '") + name + "' in <" + at.element + "> in <" + at.parent + "> in " + at.file);
+      return;
+    }
+    if (safe && !safe(v)) {
+      ModLog::Red(carmods::OutOfRangeMessage(name, a, at, range, fallback));
+      return;
+    }
+    field = v;
   };
-  number("steering_multiply", p.SteeringMultiply);
-  number("spring", p.Spring);
-  number("damper", p.Damper);
+  namespace lim = carmods::limits;
+  number("steering_multiply", p.SteeringMultiply, defaults.SteeringMultiply, nullptr, "");
+  number("spring", p.Spring, defaults.Spring, [](float v) { return v >= 0; }, "0 or more");
+  number("damper", p.Damper, defaults.Damper, [](float v) { return v >= 0 && v <= lim::kMaxDamper; }, "0 to 10000");
   if (const char* a = carmods::ReadText(e, "is_deformable")) p.IsDeformable = eng::ParseFlagUnlessFalse(a);
-  number("start_scale", p.StartScale);
-  number("strength", p.Strength);
+  number("start_scale", p.StartScale, defaults.StartScale, [](float v) { return v > 0 && v <= lim::kMaxStartScale; },
+         "above 0 up to 10");
+  number("strength", p.Strength, defaults.Strength, nullptr, "");
   if (const char* a = carmods::ReadText(e, "break_group")) {
     p.HasBreakGroup = true;
     p.BreakGroup = a;
@@ -147,7 +165,9 @@ SoftBodySpringList SoftBodyModelLoader::SetEdges(const eng::XElement& xRoot, con
   }
   SoftBodySpringList list;
   const int n = static_cast<int>(vertices.size());
+  int index = 0;
   for (const eng::XElement& x : eng::GetChildsByName(xEdges, "edge")) {
+    const carmods::ElementAt at{"edge", index++, "edges", file};
     const int id1 = RequiredId(x, "vertex_id_1", "<edge> in <edges>", file);
     const int id2 = RequiredId(x, "vertex_id_2", "<edge> in <edges>", file);
     for (int id : {id1, id2})
@@ -155,7 +175,7 @@ SoftBodySpringList SoftBodyModelLoader::SetEdges(const eng::XElement& xRoot, con
         ModLog::Red("Not found vertex with id " + Quoted(std::to_string(id)) + " in " + file);
         throw StopLoadingPart();
       }
-    const DefaultSpringParameters p = GetDefaultSpringParametersFromXml(x, file);
+    const DefaultSpringParameters p = GetDefaultSpringParametersFromXml(x, at);
     list.push_back(MakeSpring(vertices[id1].get(), vertices[id2].get(), p));
   }
   return list;
@@ -167,7 +187,9 @@ SoftBodySpringList SoftBodyModelLoader::SetConnectingEdges(const eng::XElement& 
   const eng::XElement xEdges = eng::GetChildByName(xRoot, "connecting_edges");
   if (!xEdges) return list;
   const std::string where = "<connecting_edge> in <connecting_edges>";
+  int index = 0;
   for (const eng::XElement& x : eng::GetChildsByName(xEdges, "connecting_edge")) {
+    const carmods::ElementAt at{"connecting_edge", index++, "connecting_edges", file};
     const int idThis = RequiredId(x, "vertex_id_this", where, file);
     const int idOther = RequiredId(x, "vertex_id_other", where, file);
     const char* other = carmods::ReadText(x, "other_part_name");
@@ -187,7 +209,7 @@ SoftBodySpringList SoftBodyModelLoader::SetConnectingEdges(const eng::XElement& 
       ModLog::Red("Not found vertex with id " + Quoted(std::to_string(idOther)) + " in part \" " + other + "\"");
       throw StopLoadingPart();
     }
-    const DefaultSpringParameters p = GetDefaultSpringParametersFromXml(x, file);
+    const DefaultSpringParameters p = GetDefaultSpringParametersFromXml(x, at);
     list.push_back(MakeSpring(vertices[idThis].get(), otherList[idOther].get(), p));
   }
   return list;
@@ -254,8 +276,35 @@ void SoftBodyModelLoader::AddNewSoftBodyVerticesGroupCollider(const std::vector<
   SoftBodyVerticesGroupCollider::AddNewSoftBodyVerticesGroupCollider(positions, ids, softBodyVerticesGroupColliders);
 }
 
+namespace {
+
+// The shared lists as a body part found them: a part that stops loading is cut back to this, so none
+// of its vertices or springs stay in the simulation as loose point masses.
+struct SharedListsMark {
+  size_t vertices = C::SoftBodyVerticesStatic.size(), springs = C::SoftBodySpringsStatic.size(),
+         groups = C::BreakEdgesGroupsList.size(), groupPairs = C::BreakGroupByBreakGroupsList.size(),
+         wheels = C::SoftBodyWheelsStatic.size();
+  int ids[6] = {C::cameraTargetVertexID,       C::reflectionsVertexID,    C::orientationCenterVertexID,
+                C::orientationFrontVertexID,   C::orientationUpVertexID, C::engineSoundVertexID};
+
+  void RollBack() const {
+    C::SoftBodyVerticesStatic.resize(vertices);
+    C::SoftBodySpringsStatic.resize(springs);
+    C::BreakEdgesGroupsList.resize(groups);
+    C::BreakGroupByBreakGroupsList.resize(groupPairs);
+    C::SoftBodyWheelsStatic.resize(wheels);
+    int* now[6] = {&C::cameraTargetVertexID,     &C::reflectionsVertexID,    &C::orientationCenterVertexID,
+                   &C::orientationFrontVertexID, &C::orientationUpVertexID, &C::engineSoundVertexID};
+    for (int i = 0; i < 6; ++i) *now[i] = ids[i];
+  }
+};
+
+}  // namespace
+
 bool SoftBodyModelLoader::LoadFrame(const eng::XElement& frameRoot, const std::string& partName,
                                     const std::string& file) {
+  const SharedListsMark mark;
+  const size_t colliders = softBodyVerticesGroupColliders.size(), wheels = loadedWheels.size();
   try {
     if (!frameRoot || frameRoot.LocalName() != "root") throw std::runtime_error("Not found <root>");
     SoftBodyVertexList vertices = SetVertices(frameRoot, file);
@@ -274,6 +323,11 @@ bool SoftBodyModelLoader::LoadFrame(const eng::XElement& frameRoot, const std::s
     return true;
   } catch (const std::exception& e) {
     ModLog::Red("Error in " + Quoted(file) + ": " + e.what());
+    mark.RollBack();
+    softBodyVerticesGroupColliders.erase(softBodyVerticesGroupColliders.begin() + colliders,
+                                         softBodyVerticesGroupColliders.end());
+    loadedWheels.erase(loadedWheels.begin() + wheels, loadedWheels.end());
+    ++failedParts;
     return false;
   }
 }

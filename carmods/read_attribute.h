@@ -30,4 +30,33 @@ inline const char* ReadText(const eng::XElement& e, const char* name) { return e
 
 inline std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
+// Where a rejected number stands: the element, its index among its siblings, its parent and the file.
+struct ElementAt {
+  const char* element;
+  int index;
+  const char* parent;
+  const std::string& file;
+};
+
+// A number the solver cannot take (it would blow the frame up): the red line naming the file, the
+// element's index, the attribute and the value; the caller keeps the default.
+inline std::string OutOfRangeMessage(const char* attribute, const char* value, const ElementAt& at,
+                                     const char* range, float fallback) {
+  return std::string("Error in '") + attribute + "' = " + Quoted(value) + " in <" + at.element + "> " +
+         std::to_string(at.index) + " in <" + at.parent + "> in " + at.file + ": allowed " + range + ", default " +
+         eng::FormatFloat(fallback) + " used";
+}
+
 }  // namespace carmods
+
+// Safe ranges of the frame numbers (docs/writing-mods.md has the reasoning):
+// - damper: the solver moves both ends by Damper * 0.0001 of their relative velocity along the spring,
+//   each step, unweighted by mass; above 10000 that factor passes 1 and the step amplifies velocity.
+// - spring: a stiffness below 0 pushes the ends apart harder the more they stretch.
+// - start_scale: 0 or below collapses the spring to a point (or turns it inside out).
+// - vertex positions: a car frame is metres across; beyond 1000 m the floats lose the centimetres.
+namespace carmods::limits {
+constexpr float kMaxDamper = 10000;
+constexpr float kMaxStartScale = 10;
+constexpr float kMaxCoordinate = 1000;
+}  // namespace carmods::limits

@@ -150,6 +150,13 @@ void SoftBodyModelLoader::LoadCoroutine(std::function<void()> endFunction) {
       if (auto* screen = NewLoadingScreenController::Instance()) screen->Hide();
     });
   };
+  // A failed load closes the loading screen onto the mod log.
+  auto failLoad = [&](const std::string& why) {
+    hideScreen();
+    if (onLoadFailed) onMain(onLoadFailed);
+    lastFolder = nullptr;
+    throw std::runtime_error(why);
+  };
   ClearForLoad();
   loadMeshAndFrameStructs.clear();
   onMain([&] {
@@ -169,16 +176,8 @@ void SoftBodyModelLoader::LoadCoroutine(std::function<void()> endFunction) {
     allLoadedObjects.clear();
   });
 
-  if (!LoadParameters()) {
-    hideScreen();
-    lastFolder = nullptr;
-    throw std::runtime_error("parameters.xml loading error!");
-  }
-  if (loadMeshAndFrameStructs.empty()) {
-    hideScreen();
-    lastFolder = nullptr;
-    throw std::runtime_error("parameters.xml has 0 body parts!");
-  }
+  if (!LoadParameters()) failLoad("parameters.xml loading error!");
+  if (loadMeshAndFrameStructs.empty()) failLoad("parameters.xml has 0 body parts!");
   if (SoftBodyEngineComponent) ApplyEngineSettings(*SoftBodyEngineComponent, engineSettings, runOnMain);
   if (LightsComponent) ApplyLightsSettings(*LightsComponent, lightsSettings, runOnMain);
   try {
@@ -195,12 +194,14 @@ void SoftBodyModelLoader::LoadCoroutine(std::function<void()> endFunction) {
       });
       LoadMeshAndFrame(p.MeshFileName, p.FrameFileName, p.PartName);
     }
+    if (loadedParts.empty()) throw std::runtime_error("No body part loaded");
     const std::pair<const char*, int> ids[] = {
         {"center_camera_vertex", C::cameraTargetVertexID},       {"center_reflections_vertex", C::reflectionsVertexID},
         {"orientation_center_vertex", C::orientationCenterVertexID}, {"orientation_front_vertex", C::orientationFrontVertexID},
         {"orientation_up_vertex", C::orientationUpVertexID},     {"engine_sound_vertex", C::engineSoundVertexID}};
+    // A part that stopped loading already has its red line; the ids it held would only repeat it.
     for (const auto& [name, id] : ids)
-      if (id == -1) ModLog::Red(std::string("Not found <") + name + ">");
+      if (id == -1 && failedParts == 0) ModLog::Red(std::string("Not found <") + name + ">");
     if (_camCar) {
       const std::pair<const char*, eng::GameObject*> points[] = {{"camera_front_point", _camCar->CameraFrontTransform()},
                                                                  {"camera_back_point", _camCar->CameraBackTransform()},
@@ -236,10 +237,8 @@ void SoftBodyModelLoader::LoadCoroutine(std::function<void()> endFunction) {
     DictionaryOfVertexForEveryObject.clear();
     softBodyMeshes.clear();
     loadMeshAndFrameStructs.clear();
-  } catch (...) {
-    hideScreen();
-    lastFolder = nullptr;
-    throw;
+  } catch (const std::exception& e) {
+    failLoad(e.what());
   }
   IsLoaded = true;
   lastFolder = folder;

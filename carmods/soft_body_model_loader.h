@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "carmods/read_attribute.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/io/xml.h"
@@ -150,6 +151,9 @@ class SoftBodyModelLoader : public eng::Component {
   // outlives the car loader finds it closed rather than gone.
   const std::shared_ptr<eng::MainThreadQueue>& queue() const { return queue_; }
   void Update() override { queue_->Drain(); }
+  // Runs on the main thread when a load fails after the loading screen was shown (the level opens
+  // its log panel, so the player sees the red lines instead of an empty sky).
+  std::function<void()> onLoadFailed;
   // Whether a load task is running.
   bool loading() const { return loading_.load(); }
 
@@ -164,6 +168,7 @@ class SoftBodyModelLoader : public eng::Component {
   // What the current load read: parts whose frame loaded, and their connecting edges.
   std::vector<std::string> loadedParts;
   int connectingEdgesCount = 0;
+  int failedParts = 0;  // body parts whose frame stopped loading (rolled back)
   std::vector<eng::GameObject*> allLoadedObjects;
   SoftBodyEngineSettings engineSettings;
   SoftBodyLightsSettings lightsSettings;
@@ -177,7 +182,7 @@ class SoftBodyModelLoader : public eng::Component {
                               const std::string& frameFileName);
   SoftBodySpringList SetConnectingEdges(const eng::XElement& xRoot, const SoftBodyVertexList& vertices,
                                         const std::string& frameFileName);
-  DefaultSpringParameters GetDefaultSpringParametersFromXml(const eng::XElement& edge, const std::string& frameFileName);
+  DefaultSpringParameters GetDefaultSpringParametersFromXml(const eng::XElement& edge, const carmods::ElementAt& at);
   void GenerateBreakEdgesGroup(const SoftBodySpringList& springs, const std::string& partName);
   void GenerateBreakGroupByBreakGroups(const eng::XElement& xRoot, const std::string& partName,
                                        const std::string& frameFileName);

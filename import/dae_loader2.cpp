@@ -10,7 +10,9 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/io/xml.h"
 #include "engine/render/mesh_renderer.h"
+#include "mods/folder_path.h"
 #include "mods/mod_log.h"
 
 std::mutex DaeLoader2::fileMutex;
@@ -21,6 +23,7 @@ std::vector<DaeLoader2::MaterialInfo> DaeLoader2::materialInfos;
 std::vector<DaeLoader2::ImageInfo> DaeLoader2::imageInfos;
 std::vector<DaeLoader2::MeshInfo> DaeLoader2::meshInfos;
 std::vector<std::string> DaeLoader2::notes;
+std::vector<DaeLoader2::Problem> DaeLoader2::problems;
 
 namespace {
 
@@ -53,6 +56,7 @@ void DaeLoader2::ResetState() {
   imageInfos.clear();
   meshInfos.clear();
   notes.clear();
+  problems.clear();
 }
 
 eng::GameObject* DaeLoader2::LoadFile(FolderPath& folderPath, const std::string& daeName,
@@ -73,23 +77,30 @@ eng::GameObject* DaeLoader2::LoadFile(ModelFolder& folder, const std::string& da
   const eng::PostResult posted = OnMainThread(queue, [&] { read = folder.ReadFile(daeName, bytes); });
   if (posted == eng::PostResult::Cancelled) return nullptr;  // the scene that asked is gone
   if (posted != eng::PostResult::Done) read = false;
-  pugi::xml_document doc;
-  if (read) {
-    // In place: the document points into `bytes`, which outlives it. Line ends are left as they are
-    // (numbers take any white space), which saves a pass over the text.
-    const pugi::xml_parse_result r =
-        doc.load_buffer_inplace(bytes.data(), bytes.size(), pugi::parse_escapes | pugi::parse_cdata);
-    if (!r) {
-      eng::Log::Warning("Error in loading file \"" + daeName + "\" in " + folder.Info() + ": " + r.description() +
-                        " at offset " + std::to_string(r.offset));
-      read = false;
-    }
-  }
   if (!read) {
     ModLog::Log("File not found: " + folder.Info() + "/" + daeName, "red");
     return nullptr;
   }
+  pugi::xml_document doc;
+  // In place: the document points into `bytes`, which outlives it. Line ends are left as they are
+  // (numbers take any white space), which saves a pass over the text.
+  const pugi::xml_parse_result r =
+      doc.load_buffer_inplace(bytes.data(), bytes.size(), pugi::parse_escapes | pugi::parse_cdata);
+  if (!r) {
+    // The parse changed the text in place; the fault's line and column are counted in a fresh read.
+    std::string text;
+    OnMainThread(queue, [&] { folder.ReadFile(daeName, text); });
+    ModLog::Red("Error in loading file \"" + daeName + "\" in " + folder.Info() + ": " + eng::ParseErrorText(r, text));
+    return nullptr;
+  }
 
+  // A malformed file still names the mistakes found before the one that stopped it.
+  struct LogProblems {
+    const std::string& file;
+    ~LogProblems() {
+      for (const Problem& p : problems) ModLog::Log(p.text + " in \"" + file + "\"", p.red ? "red" : "orange");
+    }
+  } logProblems{daeName};
   ReadDocument(doc, isMap);
 
   eng::GameObject* root = nullptr;
@@ -106,6 +117,8 @@ eng::GameObject* DaeLoader2::Build(ModelFolder& folder, const std::string& daeNa
     bool fromCache = false;
     eng::TexturePtr tex = folder.LoadTexture(img.fileName, tag, fromCache);
     img.loaded = tex != nullptr;
+    if (!img.loaded && FolderPath::IsConfinedName(img.fileName))
+      problems.push_back({true, "Texture \"" + img.fileName + "\" of image '" + img.id + "' not loaded"});
     imagesDictionary[img.id] = std::move(tex);
   }
 

@@ -73,6 +73,11 @@ class DaeLoader2 {
     std::vector<std::string> Materials;  // material symbol per sub-mesh; empty: none
     eng::Handle<eng::GameObject> Object;  // once built
   };
+  // A mistake in the file that still reads: a red or orange line of the mod log, naming the file.
+  struct Problem {
+    bool red;
+    std::string text;
+  };
   // Position, texture-coordinate and normal index of each corner, corners in file order.
   struct TriangleInfo {
     int v[9];
@@ -105,6 +110,8 @@ class DaeLoader2 {
   static const std::vector<MeshInfo>& Nodes() { return meshInfos; }
   // Lines the reader wrote to the engine log for the last file.
   static const std::vector<std::string>& Notes() { return notes; }
+  // The last file's problems (also in the mod log).
+  static const std::vector<Problem>& Problems() { return problems; }
 
   // Meshes above this many triangles use 32-bit indices.
   static constexpr int kMaxTriangles16 = 21000;
@@ -129,4 +136,5 @@ class DaeLoader2 {
   static std::vector<ImageInfo> imageInfos;
   static std::vector<MeshInfo> meshInfos;
   static std::vector<std::string> notes;
+  static std::vector<Problem> problems;
 };

@@ -29,6 +29,7 @@
 
 #include "engine/core/tasks.h"
 #include "import/dae_loader2.h"
+#include "mods/folder_path.h"
 
 namespace {
 
@@ -332,6 +333,7 @@ struct GeometryJob {
   std::string id;
   std::string error;               // set when the read failed
   std::vector<std::string> notes;  // written to the log in node order afterwards
+  std::vector<DaeLoader2::Problem> problems;  // for the mod log, in node order afterwards
 };
 
 struct ReadState {
@@ -517,9 +519,15 @@ void DaeLoader2::ReadDocument(const pugi::xml_node& doc, bool isMap) {
   });
   for (GeometryJob& job : st.jobs) {
     for (const std::string& n : job.notes) Note(n);
+    problems.insert(problems.end(), job.problems.begin(), job.problems.end());
     if (!job.error.empty()) throw Error(job.error);
   }
   if (!nodeError.empty()) throw Error(nodeError);
+  // Sections find objects by name: of two with one name, only the first is ever found.
+  std::unordered_set<std::string_view> names;
+  for (const MeshInfo& n : meshInfos)
+    if (!names.insert(n.Name).second)
+      problems.push_back({false, "Two nodes named '" + n.Name + "': a section naming it finds only the first"});
 }
 
 void DaeLoader2::ReadEffects(const pugi::xml_node& root) {
@@ -626,6 +634,11 @@ void DaeLoader2::ReadImages(const pugi::xml_node& root) {
       pugi::xml_node ref = Child(init, "ref");  // the later schema wraps the name
       info.fileName = ref ? ref.child_value() : init.child_value();
     }
+    if (info.fileName.empty())
+      problems.push_back({true, "Image '" + info.id + "' names no file"});
+    else if (!FolderPath::IsConfinedName(info.fileName))
+      problems.push_back({true, "Image '" + info.id + "' names '" + info.fileName +
+                                    "', outside the mod folder: name the file relative to the folder"});
     imageInfos.push_back(std::move(info));
   });
 }
@@ -661,7 +674,7 @@ void DaeLoader2::ReadNode(const pugi::xml_node& node, int parent, int depth) {
     auto git = st.geometries.byId.find(g);
     if (git == st.geometries.byId.end()) throw Error("Geometry not found: " + g);
     info.Geometry = g;
-    st.jobs.push_back({static_cast<size_t>(self), git->second, g, {}, {}});
+    st.jobs.push_back({static_cast<size_t>(self), git->second, g, {}, {}, {}});
   }
   meshInfos.push_back(std::move(info));
   ForChildren(node, "node", [&](const pugi::xml_node& child) { ReadNode(child, self, depth + 1); });
@@ -766,6 +779,18 @@ void ReadGeometry(GeometryJob& job, DaeLoader2::MeshInfo& info, Scratch& st) {
     checkNumbers();
     throw;
   }
+  for (const char* other : {"polylist", "polygons"}) {
+    bool found = false;
+    ForChildren(mesh, other, [&](const pugi::xml_node&) { found = true; });
+    if (found)
+      job.problems.push_back({true, "Geometry '" + g + "' has <" + other +
+                                        ">: only <triangles> are read, its faces are lost (export triangulated)"});
+  }
+  for (const Group& grp : groups)
+    if (grp.nOff < 0) {
+      job.problems.push_back({false, "Geometry '" + g + "' has no NORMAL input: its shading is wrong"});
+      break;
+    }
   if (groups.empty()) {
     job.notes.push_back("no have triangles in: " + g);
     return;

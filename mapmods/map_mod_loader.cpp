@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <stdexcept>
 
 #include "engine/core/number_parse.h"
@@ -214,7 +215,9 @@ void MapModLoader::ApplyParameters(FolderPath& folder, eng::GameObject* root) {
     CollectTransforms(root->transform(), all);
     ApplyColliders(all, folder, xml);
 
-    if (eng::Transform* marker = FirstNamed(all, "SpawnPoint"))
+    eng::Transform* spawnMarker = FirstNamed(all, "SpawnPoint");
+    if (!spawnMarker) ModLog::Log("Not found object \"SpawnPoint\" in map.dae: the car starts at the origin", "orange");
+    if (eng::Transform* marker = spawnMarker)
       if (eng::GameObject* spawn = SpawnPoint.get()) {
         spawn->transform()->SetPositionAndRotation(marker->position(), marker->rotation());
         spawn->transform()->Rotate(eng::Vec3(1, 0, 0), -90.0f);
@@ -237,7 +240,9 @@ void MapModLoader::ApplyParameters(FolderPath& folder, eng::GameObject* root) {
     ApplySky(folder, xml);
     ApplyEnvironment(xml);
 
-    if (eng::Transform* marker = FirstNamed(all, "Sun")) {
+    eng::Transform* sunMarker = FirstNamed(all, "Sun");
+    if (!sunMarker) ModLog::Log("Not found object \"Sun\" in map.dae: the sun keeps its default direction", "orange");
+    if (eng::Transform* marker = sunMarker) {
       if (eng::GameObject* sun = Sun.get()) {
         sun->transform()->SetRotation(marker->rotation());
         sun->transform()->Rotate(eng::Vec3(1, 0, 0), 90.0f);
@@ -256,15 +261,43 @@ void MapModLoader::ApplyParameters(FolderPath& folder, eng::GameObject* root) {
   }
 }
 
+namespace {
+
+// Names in parameters.xml that match nothing in the model: the author's intent silently fails.
+void ReportUnknownNames(const std::vector<eng::Transform*>& all, const std::map<std::string, int>& surfaces,
+                        const std::vector<std::string>& noCollision, const std::vector<std::string>& invisible) {
+  std::set<std::string> objects, materialNames;
+  for (eng::Transform* t : all) {
+    objects.insert(t->gameObject()->name());
+    if (auto* r = t->gameObject()->GetComponent<eng::MeshRenderer>())
+      for (const eng::MaterialPtr& m : r->sharedMaterials)
+        if (m) materialNames.insert(m->name);
+  }
+  for (const auto& [name, type] : surfaces)
+    if (!materialNames.count(name))
+      ModLog::Red("<material_surface_type> - Not found material with name '" + name + "' in 3D model");
+  const std::pair<const std::vector<std::string>*, const char*> lists[] = {{&noCollision, "object_without_collision"},
+                                                                          {&invisible, "invisible_object"}};
+  for (const auto& [names, entry] : lists)
+    for (const std::string& name : *names)
+      if (!objects.count(name))
+        ModLog::Red(std::string("<") + entry + "> - Not found object with name '" + name + "' in 3D model");
+}
+
+}  // namespace
+
 void MapModLoader::ApplyColliders(const std::vector<eng::Transform*>& all, FolderPath&, eng::XmlNode xml) {
   const std::map<std::string, int> surfaces = ReadSurfaceTypes(xml);
   const std::vector<std::string> noCollision = ReadObjectsWithoutCollision(xml);
   const std::vector<std::string> invisible = ReadInvisibleObjects(xml);
+  ReportUnknownNames(all, surfaces, noCollision, invisible);
+  int colliders = 0;
   for (eng::Transform* t : all) {
     eng::GameObject* go = t->gameObject();
     auto* renderer = go->GetComponent<eng::MeshRenderer>();
     if (HasMesh(go) && !SelfOrAncestorNamed(t, noCollision)) {
       auto* collider = go->AddComponent<SoftBodyMeshCollider>();
+      ++colliders;
       if (renderer) {
         const eng::MaterialPtr m = renderer->sharedMaterial();
         auto it = surfaces.find(m ? m->name : std::string());
@@ -280,6 +313,7 @@ void MapModLoader::ApplyColliders(const std::vector<eng::Transform*>& all, Folde
         renderer->receiveShadows = true;
     }
   }
+  if (colliders == 0) ModLog::Red("No mesh of map.dae has a collider: the car falls through the map");
 }
 
 void MapModLoader::ApplySky(FolderPath& folder, eng::XmlNode xml) {

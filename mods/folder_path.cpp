@@ -182,7 +182,7 @@ std::unique_ptr<Doc> FolderPath::LoadDocument(const std::string& fileName) {
     auto doc = std::make_unique<Doc>();
     std::string error;
     if (!doc->LoadFile(file, error)) {
-      eng::Log::Warning("Error in loading file \"" + fileName + "\" in " + Info() + ": " + error);
+      ModLog::Red("Error in loading file \"" + fileName + "\" in " + Info() + ": " + error);
       return nullptr;
     }
     return doc;

@@ -30,17 +30,7 @@ bool Parse(pugi::xml_document& doc, std::string_view text, std::string& error) {
     return false;
   }
   if (r) return true;
-  int line = 1, col = 1;
-  const size_t end = r.offset < 0 ? 0 : std::min(static_cast<size_t>(r.offset), text.size());
-  for (size_t i = 0; i < end; ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      col = 1;
-    } else {
-      ++col;
-    }
-  }
-  error = std::string(r.description()) + ". Line " + std::to_string(line) + ", position " + std::to_string(col) + ".";
+  error = ParseErrorText(r, text);
   doc.reset();
   return false;
 }
@@ -55,6 +45,20 @@ void AppendText(pugi::xml_node n, std::string& out) {
 }
 
 }  // namespace
+
+std::string ParseErrorText(const pugi::xml_parse_result& r, std::string_view text) {
+  int line = 1, col = 1;
+  const size_t end = r.offset < 0 ? 0 : std::min(static_cast<size_t>(r.offset), text.size());
+  for (size_t i = 0; i < end; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      col = 1;
+    } else {
+      ++col;
+    }
+  }
+  return std::string(r.description()) + ". Line " + std::to_string(line) + ", position " + std::to_string(col) + ".";
+}
 
 bool XmlDocument::LoadFile(const std::string& path, std::string& error) {
   std::string text;

@@ -19,6 +19,10 @@ class XmlError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The parser's message with the line and column (both from 1) of the fault's offset in `text`:
+// "<description>. Line N, position M."
+std::string ParseErrorText(const pugi::xml_parse_result& r, std::string_view text);
+
 // ---- node model ----
 
 using XmlNode = pugi::xml_node;

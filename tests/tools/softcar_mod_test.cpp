@@ -7,6 +7,7 @@
 #include "tests/import/dae_fixture.h"
 #include "tools/softcar-mod/catalogue_command.h"
 #include "tools/softcar-mod/check_command.h"
+#include "tools/softcar-mod/check_report.h"
 
 namespace {
 

@@ -9,21 +9,17 @@
 #include "engine/core/log.h"
 #include "engine/core/number_parse.h"
 #include "engine/platform/paths.h"
-#include "engine/core/world.h"
-#include "engine/physics/collider.h"
-#include "engine/render/mesh_renderer.h"
-#include "import/dae_loader2.h"
-#include "mapmods/map_mod_loader.h"
-#include "mods/file_loader.h"
 #include "mods/folder_path.h"
 #include "mods/mod_log.h"
-#include "softbody/soft_body_mesh_collider.h"
+#include "tools/softcar-mod/check_car.h"
+#include "tools/softcar-mod/check_map.h"
+#include "tools/softcar-mod/check_report.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void Usage() { std::fprintf(stderr, "usage: softcar-mod check DIR [--car|--map] [--plain]\n"); }
+void Usage() { std::fprintf(stderr, "usage: softcar-mod check DIR [--car|--map] [--plain|--json]\n"); }
 
 std::string Rgb(const eng::Color& c) {
   return eng::FormatFloat(c.r) + " " + eng::FormatFloat(c.g) + " " + eng::FormatFloat(c.b);
@@ -37,92 +33,45 @@ bool IEquals(const std::string& a, const char* b) {
   return true;
 }
 
-// What the map level would make of a map: the model loaded and the parameters applied exactly as the
-// game does, in a world of its own, then counted.
-struct MapSummary {
-  int meshes = 0;
-  long triangles = 0;
-  int softBodyColliders = 0;
-  int bySurface[4] = {0, 0, 0, 0};
-  long colliderTriangles = 0;
-  int physicsColliders = 0;
-  int hiddenRenderers = 0;
-  bool model = false, spawnPoint = false, water = false;
-};
+CheckSummary CarSummary(const FolderPath& f, const CarLoadSummary& car) {
+  return {{"body color 1", Rgb(f.BodyColors.color1)},
+          {"body color 2", Rgb(f.BodyColors.color2)},
+          {"camera distance", eng::FormatFloat(f.CameraDistantion)},
+          {"loaded", car.loaded ? "yes" : "no"},
+          {"parts", std::to_string(car.parts)},
+          {"failed parts", std::to_string(car.failedParts)},
+          {"vertices", std::to_string(car.vertices)},
+          {"springs", std::to_string(car.springs)},
+          {"wheels", std::to_string(car.wheels)},
+          {"meshes", std::to_string(car.meshes)},
+          {"triangles", std::to_string(car.triangles)}};
+}
 
-MapSummary LoadMapLikeTheLevel(const std::shared_ptr<FolderPath>& folder) {
-  MapSummary s;
-  eng::World* previous = eng::World::Current();
-  const auto catalogue = FileLoader::mapModeDirectoryList;
-  const int mapID = MapModLoader::currentMapID;
-  {
-    eng::World world;
-    eng::World::SetCurrent(&world);
-    FileLoader::mapModeDirectoryList = std::make_shared<FolderList>(FolderList{folder});
-    MapModLoader::currentMapID = 0;
-    auto* loader = world.CreateObject("MapModLoader")->AddComponent<MapModLoader>();
-    loader->Init();
-    loader->LoadMapModNow();
-    world.EndOfFrame();
-    if (eng::GameObject* root = loader->mapRoot.get()) {
-      s.model = true;
-      for (eng::GameObject* go : world.AllObjects()) {
-        if (go->destroyed() || !go->transform()->IsChildOf(root->transform())) continue;
-        s.spawnPoint |= go->name() == "SpawnPoint";
-        s.water |= go->name() == "Water";
-        if (auto* mf = go->GetComponent<eng::MeshFilter>(); mf && mf->sharedMesh) {
-          ++s.meshes;
-          for (int i = 0; i < mf->sharedMesh->subMeshCount(); ++i)
-            s.triangles += static_cast<long>(mf->sharedMesh->GetTriangles(i).size() / 3);
-        }
-        if (auto* r = go->GetComponent<eng::MeshRenderer>(); r && !r->enabled()) ++s.hiddenRenderers;
-        for (SoftBodyMeshCollider* c : go->GetComponents<SoftBodyMeshCollider>()) {
-          ++s.softBodyColliders;
-          ++s.bySurface[c->SurfaceType >= 0 && c->SurfaceType <= 3 ? c->SurfaceType : 3];
-          c->Init();
-          s.colliderTriangles += static_cast<long>(c->Triangles.size());
-        }
-        s.physicsColliders += static_cast<int>(go->GetComponents<eng::Collider>().size());
-      }
-    }
-    if (MapModLoader::Instance == loader) MapModLoader::Instance = nullptr;
-    world.Clear();
-    eng::World::SetCurrent(previous);
-  }
-  DaeLoader2::DestroyLoadedMapImages();
-  FileLoader::mapModeDirectoryList = catalogue;
-  MapModLoader::currentMapID = mapID;
-  return s;
+CheckSummary MapSummary(const MapLoadSummary& map) {
+  const std::string colliders = std::to_string(map.softBodyColliders) + " (grass " + std::to_string(map.bySurface[0]) +
+                                ", sand " + std::to_string(map.bySurface[1]) + ", dirt " +
+                                std::to_string(map.bySurface[2]) + ", asphalt " + std::to_string(map.bySurface[3]) +
+                                "), " + std::to_string(map.colliderTriangles) + " triangles";
+  return {{"model", map.model ? "map.dae" : "none"},
+          {"meshes", std::to_string(map.meshes)},
+          {"triangles", std::to_string(map.triangles)},
+          {"soft-body colliders", colliders},
+          {"physics colliders", std::to_string(map.physicsColliders)},
+          {"hidden renderers", std::to_string(map.hiddenRenderers)},
+          {"spawn point", map.spawnPoint ? "found" : "none"},
+          {"water", map.water ? "found" : "none"}};
 }
 
 }  // namespace
 
-std::string StripColorTags(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size();) {
-    if (text.compare(i, 7, "<color=") == 0) {
-      const size_t end = text.find('>', i);
-      if (end != std::string::npos) {
-        i = end + 1;
-        continue;
-      }
-    }
-    if (text.compare(i, 8, "</color>") == 0) {
-      i += 8;
-      continue;
-    }
-    out += text[i++];
-  }
-  return out;
-}
-
 int RunCheckCommand(int argc, char** argv) {
   std::string dir;
-  bool plain = false;
+  CheckFormat format = CheckFormat::Tagged;
   int kind = -1;  // -1 from the folder, 0 car, 1 map
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--plain") plain = true;
+    if (a == "--plain") format = CheckFormat::Plain;
+    else if (a == "--json") format = CheckFormat::Json;
     else if (a == "--car") kind = 0;
     else if (a == "--map") kind = 1;
     else if (a.rfind("--", 0) == 0 || !dir.empty()) {
@@ -138,8 +87,7 @@ int RunCheckCommand(int argc, char** argv) {
     Usage();
     return 2;
   }
-  const fs::path abs = fs::absolute(dir, ec).lexically_normal();
-  fs::path folder = abs;
+  fs::path folder = fs::absolute(dir, ec).lexically_normal();
   if (folder.filename().empty()) folder = folder.parent_path();
   if (kind < 0) {
     const std::string parent = folder.parent_path().filename().string();
@@ -153,41 +101,28 @@ int RunCheckCommand(int argc, char** argv) {
   ModLog::Clear();
 
   auto f = FolderPath::MakeDefault(folder.string());
-  if (kind == 0)
-    f->UpdateDataVariablesForCar();
-  else
-    f->UpdateDataVariablesForMap();
-  MapSummary map;
-  if (kind == 1) map = LoadMapLikeTheLevel(f);
-
-  const std::string log = ModLog::Text();
-  std::fputs((plain ? StripColorTags(log) : log).c_str(), stdout);
-  std::printf("kind: %s\n", kind == 0 ? "car" : "map");
-  std::printf("folder: %s\n", f->Info().c_str());
-  std::printf("title: %s\n", f->Title.c_str());
-  if (f->Preview)
-    std::printf("preview: preview.png %dx%d\n", f->Preview->width(), f->Preview->height());
-  else
-    std::printf("preview: none\n");
+  CheckSummary summary;
   if (kind == 0) {
-    std::printf("body color 1: %s\n", Rgb(f->BodyColors.color1).c_str());
-    std::printf("body color 2: %s\n", Rgb(f->BodyColors.color2).c_str());
-    std::printf("camera distance: %s\n", eng::FormatFloat(f->CameraDistantion).c_str());
+    f->UpdateDataVariablesForCar();
+    const CarLoadSummary car = LoadCarLikeTheGame(f);
+    summary = CarSummary(*f, car);
+    if (!car.loaded && ModLog::RedLines() == 0) ModLog::Red("The car did not load");
+  } else {
+    f->UpdateDataVariablesForMap();
+    summary = MapSummary(LoadMapLikeTheLevel(f));
   }
-  if (kind == 1) {
-    std::printf("model: %s\n", map.model ? "map.dae" : "none");
-    std::printf("meshes: %d\n", map.meshes);
-    std::printf("triangles: %ld\n", map.triangles);
-    std::printf("soft-body colliders: %d (grass %d, sand %d, dirt %d, asphalt %d), %ld triangles\n",
-                map.softBodyColliders, map.bySurface[0], map.bySurface[1], map.bySurface[2], map.bySurface[3],
-                map.colliderTriangles);
-    std::printf("physics colliders: %d\n", map.physicsColliders);
-    std::printf("hidden renderers: %d\n", map.hiddenRenderers);
-    std::printf("spawn point: %s\n", map.spawnPoint ? "found" : "none");
-    std::printf("water: %s\n", map.water ? "found" : "none");
-  }
+  const std::string preview =
+      f->Preview ? "preview.png " + std::to_string(f->Preview->width()) + "x" + std::to_string(f->Preview->height())
+                 : "none";
+  summary.insert(summary.begin(), {{"kind", kind == 0 ? "car" : "map"},
+                                   {"folder", f->Info()},
+                                   {"title", f->Title},
+                                   {"preview", preview}});
   const int red = ModLog::RedLines();
-  std::printf("red lines: %d\n", red);
+  summary.emplace_back("red lines", std::to_string(red));
+
+  const std::vector<CheckLine> lines = ReadCheckLines(ModLog::Text(), folder.string());
+  std::fputs(FormatCheckReport(lines, summary, format).c_str(), stdout);
   std::fflush(stdout);
   fs::remove_all(cache, ec);
   return red > 0 ? 1 : 0;

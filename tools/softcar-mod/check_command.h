@@ -1,13 +1,10 @@
-// `softcar-mod check DIR [--car|--map] [--plain]`: reads a mod folder's header the way the catalogue
-// scan does and prints the mod log (colour tags kept, or stripped with --plain) and a summary: kind,
-// title, preview, body colours and camera distance. The kind is the parent folder's ("Cars" or "Maps"),
-// else a folder holding "map.dae" is a map, else a car. argv[0] is the command name.
-// Exit code 0, or 1 when the mod log has a red line, 2 for a usage error.
+// `softcar-mod check DIR [--car|--map] [--plain|--json]`: runs the whole load the game runs on a mod
+// folder (car: header, parameters, every body part's frame, model, sections, wheels, textures and
+// sounds; map: header, model, colliders, markers, sky, environment, materials, then the MapChecks) and
+// prints every line of the mod log with its file (and line and column where the file gives them),
+// then a summary. The kind is the parent folder's ("Cars" or "Maps"), else a folder holding "map.dae"
+// is a map, else a car. argv[0] is the command name.
+// Exit code 0 when no line is red, 1 when one is, 2 for a usage error.
 #pragma once
 
-#include <string>
-
 int RunCheckCommand(int argc, char** argv);
-
-// The mod log text without its colour tags.
-std::string StripColorTags(const std::string& text);

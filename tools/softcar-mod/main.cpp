@@ -1,4 +1,5 @@
-// softcar-mod: checks mod files the way the game reads them. Each command lives in its own file.
+// softcar-mod: checks mod files the way the game reads them. Each command lives in its own file; a new
+// command is one more row of kCommands.
 #include <cstdio>
 #include <string>
 
@@ -9,22 +10,33 @@
 
 namespace {
 
+struct Command {
+  const char* name;
+  const char* usage;  // the arguments after the name
+  int (*run)(int argc, char** argv, const char* executable);
+};
+
+const Command kCommands[] = {
+    {"check", "DIR [--car|--map] [--plain|--json]", [](int c, char** v, const char*) { return RunCheckCommand(c, v); }},
+    {"catalogue", "DATA_DIR [--package DIR]", RunCatalogueCommand},
+    {"dae", "[--car|--map] FILE", [](int c, char** v, const char*) { return RunDaeCommand(c, v); }},
+    {"car", "DIR", [](int c, char** v, const char*) { return RunCarCommand(c, v); }},
+};
+
 void Usage() {
-  std::fprintf(stderr,
-               "usage: softcar-mod check DIR [--car|--map] [--plain]\n"
-               "       softcar-mod catalogue DATA_DIR [--package DIR]\n"
-               "       softcar-mod dae [--car|--map] FILE\n"
-               "       softcar-mod car DIR\n");
+  bool first = true;
+  for (const Command& c : kCommands) {
+    std::fprintf(stderr, "%s softcar-mod %s %s\n", first ? "usage:" : "      ", c.name, c.usage);
+    first = false;
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string command = argc > 1 ? argv[1] : "";
-  if (command == "check") return RunCheckCommand(argc - 1, argv + 1);
-  if (command == "catalogue") return RunCatalogueCommand(argc - 1, argv + 1, argv[0]);
-  if (command == "dae") return RunDaeCommand(argc - 1, argv + 1);
-  if (command == "car") return RunCarCommand(argc - 1, argv + 1);
+  const std::string name = argc > 1 ? argv[1] : "";
+  for (const Command& c : kCommands)
+    if (name == c.name) return c.run(argc - 1, argv + 1, argv[0]);
   Usage();
   return 2;
 }

@@ -1,0 +1,193 @@
+#include "tools/softcar-mod/check_report.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include <pugixml.hpp>
+
+#include "engine/core/json.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool WordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }
+
+// Whether `name` stands in `text` as a word (not inside a longer name).
+bool StandsIn(const std::string& text, const std::string& name) {
+  for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+    const bool before = at == 0 || !WordChar(text[at - 1]) || text[at - 1] == '.';
+    const size_t end = at + name.size();
+    const bool after = end == text.size() || !WordChar(text[end]) || (text[end] == '.' && end + 1 == text.size());
+    if (before && after) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> FilesOf(const std::string& folder) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec)) files.push_back(it->path().lexically_relative(folder).generic_string());
+  // Longest first, so "body.dae" is not taken for a "bumper_body.dae".
+  std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+  return files;
+}
+
+std::string FileNamedIn(const std::string& message, const std::vector<std::string>& files) {
+  for (const std::string& f : files)
+    if (StandsIn(message, f)) return f;
+  static const std::regex quoted(R"re(["']([^"'/\\]+\.(dae|xml|qmpfrm|png|jpg|jpeg|wav))["'])re", std::regex::icase);
+  std::smatch m;
+  if (std::regex_search(message, m, quoted)) return m[1];
+  return "";
+}
+
+int LineOfOffset(const std::string& text, size_t offset, int& column) {
+  int line = 1;
+  column = 1;
+  for (size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  return line;
+}
+
+// The line and column of the index-th <element> under the first <parent> of an XML file.
+bool LocateElement(const std::string& path, const std::string& element, int index, const std::string& parent,
+                   int& line, int& column) {
+  pugi::xml_document doc;
+  if (!doc.load_file(path.c_str())) return false;
+  pugi::xml_node list = doc.find_node([&](pugi::xml_node n) { return parent == n.name(); });
+  int i = 0;
+  for (pugi::xml_node c = list.child(element.c_str()); c; c = c.next_sibling(element.c_str()), ++i)
+    if (i == index) {
+      std::string text;
+      std::ifstream in(path, std::ios::binary);
+      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      const ptrdiff_t offset = c.offset_debug();
+      if (offset < 0) return false;
+      // offset_debug points at the name; the element starts at its '<'.
+      line = LineOfOffset(text, offset > 0 ? static_cast<size_t>(offset - 1) : 0, column);
+      return true;
+    }
+  return false;
+}
+
+void Locate(CheckLine& l, const std::string& folder) {
+  static const std::regex parserAt(R"(Line (\d+), position (\d+)\.)");
+  static const std::regex indexed(R"(<(\w+)> (\d+) in <(\w+)> in )");
+  std::smatch m;
+  if (std::regex_search(l.message, m, parserAt)) {
+    l.line = std::stoi(m[1]);
+    l.column = std::stoi(m[2]);
+  } else if (!l.file.empty() && std::regex_search(l.message, m, indexed)) {
+    LocateElement(folder + "/" + l.file, m[1], std::stoi(m[2]), m[3], l.line, l.column);
+  }
+}
+
+// A summary value as JSON: whole numbers bare, everything else a string.
+std::string JsonValue(const std::string& v) {
+  const bool number = !v.empty() && v.size() < 10 && std::all_of(v.begin(), v.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+  return number ? v : eng::JsonQuote(v);
+}
+
+const char* LevelName(CheckLevel level) {
+  switch (level) {
+    case CheckLevel::Error: return "error";
+    case CheckLevel::Warning: return "warning";
+    default: return "info";
+  }
+}
+
+}  // namespace
+
+std::string StripColorTags(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    if (text.compare(i, 7, "<color=") == 0) {
+      const size_t end = text.find('>', i);
+      if (end != std::string::npos) {
+        i = end + 1;
+        continue;
+      }
+    }
+    if (text.compare(i, 8, "</color>") == 0) {
+      i += 8;
+      continue;
+    }
+    out += text[i++];
+  }
+  return out;
+}
+
+std::vector<CheckLine> ReadCheckLines(const std::string& logText, const std::string& folder) {
+  const std::vector<std::string> files = FilesOf(folder);
+  std::vector<CheckLine> lines;
+  std::istringstream in(logText);
+  static const std::regex tagged(R"(^-<color=(\w+)>([\s\S]*)</color>$)");
+  for (std::string raw; std::getline(in, raw);) {
+    CheckLine l;
+    std::smatch m;
+    if (std::regex_match(raw, m, tagged)) {
+      l.color = m[1];
+      l.message = m[2];
+    } else {
+      l.message = raw.rfind('-', 0) == 0 ? raw.substr(1) : raw;
+    }
+    l.level = l.color == "red" ? CheckLevel::Error : l.color == "orange" ? CheckLevel::Warning : CheckLevel::Info;
+    l.file = FileNamedIn(l.message, files);
+    Locate(l, folder);
+    lines.push_back(std::move(l));
+  }
+  return lines;
+}
+
+std::string FormatCheckLine(const CheckLine& l, CheckFormat format) {
+  std::string s;
+  if (format == CheckFormat::Plain)
+    s = l.level == CheckLevel::Error ? "ERROR " : l.level == CheckLevel::Warning ? "WARN " : "INFO ";
+  if (!l.file.empty()) {
+    s += l.file;
+    if (l.line > 0) s += ":" + std::to_string(l.line) + (l.column > 0 ? ":" + std::to_string(l.column) : "");
+    s += ": ";
+  }
+  if (format == CheckFormat::Tagged && !l.color.empty())
+    s += "<color=" + l.color + ">" + l.message + "</color>";
+  else
+    s += l.message;
+  return s;
+}
+
+std::string FormatCheckReport(const std::vector<CheckLine>& lines, const CheckSummary& summary, CheckFormat format) {
+  std::string out;
+  if (format != CheckFormat::Json) {
+    for (const CheckLine& l : lines) out += FormatCheckLine(l, format) + "\n";
+    for (const auto& [key, value] : summary) out += key + ": " + value + "\n";
+    return out;
+  }
+  out = "{\n  \"lines\": [";
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const CheckLine& l = lines[i];
+    out += std::string(i ? ",\n" : "\n") + "    {\"level\": \"" + LevelName(l.level) + "\", \"file\": " +
+           (l.file.empty() ? "null" : eng::JsonQuote(l.file)) + ", \"line\": " +
+           (l.line > 0 ? std::to_string(l.line) : "null") + ", \"column\": " +
+           (l.column > 0 ? std::to_string(l.column) : "null") + ", \"message\": " + eng::JsonQuote(l.message) + "}";
+  }
+  out += lines.empty() ? "],\n" : "\n  ],\n";
+  out += "  \"summary\": {";
+  for (size_t i = 0; i < summary.size(); ++i)
+    out += std::string(i ? ",\n" : "\n") + "    " + eng::JsonQuote(summary[i].first) + ": " + JsonValue(summary[i].second);
+  out += summary.empty() ? "}\n}\n" : "\n  }\n}\n";
+  return out;
+}
