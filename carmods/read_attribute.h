@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/core/number_parse.h"
@@ -38,13 +39,20 @@ struct ElementAt {
   const std::string& file;
 };
 
+// A default as authors write it: 200000, not 2e+05.
+inline std::string FormatDefault(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
+  return buf;
+}
+
 // A number the solver cannot take (it would blow the frame up): the red line naming the file, the
 // element's index, the attribute and the value; the caller keeps the default.
 inline std::string OutOfRangeMessage(const char* attribute, const char* value, const ElementAt& at,
                                      const char* range, float fallback) {
   return std::string("Error in '") + attribute + "' = " + Quoted(value) + " in <" + at.element + "> " +
          std::to_string(at.index) + " in <" + at.parent + "> in " + at.file + ": allowed " + range + ", default " +
-         eng::FormatFloat(fallback) + " used";
+         FormatDefault(fallback) + " used";
 }
 
 }  // namespace carmods

@@ -199,9 +199,8 @@ void SoftBodyModelLoader::LoadCoroutine(std::function<void()> endFunction) {
         {"center_camera_vertex", C::cameraTargetVertexID},       {"center_reflections_vertex", C::reflectionsVertexID},
         {"orientation_center_vertex", C::orientationCenterVertexID}, {"orientation_front_vertex", C::orientationFrontVertexID},
         {"orientation_up_vertex", C::orientationUpVertexID},     {"engine_sound_vertex", C::engineSoundVertexID}};
-    // A part that stopped loading already has its red line; the ids it held would only repeat it.
     for (const auto& [name, id] : ids)
-      if (id == -1 && failedParts == 0) ModLog::Red(std::string("Not found <") + name + ">");
+      if (id == -1) ModLog::Red(std::string("Not found <") + name + ">");
     if (_camCar) {
       const std::pair<const char*, eng::GameObject*> points[] = {{"camera_front_point", _camCar->CameraFrontTransform()},
                                                                  {"camera_back_point", _camCar->CameraBackTransform()},

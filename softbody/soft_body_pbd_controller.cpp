@@ -1,5 +1,7 @@
 #include "softbody/soft_body_pbd_controller.h"
 
+#include "mods/mod_log.h"
+
 #include "softbody/collision_octree.h"
 #include "softbody/world_collisions_hook.h"
 
@@ -36,6 +38,7 @@ void SoftBodyPBDController::Build(const SoftBodyVertexList& vertices, const Soft
   s.g = g;
   solver.Build(vertices, springs, breakGroups, breakByPairs, wheels, worldToLocal, s);
   fixedDeltaTime = solver.fixedDeltaTime;
+  finiteGuard_.Reset(solver);
   solver.crashSoundCtx = this;
   solver.crashSoundFn = [](void* ctx, const eng::Vec3& position, float volume) {
     auto* self = static_cast<SoftBodyPBDController*>(ctx);
@@ -87,7 +90,14 @@ void SoftBodyPBDController::IterationAt(double t) {
   }
 
   for (int i = 0; i < steps; ++i) solver.Step();
+  if (steps > 0) KeepFrameFinite();
   Publish();
+}
+
+void SoftBodyPBDController::KeepFrameFinite() {
+  if (!finiteGuard_.Check(solver) || finiteGuard_.reported) return;
+  finiteGuard_.reported = true;
+  ModLog::Red("The car's frame became non-finite (NaN or infinite): it was put back at its last finite pose");
 }
 
 void SoftBodyPBDController::Publish() {

@@ -19,6 +19,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
+#include "softbody/finite_frame_guard.h"
 #include "softbody/soft_body_solver.h"
 #include "softbody/world_collisions.h"
 
@@ -83,6 +84,10 @@ class SoftBodyPBDController : public eng::Component {
 
  private:
   void Publish();
+  // After a frame's steps: a frame gone non-finite goes back to its last finite pose, with one red line
+  // per car, so it never flies off silently.
+  void KeepFrameFinite();
+  FiniteFrameGuard finiteGuard_;
   int thisFrameSteps_ = 0;
   long stepsAfterStart_ = 0;
 };

@@ -118,8 +118,9 @@ TEST_F(Pipeline, LoadsTheGoodPartsAndBuildsTheSolver) {
   EXPECT_TRUE(Logged("Not found <center_camera_vertex>"));
   EXPECT_FALSE(Logged("Not found <orientation_center_vertex>"));
   EXPECT_TRUE(Logged("File \"v8.wav\" not loaded from " + dir.string() + "!"));
-  // body (8 vertices and a wheel's 64) and the door's vertices read before its part stopped.
-  EXPECT_EQ(pbd->solver.vertexCount(), 8 + 64 + 4);
+  // body (8 vertices and a wheel's 64); the door's vertices, read before its part stopped, are rolled back.
+  EXPECT_EQ(pbd->solver.vertexCount(), 8 + 64);
+  EXPECT_EQ(loader->failedParts, 1);
   EXPECT_EQ(pbd->solver.springCount(), 2 + 320);
   EXPECT_EQ(pbd->solver.wheels.size(), 32u);
   // Objects: the wheel's model (root, mesh object), the body's model (root, mesh object), then the
@@ -186,8 +187,8 @@ TEST(CarCommand, PrintsTheLogAndTheSummary) {
   const int code = RunCarCommand(2, argv);
   const std::string out = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(code, 1);  // the mod has red lines
-  for (const char* line : {"loaded: yes\n", "parts: 1\n", "vertices: 76\n", "springs: 322\n", "connecting edges: 0\n",
-                           "break groups: 0\n", "wheels: 1\n", "colliders: 3\n", "meshes: 2\n", "triangles: 2\n"})
+  for (const char* line : {"loaded: yes\n", "parts: 1\n", "vertices: 72\n", "springs: 322\n", "connecting edges: 0\n",
+                           "break groups: 0\n", "wheels: 1\n", "colliders: 2\n", "failed parts: 1\n", "meshes: 2\n", "triangles: 2\n"})
     EXPECT_NE(out.find(line), std::string::npos) << line << out;
   EXPECT_NE(out.find("Not found <edges> in door.qmpfrm"), std::string::npos);
   fs::remove_all(dir);

@@ -207,18 +207,26 @@ INSTANTIATE_TEST_SUITE_P(Files, DaeMalformedTest, ::testing::ValuesIn(kCases), [
   return n;
 });
 
-TEST(DaeMalformed, UnreadableXmlIsAMissingDocument) {
+TEST(DaeMalformed, UnreadableXmlNamesTheParserFaultAndItsLine) {
   eng::Log::SetStderr(false);
   const std::string whole = Dae{}.Text();
-  for (const size_t cut : {size_t(0), size_t(40), whole.size() / 2, whole.size() - 12}) {
-    SCOPED_TRACE(cut);
+  const struct {
+    size_t cut;
+    const char* fault;
+  } cases[] = {{0, "No document element found. Line 1, position 1."},
+               {40, "Could not determine tag type. Line 2, position 1."},
+               {whole.size() - 12, "Start-end tags mismatch."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cut);
     ModLog::Clear();
     eng::World world;
     MemoryModelFolder folder("Cars/Bad");
-    folder.Add("cut.dae", whole.substr(0, cut));
+    folder.Add("cut.dae", whole.substr(0, c.cut));
     std::vector<eng::MaterialPtr> mats;
     EXPECT_EQ(DaeLoader2::LoadFile(folder, "cut.dae", mats, false), nullptr);
-    EXPECT_EQ(ModLog::Text(), "-<color=red>File not found: Cars/Bad/cut.dae</color>\n");
+    EXPECT_EQ(ModLog::Text().rfind("-<color=red>Error in loading file \"cut.dae\" in Cars/Bad: " + std::string(c.fault), 0), 0u)
+        << ModLog::Text();
+    EXPECT_EQ(ModLog::Text().find("File not found"), std::string::npos);
   }
   eng::Log::SetStderr(true);
 }

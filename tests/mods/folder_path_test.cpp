@@ -164,6 +164,7 @@ TEST_F(FolderPathTest, CarHeaderReadsValuesAndReportsEveryGap) {
     eng::Color color1;
     float camera;
     std::vector<std::string> messages;  // each followed by " in " + Info, or ": ..." for the parse failure
+    std::string parseError = "";        // the parser's line, first, when the file is not well-formed
   } cases[] = {
       {"full", full, "Hatch", {0.5f, 0.25f, 1, 1}, 6.5f, {}},
       {"no colours", "<car><title>T</title><camera default_camera_distance=\"3\"/></car>", "T", {1, 1, 1, 1}, 3,
@@ -182,7 +183,8 @@ TEST_F(FolderPathTest, CarHeaderReadsValuesAndReportsEveryGap) {
         "Not found or error in 'color_g' in <default_body_color_1> in <default_body_colors> in parameters.xml",
         "Not found or error in 'color_b' in <default_body_color_1> in <default_body_colors> in parameters.xml",
         "Not found or error in 'default_camera_distance' in <camera> in parameters.xml"}},
-      {"not well-formed", "<car><title>T</car>", "No Name", {1, 1, 1, 1}, 4, {"File parameters not loaded from:"}},
+      {"not well-formed", "<car><title>T</car>", "No Name", {1, 1, 1, 1}, 4, {"File parameters not loaded from:"},
+       "Start-end tags mismatch. Line 1, position 16."},
   };
   for (const auto& c : cases) {
     ModLog::Clear();
@@ -196,6 +198,8 @@ TEST_F(FolderPathTest, CarHeaderReadsValuesAndReportsEveryGap) {
     EXPECT_FLOAT_EQ(f->CameraDistantion, c.camera) << c.what;
     EXPECT_TRUE(f->Preview) << c.what;
     std::string expected;
+    if (!c.parseError.empty())
+      expected = "-<color=red>Error in loading file \"parameters.xml\" in " + f->Info() + ": " + c.parseError + "</color>\n";
     for (const auto& m : c.messages)
       expected += "-<color=red>" + m + (m.back() == ':' ? " " : " in ") + f->Info() + "</color>\n";
     EXPECT_EQ(ModLog::Text(), expected) << c.what;

@@ -32,13 +32,16 @@ Result Check(std::vector<std::string> args) {
 
 }  // namespace
 
-TEST(SoftcarModCheck, ReportsTheHeaderAndFailsOnRedLines) {
+TEST(SoftcarModCheck, ReportsEveryLineWithItsFileInEachFormat) {
   fixture::Root root;
   fixture::ResetLibrary(root);
-  root.Write("mods/Cars/Good/parameters.xml", fixture::CarXml("Hatch"));
-  root.Write("mods/Cars/Good/preview.png", fixture::Png());
+  const std::string examples = std::string(SOFTCAR_SOURCE_DIR) + "/assets/Mods";
+  std::filesystem::create_directories(root / "mods/Cars");
+  std::filesystem::copy(examples + "/Cars/CarModExampleLight", root / "mods/Cars/Good",
+                        std::filesystem::copy_options::recursive);
+  // A header alone: the full load finds no <parameters>.
   root.Write("mods/Cars/NoCamera/parameters.xml", "<car><title>Old</title><default_body_colors/></car>");
-  // A one-mesh map with every section, and the same model with a header only.
+  // A one-mesh map with every section (no markers: orange lines only), and the same model with a header only.
   const std::string townDae = fixture::Dae().Text();
   root.Write("mods/Maps/Town/parameters.xml",
              "<map><title>Town</title><material_surface_types><material_surface_type material=\"Mat\" type=\"grass\"/>"
@@ -56,28 +59,38 @@ TEST(SoftcarModCheck, ReportsTheHeaderAndFailsOnRedLines) {
     std::vector<std::string> expected;
   } cases[] = {
       {{root / "mods/Cars/Good"}, 0,
-       {"kind: car\n", "title: Hatch\n", "preview: preview.png 2x2\n", "body color 1: 0.5 0.25 1\n",
-        "body color 2: 0 0 0\n", "camera distance: 6.5\n", "red lines: 0\n"}},
+       {"kind: car\n", "title: Example Hatchback Light\n", "preview: preview.png 512x256\n", "loaded: yes\n",
+        "parts: 1\n", "wheels: 4\n", "red lines: 0\n"}},
       {{root / "mods/Cars/NoCamera"}, 1,
-       {"-<color=red>Preview image not loaded from: " + root / "mods/Cars/NoCamera" + "</color>\n",
-        "-<color=red>Not found <camera> in parameters.xml in ", "camera distance: 4\n", "preview: none\n"}},
-      {{root / "mods/Cars/NoCamera", "--plain"}, 1, {"-Not found <camera> in parameters.xml in ", "red lines: 4\n"}},
+       {"preview.png: <color=red>Preview image not loaded from: " + root / "mods/Cars/NoCamera" + "</color>\n",
+        "parameters.xml: <color=red>Not found <camera> in parameters.xml in ", "camera distance: 4\n",
+        "preview: none\n", "loaded: no\n"}},
+      {{root / "mods/Cars/NoCamera", "--plain"}, 1,
+       {"ERROR parameters.xml: Not found <camera> in parameters.xml in ", "INFO Load car mod from ",
+        "ERROR parameters.xml: Error: parameters.xml loading error!\n", "red lines: 6\n"}},
+      {{root / "mods/Cars/NoCamera", "--json"}, 1,
+       {"{\n  \"lines\": [\n", "{\"level\": \"error\", \"file\": \"parameters.xml\", \"line\": null, \"column\": null, "
+        "\"message\": \"Not found <camera> in parameters.xml in ",
+        "\"summary\": {\n    \"kind\": \"car\",\n", "\"red lines\": 6\n  }\n}\n"}},
       {{root / "mods/Maps/Town"}, 0,
        {"kind: map\n", "title: Town\n", "model: map.dae\n", "meshes: 1\n", "triangles: 1\n",
         "soft-body colliders: 1 (grass 1, sand 0, dirt 0, asphalt 0), 1 triangles\n", "physics colliders: 1\n",
-        "spawn point: none\n"}},
+        "spawn point: none\n",
+        "map.dae: <color=orange>Not found object \"SpawnPoint\" in map.dae: the car starts at the origin</color>\n"}},
+      {{root / "mods/Maps/Town", "--plain"}, 0,
+       {"WARN map.dae: Not found object \"Sun\" in map.dae: the sun keeps its default direction\n"}},
       {{root / "mods/Maps/Bare", "--plain"}, 1,
-       {"-Not found <material_surface_types> in parameters.xml\n", "soft-body colliders: 1 (grass 0, sand 0, dirt 0, asphalt 1)",
-        "red lines: 4\n"}},
+       {"ERROR parameters.xml: Not found <material_surface_types> in parameters.xml\n",
+        "soft-body colliders: 1 (grass 0, sand 0, dirt 0, asphalt 1)", "red lines: 4\n"}},
       {{root / "elsewhere/Loose"}, 1, {"kind: map\n", "title: No Name\n", "model: none\n"}},
       {{root / "mods/Maps/Town", "--car"}, 1, {"kind: car\n", "Not found <default_body_colors>"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
     const Result r = Check(c.args);
-    EXPECT_EQ(r.code, c.code);
+    EXPECT_EQ(r.code, c.code) << r.out;
     for (const auto& e : c.expected) EXPECT_NE(r.out.find(e), std::string::npos) << e << "\n" << r.out;
-    if (c.args.size() > 1 && c.args[1] == "--plain") {
+    if (c.args.size() > 1 && c.args[1] != "--car") {
       EXPECT_EQ(r.out.find("<color="), std::string::npos) << r.out;
     }
   }

@@ -41,6 +41,10 @@ std::vector<std::string> FilesOf(const std::string& folder) {
 }
 
 std::string FileNamedIn(const std::string& message, const std::vector<std::string>& files) {
+  // Messages of the game that mean a file without naming it.
+  static const std::pair<const char*, const char*> implied[] = {{"Preview image not loaded", "preview.png"}};
+  for (const auto& [prefix, file] : implied)
+    if (message.rfind(prefix, 0) == 0) return file;
   for (const std::string& f : files)
     if (StandsIn(message, f)) return f;
   static const std::regex quoted(R"re(["']([^"'/\\]+\.(dae|xml|qmpfrm|png|jpg|jpeg|wav))["'])re", std::regex::icase);
@@ -146,6 +150,10 @@ std::vector<CheckLine> ReadCheckLines(const std::string& logText, const std::str
       l.message = raw.rfind('-', 0) == 0 ? raw.substr(1) : raw;
     }
     l.level = l.color == "red" ? CheckLevel::Error : l.color == "orange" ? CheckLevel::Warning : CheckLevel::Info;
+    if (!lines.empty() && lines.back().color == l.color && lines.back().message == l.message) {
+      ++lines.back().repeats;
+      continue;
+    }
     l.file = FileNamedIn(l.message, files);
     Locate(l, folder);
     lines.push_back(std::move(l));
@@ -166,6 +174,7 @@ std::string FormatCheckLine(const CheckLine& l, CheckFormat format) {
     s += "<color=" + l.color + ">" + l.message + "</color>";
   else
     s += l.message;
+  if (l.repeats > 1) s += " (" + std::to_string(l.repeats) + " times)";
   return s;
 }
 
@@ -182,7 +191,8 @@ std::string FormatCheckReport(const std::vector<CheckLine>& lines, const CheckSu
     out += std::string(i ? ",\n" : "\n") + "    {\"level\": \"" + LevelName(l.level) + "\", \"file\": " +
            (l.file.empty() ? "null" : eng::JsonQuote(l.file)) + ", \"line\": " +
            (l.line > 0 ? std::to_string(l.line) : "null") + ", \"column\": " +
-           (l.column > 0 ? std::to_string(l.column) : "null") + ", \"message\": " + eng::JsonQuote(l.message) + "}";
+           (l.column > 0 ? std::to_string(l.column) : "null") + ", \"message\": " + eng::JsonQuote(l.message) +
+           ", \"repeats\": " + std::to_string(l.repeats) + "}";
   }
   out += lines.empty() ? "],\n" : "\n  ],\n";
   out += "  \"summary\": {";

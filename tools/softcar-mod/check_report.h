@@ -20,6 +20,7 @@ struct CheckLine {
   std::string message;  // without colour tags
   std::string file;     // relative to the mod folder; empty when the message names none
   int line = 0, column = 0;  // from 1; 0 when unknown
+  int repeats = 1;           // the same line logged this many times in a row (each wheel, each part)
 };
 
 // Summary values in print order.
@@ -30,7 +31,7 @@ enum class CheckFormat { Tagged, Plain, Json };
 // The lines of a mod log text, located in the mod folder `folder`.
 std::vector<CheckLine> ReadCheckLines(const std::string& logText, const std::string& folder);
 
-// One line as printed: "[file[:line[:column]]: ]message" (Plain: "ERROR "/"WARN "/"INFO " first;
+// One line as printed: "[file[:line[:column]]: ]message[ (N times)]" (Plain: "ERROR "/"WARN "/"INFO " first;
 // Tagged: the message in its colour tags).
 std::string FormatCheckLine(const CheckLine& line, CheckFormat format);
 
