@@ -85,6 +85,7 @@ void FileLoader::ResetForTesting() {
   mapModePersistentDirectoryList.clear();
   carModeSAFDirectoryList.clear();
   mapModeSAFDirectoryList.clear();
+  queuedRequests_.clear();
 }
 
 // ---- start sequence ----
@@ -172,8 +173,7 @@ int FileLoader::CopyExampleFiles(const std::string& dataDir, const std::string& 
 
 void FileLoader::UpdateAllModsInfos(std::function<void()> endFunction) {
   if (scanRunning_) {
-    rescanRequested_ = true;
-    if (endFunction) queuedEnds_.push_back(std::move(endFunction));
+    queuedRequests_.push_back({eng::Handle<FileLoader>(this), std::move(endFunction)});
     return;
   }
   if (endFunction) pendingEnds_.push_back(std::move(endFunction));
@@ -235,11 +235,24 @@ void FileLoader::FinishScan(double startTime) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.6f", RealSeconds() - startTime);
   eng::Log::Info(std::string("UpdateAllModsInfos time: ") + buf);
-  if (rescanRequested_ && !scanRunning_) {
-    rescanRequested_ = false;
-    pendingEnds_.swap(queuedEnds_);
-    StartScan();
-  }
+  if (!scanRunning_) StartQueuedScan();
+}
+
+void FileLoader::Update() {
+  if (!scanRunning_ && !queuedRequests_.empty()) StartQueuedScan();
+}
+
+void FileLoader::StartQueuedScan() {
+  std::vector<QueuedRequest> requests;
+  requests.swap(queuedRequests_);
+  FileLoader* next = nullptr;
+  for (const QueuedRequest& r : requests)
+    if (r.loader) next = r.loader.get();
+  // The end functions of a scene that is gone went with it.
+  if (!next) return;
+  for (QueuedRequest& r : requests)
+    if (r.loader && r.end) next->pendingEnds_.push_back(std::move(r.end));
+  next->StartScan();
 }
 
 void FileLoader::UpdateModsPersistentDirectoryLists(const std::string& carsDirectory, const std::string& mapsDirectory,

@@ -65,9 +65,13 @@ class FileLoader : public eng::Component {
   std::string mapsDirectory() const { return _mapsDirectory; }
 
   void Start() override;
+  // Starts the scan requested meanwhile once the running one has ended (also when that one's scene
+  // is gone and its task was cancelled).
+  void Update() override;
 
   // Rescans all mods and republishes; endFunction (may be empty) runs on the main thread afterwards.
-  // A request while a scan runs is served by one more scan right after it.
+  // A request while a scan runs (from this loader or another, in this scene or the next) is served by
+  // one more scan right after it, on the latest requester still alive.
   void UpdateAllModsInfos(std::function<void()> endFunction);
   // Publishes the catalogue and hands it to the menus.
   void UpdateModesMenus();
@@ -111,7 +115,15 @@ class FileLoader : public eng::Component {
   std::string _mapsDirectory;
   static inline std::atomic<bool> scanRunning_{false};
   static inline std::mutex listsMutex_;  // guards the persistent lists against the scan task
-  std::vector<std::function<void()>> pendingEnds_;   // endFunctions of the running scan
-  std::vector<std::function<void()>> queuedEnds_;    // endFunctions of requests made meanwhile
-  bool rescanRequested_ = false;
+  // Starts one scan for every request made while the last one ran; main thread.
+  static void StartQueuedScan();
+
+  std::vector<std::function<void()>> pendingEnds_;  // endFunctions of the running scan
+  // Requests made while a scan ran, by any loader: the scan state is process-wide, so a request is
+  // too (one kept per loader was lost when another loader's scan ended). Main thread only.
+  struct QueuedRequest {
+    eng::Handle<FileLoader> loader;
+    std::function<void()> end;
+  };
+  static inline std::vector<QueuedRequest> queuedRequests_;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "engine/core/frame_loop.h"
@@ -236,4 +237,42 @@ TEST_F(FileLoaderTest, PackagedExamplesAreCompleteAndCopyOnce) {
   EXPECT_EQ(FileLoader::CopyExampleFiles(Data(), assets), 75);
   EXPECT_EQ(CountFiles(Data("/Mods")), 75u);
   EXPECT_EQ(FileLoader::CopyExampleFiles(Data(), assets), 0);
+}
+
+// The scan state is process-wide: the start sequence of a second loader (the next scene's) asks for a
+// scan while the first loader's runs, and its completion (map load, first spawn) must still come, also
+// when the first loader's scene is unloaded mid-scan.
+TEST_F(FileLoaderTest, ASecondLoadersRequestDuringAScanIsServed) {
+  root.WritePackage("package/assets");
+  for (int i = 0; i < 20; ++i) root.Write("data/Mods/Cars/Extra" + std::to_string(i) + "/parameters.xml", "<car/>");
+  auto& loop = eng::FrameLoop::Instance();
+  for (const bool unloadFirst : {false, true}) {
+    SCOPED_TRACE(unloadFirst ? "first scene unloaded" : "same scene");
+    events.clear();
+    FileLoader::ResetForTesting();  // a first scan per process
+    eng::World first;
+    eng::World::SetCurrent(&first);
+    eng::GameObject* go = first.CreateObject("FileLoader");
+    go->AddComponent<FileLoader>()->mainThreadActionController = go->AddComponent<MainThreadActionController>();
+    loop.RunFrame(first, 0.02);  // its Start begins the scan
+    ASSERT_TRUE(FileLoader::IsScanRunning());
+    eng::World::SetCurrent(&world);
+    AddLoader(true, true);
+    loop.RunFrame(world, 0.02);  // its Start asks while the first scan runs
+    if (unloadFirst) {
+      first.Clear();
+    } else {
+      for (int i = 0; i < 5000 && FileLoader::IsScanRunning(); ++i) {
+        loop.RunFrame(first, 0.02);
+        eng::Tasks::SleepMs(1);
+      }
+    }
+    for (int i = 0; i < 5000 && std::find(events.begin(), events.end(), "firstSpawn") == events.end(); ++i) {
+      loop.RunFrame(world, 0.02);
+      eng::Tasks::SleepMs(1);
+    }
+    EXPECT_NE(std::find(events.begin(), events.end(), "firstSpawn"), events.end());
+    world.Clear();
+    eng::Tasks::JoinAll();
+  }
 }
