@@ -15,6 +15,7 @@
 #include "engine/render/render_settings.h"
 #include "mapmods/map_mod_loader.h"
 #include "mods/file_loader.h"
+#include "mods/mod_log.h"
 #include "vehicle/lights.h"
 #include "vehicle/panel_lights.h"
 #include "vehicle/player_car_body.h"
@@ -190,13 +191,24 @@ void BuildMapLevel(eng::World& w, const Options& o) {
   lib->links.setCurrentPositionAsDefaultPosition = [hl] {
     if (hl) hl->SetCurrentPositionAsDefaultPosition();
   };
-  lib->links.firstSpawn = [hs] {
+  // A mod named by its folder on the command line: its id once the catalogue is scanned.
+  auto resolveFolder = [](const std::string& name, const std::shared_ptr<const FolderList>& list, const char* kind) {
+    if (name.empty()) return -1;
+    const int id = list ? FindFolderByName(*list, name) : -1;
+    if (id < 0) ModLog::Red(std::string("No ") + kind + " mod folder named \"" + name + "\" in the catalogue");
+    return id;
+  };
+  lib->links.firstSpawn = [hs, resolveFolder, carFolder = o.carFolder] {
+    if (const int id = resolveFolder(carFolder, FileLoader::carModeDirectoryList, "car"); id >= 0)
+      spawn::firstSpawnOverride = id;
     if (hs) hs->FirstSpawn();
   };
   lib->links.updateCarModesMenu = [](const std::shared_ptr<const FolderList>& list) { menupause::UpdateCarModesMenu(list); };
   eng::Handle<MapModLoader> hm(mapLoader);
   lib->links.initMapLoader = [hm] { if (hm) hm->Init(); };
-  lib->links.loadMapMod = [hm](std::function<void()> onLoaded) {
+  lib->links.loadMapMod = [hm, resolveFolder, mapFolder = o.mapFolder](std::function<void()> onLoaded) {
+    if (const int id = resolveFolder(mapFolder, FileLoader::mapModeDirectoryList, "map"); id >= 0)
+      MapModLoader::currentMapID = id + MapModLoader::KolvoMap;
     if (hm) hm->LoadMapMod(std::move(onLoaded));
   };
 }

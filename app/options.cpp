@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include <cctype>
+
 #include "engine/core/number_parse.h"
 
 namespace app {
@@ -10,8 +12,8 @@ std::string Usage() {
   return "usage: softcar [options]\n"
          "  --headless               run without a window (null renderer and audio)\n"
          "  --scene N                start scene (0 start-up, 1 garage, 2 map level, 3 test scene; default 0)\n"
-         "  --map ID                 map catalogue id for the map level\n"
-         "  --car ID                 car catalogue id of the first spawn (testing)\n"
+         "  --map ID|FOLDER          map catalogue id (or mod folder name) for the map level\n"
+         "  --car ID|FOLDER          car catalogue id (or mod folder name) of the first spawn (testing)\n"
          "  --frames N               stop after N frames\n"
          "  --seconds S              stop after S seconds of game time\n"
          "  --dt SEC                 fixed frame time for repeatable runs (default: real time)\n"
@@ -50,6 +52,13 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       out = static_cast<std::remove_reference_t<decltype(out)>>(n);
       return true;
     };
+    // A catalogue id, or a mod's folder name (anything that does not start with a digit or a sign).
+    auto idOrFolder = [&](int& id, std::string& folder) {
+      if (i + 1 < argc && argv[i + 1][0] && !std::isdigit(static_cast<unsigned char>(argv[i + 1][0])) &&
+          argv[i + 1][0] != '-' && argv[i + 1][0] != '+')
+        return value(folder);
+      return intValue(id, 0);
+    };
     auto realValue = [&](double& out, bool positive) {
       std::string v;
       double d;
@@ -68,8 +77,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--version") o.version = true;
     else if (a == "--scene") ok = intValue(o.scene, 0);
-    else if (a == "--map") ok = intValue(o.mapId, 0);
-    else if (a == "--car") ok = intValue(o.carId, 0);
+    else if (a == "--map") ok = idOrFolder(o.mapId, o.mapFolder);
+    else if (a == "--car") ok = idOrFolder(o.carId, o.carFolder);
     else if (a == "--frames") ok = intValue(o.frames, 0);
     else if (a == "--telemetry-every") ok = intValue(o.telemetryEvery, 1);
     else if (a == "--width") ok = intValue(o.width, 64);

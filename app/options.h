@@ -25,6 +25,9 @@ struct Options {
   std::vector<Screenshot> screenshots;
   int mapId = -1;  // --map: catalogue map id for the level
   int carId = -1;  // --car: catalogue car id of the first spawn (testing)
+  // --map / --car given a mod's folder name instead of an id (ids follow folder order, so they shift
+  // when a folder is added); resolved against the catalogue once it is scanned.
+  std::string mapFolder, carFolder;
   bool help = false, version = false;
 };
 

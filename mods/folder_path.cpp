@@ -341,3 +341,13 @@ void FolderPath::ReadHeader(bool isCar) {
 
 void FolderPath::UpdateDataVariablesForCar() { ReadHeader(true); }
 void FolderPath::UpdateDataVariablesForMap() { ReadHeader(false); }
+
+int FindFolderByName(const FolderList& list, const std::string& folderName) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (!list[i]) continue;
+    const std::string& where = list[i]->Info();
+    const size_t slash = where.find_last_of('/');
+    if (where.substr(slash == std::string::npos ? 0 : slash + 1) == folderName) return static_cast<int>(i);
+  }
+  return -1;
+}

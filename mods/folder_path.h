@@ -106,3 +106,6 @@ struct FolderPathHash {
 };
 
 using FolderList = std::vector<std::shared_ptr<FolderPath>>;
+
+// The catalogue id of the mod whose folder is named `folderName` (the last part of its path), or -1.
+int FindFolderByName(const FolderList& list, const std::string& folderName);

@@ -61,3 +61,16 @@ TEST_F(Cli, TelemetryLinesEveryNFrames) {
   EXPECT_EQ(lines, 2);
   EXPECT_TRUE(fs::exists(dir / "data" / "softcar.log"));
 }
+
+// Ids follow folder order and shift when a folder is added; a folder name does not.
+TEST_F(Cli, CarAndMapByFolderName) {
+  const std::string tel = (dir / "tel.jsonl").string();
+  ASSERT_EQ(RunSoftcar("--headless --scene 2 --seconds 1 --dt 0.02 --map TestMapModExample --car CarModExampleLight"
+                       " --telemetry " + tel + DataDir()),
+            0);
+  std::ifstream in(tel);
+  std::string line, last;
+  while (std::getline(in, line)) last = line;
+  EXPECT_NE(last.find("\"car\":\"Example Hatchback Light\""), std::string::npos) << last;
+  EXPECT_NE(last.find("\"map\":\"Test Ground\""), std::string::npos) << last;
+}

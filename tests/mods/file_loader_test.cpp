@@ -259,15 +259,9 @@ TEST_F(FileLoaderTest, ASecondLoadersRequestDuringAScanIsServed) {
     eng::World::SetCurrent(&world);
     AddLoader(true, true);
     loop.RunFrame(world, 0.02);  // its Start asks while the first scan runs
-    if (unloadFirst) {
-      first.Clear();
-    } else {
-      for (int i = 0; i < 5000 && FileLoader::IsScanRunning(); ++i) {
-        loop.RunFrame(first, 0.02);
-        eng::Tasks::SleepMs(1);
-      }
-    }
+    if (unloadFirst) first.Clear();
     for (int i = 0; i < 5000 && std::find(events.begin(), events.end(), "firstSpawn") == events.end(); ++i) {
+      if (!unloadFirst) loop.RunFrame(first, 0.02);
       loop.RunFrame(world, 0.02);
       eng::Tasks::SleepMs(1);
     }
