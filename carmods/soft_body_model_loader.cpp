@@ -372,7 +372,7 @@ void SoftBodyModelLoader::LoadMeshAndFrame(const std::string& meshFileName, cons
       bodyPoints->Init(runOnMain);
     }
   } catch (const std::exception& e) {
-    ModLog::Red(std::string("Error in load mesh: ") + e.what());
+    ModLog::Red(std::string("Error in load mesh: ") + e.what() + " in " + Quoted(meshFileName));
   }
 }
 
@@ -433,6 +433,6 @@ void SoftBodyModelLoader::LoadWheelModel(const SoftBodyLoadedWheel& wheel, const
       }
     });
   } catch (const std::exception& e) {
-    ModLog::Red(std::string("Error in load mesh: ") + e.what());
+    ModLog::Red(std::string("Error in load mesh: ") + e.what() + " in " + Quoted(wheel.meshFile));
   }
 }

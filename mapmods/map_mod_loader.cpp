@@ -275,13 +275,13 @@ void ReportUnknownNames(const std::vector<eng::Transform*>& all, const std::map<
   }
   for (const auto& [name, type] : surfaces)
     if (!materialNames.count(name))
-      ModLog::Red("<material_surface_type> - Not found material with name '" + name + "' in 3D model");
+      ModLog::Red("<material_surface_type> in parameters.xml - Not found material with name '" + name + "' in map.dae");
   const std::pair<const std::vector<std::string>*, const char*> lists[] = {{&noCollision, "object_without_collision"},
                                                                           {&invisible, "invisible_object"}};
   for (const auto& [names, entry] : lists)
     for (const std::string& name : *names)
       if (!objects.count(name))
-        ModLog::Red(std::string("<") + entry + "> - Not found object with name '" + name + "' in 3D model");
+        ModLog::Red(std::string("<") + entry + "> in parameters.xml - Not found object with name '" + name + "' in map.dae");
 }
 
 }  // namespace

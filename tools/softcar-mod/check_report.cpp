@@ -45,11 +45,17 @@ std::string FileNamedIn(const std::string& message, const std::vector<std::strin
   static const std::pair<const char*, const char*> implied[] = {{"Preview image not loaded", "preview.png"}};
   for (const auto& [prefix, file] : implied)
     if (message.rfind(prefix, 0) == 0) return file;
+  // A quoted name of the folder first: "Texture "a.png" of image 'a' not loaded in "body.dae"" is about
+  // the model when a.png is missing.
+  for (const std::string& f : files)
+    if (message.find("\"" + f + "\"") != std::string::npos) return f;
   for (const std::string& f : files)
     if (StandsIn(message, f)) return f;
-  static const std::regex quoted(R"re(["']([^"'/\\]+\.(dae|xml|qmpfrm|png|jpg|jpeg|wav))["'])re", std::regex::icase);
+  // A name that is not in the folder (a missing file): quoted, or the last part of a path.
+  static const std::regex named(R"re((?:^|[\s/"'])([\w.-]+\.(dae|xml|qmpfrm|png|jpg|jpeg|wav))(?=$|[\s"'!:,)]))re",
+                                std::regex::icase);
   std::smatch m;
-  if (std::regex_search(message, m, quoted)) return m[1];
+  if (std::regex_search(message, m, named)) return m[1];
   return "";
 }
 
@@ -150,8 +156,10 @@ std::vector<CheckLine> ReadCheckLines(const std::string& logText, const std::str
       l.message = raw.rfind('-', 0) == 0 ? raw.substr(1) : raw;
     }
     l.level = l.color == "red" ? CheckLevel::Error : l.color == "orange" ? CheckLevel::Warning : CheckLevel::Info;
-    if (!lines.empty() && lines.back().color == l.color && lines.back().message == l.message) {
-      ++lines.back().repeats;
+    auto same = std::find_if(lines.begin(), lines.end(),
+                             [&](const CheckLine& o) { return o.color == l.color && o.message == l.message; });
+    if (same != lines.end()) {
+      ++same->repeats;
       continue;
     }
     l.file = FileNamedIn(l.message, files);

@@ -5,7 +5,8 @@
 // The mod log's messages are the game's own, so the file is found in the text: the longest name of a
 // file in the mod folder (or a quoted name with a mod file's extension) that stands as a word. A parser
 // message gives "Line N, position M."; a message naming an element by its index ("<edge> 12 in
-// <edges> in body.qmpfrm") is looked up in that file for the element's line and column.
+// <edges> in body.qmpfrm") is looked up in that file for the element's line and column. A line logged
+// again is reported once, with its count.
 #pragma once
 
 #include <string>
@@ -20,7 +21,7 @@ struct CheckLine {
   std::string message;  // without colour tags
   std::string file;     // relative to the mod folder; empty when the message names none
   int line = 0, column = 0;  // from 1; 0 when unknown
-  int repeats = 1;           // the same line logged this many times in a row (each wheel, each part)
+  int repeats = 1;           // the same line logged this many times (each wheel, each read of a file)
 };
 
 // Summary values in print order.
