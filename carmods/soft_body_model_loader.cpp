@@ -52,6 +52,17 @@ class FolderModelFolder : public ModelFolder {
   FolderPath& f_;
 };
 
+// A wheel model's file +x side (its local -X once read) is its outer face. Local X runs from Point1 to
+// Point2, so on a wheel whose Point1 is the outer axle vertex that face already looks away from the
+// car's centre plane; on the others the model is mirrored (-1), so both sides of the car show the rim
+// face. Point positions are world positions; the centre plane is the car root's local x = 0.
+float OutwardMirror(const eng::Vec3& point1, const eng::Vec3& point2) {
+  const eng::Mat4 toRoot = C::carRoot ? C::carRoot->worldToLocalMatrix() : eng::Mat4(1.0f);
+  const eng::Vec3 a = eng::TransformPoint(toRoot, point1), b = eng::TransformPoint(toRoot, point2);
+  const float outward = (a.x + b.x) >= 0 ? 1.0f : -1.0f;  // along root x, away from the centre plane
+  return (a.x - b.x) * outward >= 0 ? 1.0f : -1.0f;     // local -X points from Point2 to Point1
+}
+
 void SetLayerToObjectAndChilds(eng::GameObject* go, int layer) {
   go->SetLayer(layer);
   for (eng::Transform* c : go->transform()->children()) SetLayerToObjectAndChilds(c->gameObject(), layer);
@@ -418,7 +429,7 @@ void SoftBodyModelLoader::LoadWheelModel(const SoftBodyLoadedWheel& wheel, const
       t->SetPosition((a + b) * 0.5f);
       t->LookAt(b, eng::kUp);
       t->Rotate(eng::kUp, -90);  // local X along the axle, from Point1 towards Point2
-      t->SetLocalScale(eng::Vec3(1));
+      t->SetLocalScale(eng::Vec3(OutwardMirror(a, b), 1, 1));
       SetLayerToObjectAndChilds(model, kCarLayer);
       allLoadedObjects.push_back(model);
       for (eng::GameObject* go : objects) {

@@ -60,6 +60,9 @@ struct DrawnMesh {
   std::string name;
   std::vector<Vec3> positions, normals;
   const eng::Mesh* mesh = nullptr;
+  // A mirrored object (a right wheel's model) is drawn with the other face culled ("_Cull" 1), so its
+  // outward faces wind the other way.
+  bool mirrored = false;
 };
 
 // The meshes of the car's models as they are drawn: a body mesh bound to the frame is rebuilt from
@@ -77,6 +80,10 @@ std::vector<DrawnMesh> DrawnMeshes(const std::vector<eng::GameObject*>& loaded) 
     const eng::Mesh& m = *mf->sharedMesh;
     DrawnMesh d{go->name(), {}, {}, &m};
     auto* bound = go->GetComponent<SoftBodyMesh>();
+    // A bound mesh keeps the culling its object's transform asked for when it was bound.
+    const auto* renderer = go->GetComponent<eng::MeshRenderer>();
+    const eng::MaterialPtr first = renderer && !renderer->sharedMaterials.empty() ? renderer->sharedMaterials[0] : nullptr;
+    d.mirrored = bound ? first && first->GetFloat("_Cull") == 1 : SoftBodyMesh::CullFor(*go->transform()) == 1;
     if (bound && bound->verticesAdditionalParameters) {
       SoftBodyBinding::Channels ch{m.vertices(), m.normals(), m.tangents(), m.colors()};
       std::vector<eng::Vec4> tangents;
@@ -211,6 +218,18 @@ TEST_P(ExampleCarAxes, FacesTheHeadingWithItsLeftOnTheLeft) {
     EXPECT_NEAR(p1.y, p2.y, 1e-3f);
     EXPECT_LT(p1.x, p2.x) << "vertex_id_1 is not on the car's left: the wheel would drive backwards";
   }
+  // The wheel model's file +x face (its rim face) looks out on both sides: the right wheels' models are
+  // mirrored.
+  int wheelModels = 0;
+  for (eng::GameObject* go : loader->allLoadedObjects) {
+    if (!go || go->destroyed() || go->name() != "wheelmesh.dae") continue;
+    ++wheelModels;
+    eng::Transform* t = go->transform();
+    const Vec3 at = Local(t->position());
+    const Vec3 fileX = Local(t->TransformPoint(Vec3(-1, 0, 0))) - at;  // file +x is the model's local -x
+    EXPECT_GT(fileX.x * at.x, 0) << "the rim face of the wheel at x = " << at.x << " looks into the car";
+  }
+  EXPECT_EQ(wheelModels, 4);
   const Vec3 centre = Local(C::SoftBodyVerticesStatic.at(C::orientationCenterVertexID)->Position);
   const Vec3 front = Local(C::SoftBodyVerticesStatic.at(C::orientationFrontVertexID)->Position);
   const Vec3 up = Local(C::SoftBodyVerticesStatic.at(C::orientationUpVertexID)->Position);
@@ -289,7 +308,8 @@ TEST_P(ExampleCarAxes, MeshCoversTheFrameWithOutwardFaces) {
         const Vec3 face = glm::cross(b - a, c - a);
         if (glm::length(face) < 1e-8f) continue;
         ++triangles;
-        if (glm::dot(face, d.normals[idx[k]] + d.normals[idx[k + 1]] + d.normals[idx[k + 2]]) <= 0) ++inward;
+        const float facing = glm::dot(face, d.normals[idx[k]] + d.normals[idx[k + 1]] + d.normals[idx[k + 2]]);
+        if (d.mirrored ? facing >= 0 : facing <= 0) ++inward;
       }
     }
   }
