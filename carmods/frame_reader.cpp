@@ -101,7 +101,8 @@ DefaultSpringParameters SoftBodyModelLoader::GetDefaultSpringParametersFromXml(c
     if (!a) return;
     float v = field;
     if (!ReadFloat(e, name, v)) {
-      ModLog::Red(std::string("Error in '") + name + "' in <" + at.element + "> in <" + at.parent + "> in " + at.file);
+      // The game's wording, also for connecting edges.
+      ModLog::Red(std::string("Error in '") + name + "' in <edge> in <edges> in " + at.file);
       return;
     }
     if (safe && !safe(v)) {
