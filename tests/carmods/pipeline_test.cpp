@@ -175,6 +175,30 @@ TEST_F(Pipeline, FailedParametersEndTheLoadAndTheNextLoadReadsAgain) {
   EXPECT_EQ(ended, 1);
 }
 
+// A car whose every part stops loading: nothing of it stays in the simulation, it is not loaded, and
+// the level is told (it opens the log panel instead of leaving the player in an empty sky).
+TEST_F(Pipeline, NoPartLeftIsAFailedLoadWithNothingInTheSolver) {
+  WriteMod();
+  Write(dir / "body.qmpfrm", "<root><vertices><vertex pos_x='0' pos_y='0' pos_z='0' mass='1' is_collision='true'/>"
+                             "</vertices><edges><edge vertex_id_1='0' vertex_id_2='99'/></edges></root>");
+  int failed = 0;
+  loader->onLoadFailed = [&] { ++failed; };
+  LoadAndWait();
+  EXPECT_FALSE(SoftBodyModelLoader::IsLoaded);
+  EXPECT_EQ(failed, 1);
+  EXPECT_EQ(ended, 0);
+  EXPECT_TRUE(Logged("Error: No body part loaded"));
+  EXPECT_FALSE(Logged("Not found <center_camera_vertex>")) << "no false lines after the parts failed";
+  EXPECT_TRUE(C::SoftBodyVerticesStatic.empty());
+  EXPECT_TRUE(C::SoftBodySpringsStatic.empty());
+  EXPECT_EQ(loader->lastFolder, nullptr);
+
+  WriteSmallMod(dir);
+  LoadAndWait();
+  EXPECT_TRUE(SoftBodyModelLoader::IsLoaded);
+  EXPECT_EQ(failed, 1);
+}
+
 TEST(CarCommand, PrintsTheLogAndTheSummary) {
   const fs::path dir = fs::path(::testing::TempDir()) / ("car_command_" + std::to_string(::getpid()));
   fs::remove_all(dir);
