@@ -19,6 +19,15 @@
 #include "vehicle/soft_body_engine.h"
 #include "vehicle/vehicle_effects.h"
 
+namespace {
+
+// One second of the solver at the game's frame rate, nothing to land on.
+void FallForASecond(SoftBodyPBDController& pbd) {
+  for (int frame = 0; frame <= 50; ++frame) pbd.IterationAt(frame * 0.02);
+}
+
+}  // namespace
+
 CarLoadSummary LoadCarLikeTheGame(const std::shared_ptr<FolderPath>& folder) {
   using C = SoftBodyShaderSpringsController;
   CarLoadSummary s;
@@ -48,6 +57,7 @@ CarLoadSummary LoadCarLikeTheGame(const std::shared_ptr<FolderPath>& folder) {
     world.RunUpdate();  // the actions posted last
 
     s.loaded = SoftBodyModelLoader::IsLoaded;
+    if (s.loaded) FallForASecond(*pbd);
     s.parts = loader->loadedParts.size();
     s.failedParts = static_cast<size_t>(loader->failedParts);
     s.vertices = pbd->solver.vertexCount();
