@@ -59,6 +59,11 @@ std::string FileNamedIn(const std::string& message, const std::vector<std::strin
   return "";
 }
 
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 int LineOfOffset(const std::string& text, size_t offset, int& column) {
   int line = 1;
   column = 1;
@@ -82,15 +87,33 @@ bool LocateElement(const std::string& path, const std::string& element, int inde
   int i = 0;
   for (pugi::xml_node c = list.child(element.c_str()); c; c = c.next_sibling(element.c_str()), ++i)
     if (i == index) {
-      std::string text;
-      std::ifstream in(path, std::ios::binary);
-      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      const std::string text = ReadText(path);
       const ptrdiff_t offset = c.offset_debug();
       if (offset < 0) return false;
       // offset_debug points at the name; the element starts at its '<'.
       line = LineOfOffset(text, offset > 0 ? static_cast<size_t>(offset - 1) : 0, column);
       return true;
     }
+  return false;
+}
+
+// The first place in the file where a name quoted in the message stands as an attribute value or as
+// an element's whole text ("Not found vertex with id "9999"", "Wrong type 'ice'").
+bool LocateQuotedValue(const std::string& message, const std::string& file, const std::string& path, int& line,
+                       int& column) {
+  static const std::regex quoted(R"re("([^"]+)"|'([^']+)')re");
+  std::string text;
+  for (std::sregex_iterator it(message.begin(), message.end(), quoted), end; it != end; ++it) {
+    const std::string value = (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
+    if (value == file) continue;
+    if (text.empty()) text = ReadText(path);
+    for (const std::string& form : {"=\"" + value + "\"", "='" + value + "'", ">" + value + "<"}) {
+      const size_t at = text.find(form);
+      if (at == std::string::npos) continue;
+      line = LineOfOffset(text, at + (form[0] == '>' ? 1 : 2), column);
+      return true;
+    }
+  }
   return false;
 }
 
@@ -101,14 +124,19 @@ void Locate(CheckLine& l, const std::string& folder) {
   if (std::regex_search(l.message, m, parserAt)) {
     l.line = std::stoi(m[1]);
     l.column = std::stoi(m[2]);
-  } else if (!l.file.empty() && std::regex_search(l.message, m, indexed)) {
+  } else if (l.file.empty()) {
+    return;
+  } else if (std::regex_search(l.message, m, indexed)) {
     LocateElement(folder + "/" + l.file, m[1], std::stoi(m[2]), m[3], l.line, l.column);
+  } else {
+    LocateQuotedValue(l.message, l.file, folder + "/" + l.file, l.line, l.column);
   }
 }
 
 // A summary value as JSON: whole numbers bare, everything else a string.
 std::string JsonValue(const std::string& v) {
-  const bool number = !v.empty() && v.size() < 10 && std::all_of(v.begin(), v.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+  const bool number = !v.empty() && v.size() < 10 &&
+                      std::all_of(v.begin(), v.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
   return number ? v : eng::JsonQuote(v);
 }
 

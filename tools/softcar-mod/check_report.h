@@ -5,8 +5,9 @@
 // The mod log's messages are the game's own, so the file is found in the text: the longest name of a
 // file in the mod folder (or a quoted name with a mod file's extension) that stands as a word. A parser
 // message gives "Line N, position M."; a message naming an element by its index ("<edge> 12 in
-// <edges> in body.qmpfrm") is looked up in that file for the element's line and column. A line logged
-// again is reported once, with its count.
+// <edges> in body.qmpfrm") is looked up in that file for the element's line and column, and one that
+// quotes a value ("Not found vertex with id "9999"") for the first place the file holds that value.
+// A line logged again is reported once, with its count.
 #pragma once
 
 #include <string>
