@@ -12,7 +12,10 @@
 // reversed so the winding survives the mirror. Arrays are not welded: three vertices per triangle.
 //
 // A malformed file makes LoadFile throw DaeLoader2::Error (callers log "Error in load mesh: " + what());
-// a missing file returns null after a red "File not found: " line in the mod log.
+// a missing file returns null after a red "File not found: " line in the mod log, a file that is not
+// well-formed XML after a red line with the parser's message, line and position. Mistakes that still
+// read (faces in polylists, no normals, a texture that does not load, two nodes with one name) are red
+// or orange lines naming the file (Problems()).
 #pragma once
 
 #include <mutex>
@@ -85,7 +88,7 @@ class DaeLoader2 {
 
   // Reads `daeName` from `folder`. On success `mats` receives every material of the file in the order
   // of its "material" elements and the root object is returned. Null when the file is missing or the
-  // queue was closed. Throws Error for a malformed file.
+  // queue was closed or the XML is not well-formed. Throws Error for a malformed file.
   static eng::GameObject* LoadFile(FolderPath& folderPath, const std::string& daeName,
                                    std::vector<eng::MaterialPtr>& mats, bool isMap,
                                    eng::MainThreadQueue* queue = nullptr);

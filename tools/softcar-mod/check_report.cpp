@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <regex>
 #include <sstream>
 
@@ -19,10 +18,10 @@ namespace {
 
 bool WordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }
 
-// Whether `name` stands in `text` as a word (not inside a longer name).
+// Whether `name` stands in `text` as a word (not inside a longer name; a sentence's full stop may follow).
 bool StandsIn(const std::string& text, const std::string& name) {
   for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
-    const bool before = at == 0 || !WordChar(text[at - 1]) || text[at - 1] == '.';
+    const bool before = at == 0 || !WordChar(text[at - 1]);
     const size_t end = at + name.size();
     const bool after = end == text.size() || !WordChar(text[end]) || (text[end] == '.' && end + 1 == text.size());
     if (before && after) return true;
