@@ -2,7 +2,7 @@
 
 #include "app/level_telemetry.h"
 #include "app/level_ui.h"
-#include "app/mod_hot_reload.h"
+#include "app/mod_authoring.h"
 
 #include "carmods/soft_body_model_loader.h"
 #include "engine/audio/audio_listener.h"
@@ -163,7 +163,7 @@ void BuildMapLevel(eng::World& w, const Options& o) {
   w.CreateObject("TimeSpeedController")->AddComponent<TimeSpeedController>();
   BuildLevelUi(w, input);
   w.CreateObject("Telemetry")->AddComponent<LevelTelemetry>();
-  w.CreateObject("ModHotReload")->AddComponent<ModHotReload>();
+  AddModAuthoringTools(w, carLoader);
 
   // The map mod: loaded by the level start into the placeholders' place.
   eng::GameObject* mapObj = w.CreateObject("MapModLoader");
