@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
+#include "engine/core/telemetry.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/render/line_renderer.h"
@@ -127,10 +128,23 @@ void SoftBodyPhysicDebug::DestroyLayers() {
   }
 }
 
+void SoftBodyPhysicDebug::Publish() const {
+  if (!eng::Telemetry::enabled()) return;
+  eng::Telemetry::Set("frame_view", IsDebugSpringsLines ? static_cast<int>(mode) : 0);
+  eng::Telemetry::Set("frame_view_springs", counts_.springs);
+  eng::Telemetry::Set("frame_view_dented", counts_.dented);
+  eng::Telemetry::Set("frame_view_broken", counts_.broken);
+  eng::Telemetry::Set("frame_view_vertices", counts_.vertices);
+  eng::Telemetry::Set("frame_view_contacts", counts_.contacts);
+  eng::Telemetry::Set("frame_view_markers", counts_.markers);
+}
+
 void SoftBodyPhysicDebug::LateUpdate() {
   const bool exist = springs_.get() != nullptr;
+  counts_ = Counts{};
   if (!IsDebugSpringsLines) {
     if (exist) DestroyLayers();
+    Publish();
     return;
   }
   if (!exist) CreateLayers();
@@ -140,10 +154,12 @@ void SoftBodyPhysicDebug::LateUpdate() {
                      pbd->solver.vertexCount() == static_cast<int>(driver->verticesArray.size());
   for (eng::LineRenderer* lr : {springs_.get(), vertices_.get(), contacts_.get(), markers_.get()})
     if (lr) Begin(*lr, 0);
-  if (!ready) return;
-  FillSprings();
-  FillVertices();
-  FillMarkers();
+  if (ready) {
+    FillSprings();
+    FillVertices();
+    FillMarkers();
+  }
+  Publish();
 }
 
 void SoftBodyPhysicDebug::FillSprings() {
@@ -163,13 +179,16 @@ void SoftBodyPhysicDebug::FillSprings() {
     const bool broken = cold.breakGroup >= 0 && cold.breakGroup < static_cast<int>(s.breakGroupBroken.size()) &&
                         s.breakGroupBroken[cold.breakGroup];
     Color c;
+    ++counts_.springs;
     if (broken) {
+      ++counts_.broken;
       c = kBroken;
     } else if (mode == Mode::BreakGroups) {
       c = cold.breakGroup >= 0 ? GroupColor(cold.breakGroup) : kNoGroup;
     } else {
       const float rest = s.RestLength(i);
       const bool dented = cold.startLength > 0 && std::abs(rest - cold.startLength) > 0.01f * cold.startLength;
+      counts_.dented += dented;
       c = dented ? kDented : rest > 0 ? StrainColor((glm::length(pb - pa) - rest) / rest) : kNoGroup;
     }
     Segment(lr, pa, pb, c, c);
@@ -187,11 +206,15 @@ void SoftBodyPhysicDebug::FillVertices() {
   const Color white(1, 1, 1, 0.8f), cyan(0.1f, 1, 1, 1);
   for (int i = 0; i < n; ++i) {
     const Vec3 p = Published(driver, i);
-    if (s.IsWithCollision[i] && s.MaterialType[i] == 0) Cross(cross, p, 0.02f, white);
+    if (s.IsWithCollision[i] && s.MaterialType[i] == 0) {
+      Cross(cross, p, 0.02f, white);
+      ++counts_.vertices;
+    }
     if (s.MaterialType[i] == 1 && s.IsNowCollided[i]) {
       const Vec3 normal = s.NowCollidedSurfaceNormal[i];
       const float l = glm::length(normal);
       if (l > 1e-9f) Segment(contact, p, p + normal * (0.3f / l), cyan, cyan);
+      ++counts_.contacts;
     }
   }
 }
@@ -203,6 +226,7 @@ void SoftBodyPhysicDebug::FillMarkers() {
   if (markers) markers(markerScratch_);
   Begin(lr, markerScratch_.size() * 3 + 6 * 3);
   const Color red(1, 0.2f, 0.2f, 1), green(0.2f, 1, 0.2f, 1), blue(0.3f, 0.5f, 1, 1), magenta(1, 0.2f, 1, 1);
+  counts_.markers = static_cast<int>(markerScratch_.size());
   for (const eng::Transform* t : markerScratch_) {
     const Vec3 p = t->position();
     Segment(lr, p, p + t->right() * 0.15f, red, red);
@@ -212,6 +236,8 @@ void SoftBodyPhysicDebug::FillMarkers() {
   for (int id : {C::cameraTargetVertexID, C::reflectionsVertexID, C::orientationCenterVertexID, C::orientationFrontVertexID,
                  C::orientationUpVertexID, C::engineSoundVertexID}) {
     const int v = driver.UsableID(id);
-    if (v >= 0) Cross(lr, Published(driver, v), 0.08f, magenta);
+    if (v < 0) continue;
+    Cross(lr, Published(driver, v), 0.08f, magenta);
+    ++counts_.markers;
   }
 }

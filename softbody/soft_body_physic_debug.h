@@ -47,6 +47,13 @@ class SoftBodyPhysicDebug : public eng::Component {
   void Update() override;
   void LateUpdate() override;
 
+  // What the view drew in the last frame (all 0 while off); also written to the telemetry as
+  // "frame_view" (0 off, 1 strain, 2 break groups) and "frame_view_" + each name.
+  struct Counts {
+    int springs = 0, dented = 0, broken = 0, vertices = 0, contacts = 0, markers = 0;
+  };
+  const Counts& counts() const { return counts_; }
+
   // The layers while the view is on, null otherwise.
   eng::LineRenderer* springsLayer() const { return springs_.get(); }
   eng::LineRenderer* verticesLayer() const { return vertices_.get(); }
@@ -59,7 +66,9 @@ class SoftBodyPhysicDebug : public eng::Component {
   void FillSprings();
   void FillVertices();
   void FillMarkers();
+  void Publish() const;
 
   eng::Handle<eng::LineRenderer> springs_, vertices_, contacts_, markers_;
   std::vector<eng::Transform*> markerScratch_;
+  Counts counts_;
 };

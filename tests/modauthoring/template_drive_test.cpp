@@ -129,6 +129,35 @@ TEST(TemplateMods, TemplateCarDrivesZeroToFiftyOnTheTemplateMap) {
   EXPECT_EQ(log.find("color=red"), std::string::npos) << log;
 }
 
+// The frame view on the template car: F3 at 1 s, full throttle into the map's north wall, F3 again at
+// 14 s and 15 s. The view's counts come with the telemetry.
+TEST(TemplateMods, FrameViewShowsTheFrameTheContactsAndTheDentsOfACrash) {
+  TemplateData d("frameview");
+  ASSERT_GE(d.carId, 0);
+  EXPECT_EQ(testsupport::RunSoftcar(d.args(d.script("0.5 key_down W\n1.0 key_tap F3\n12 key_up W\n14 key_tap F3\n"
+                                                    "15 key_tap F3\n"),
+                                           16)),
+            0);
+  auto at = [&](double t) {
+    for (const std::string& l : testsupport::ReadLines(d.telemetry()))
+      if (Number(l, "t") >= t - 1e-6) return l;
+    return std::string();
+  };
+  const std::string off = at(0.5), resting = at(1.5), crashed = at(13.5), groups = at(14.5), offAgain = at(15.5);
+  EXPECT_EQ(Number(off, "frame_view"), 0);
+  EXPECT_EQ(Number(resting, "frame_view"), 1);
+  EXPECT_GT(Number(resting, "frame_view_springs"), 1000);
+  EXPECT_GT(Number(resting, "frame_view_vertices"), 100);
+  EXPECT_GT(Number(resting, "frame_view_contacts"), 4) << "every tyre touches the ground";
+  EXPECT_GE(Number(resting, "frame_view_markers"), 16) << "lamps, camera points, exhaust and special vertices";
+  EXPECT_EQ(Number(resting, "frame_view_dented"), 0);
+  EXPECT_GT(Number(crashed, "frame_view_dented"), 10) << "the crash dents the front";
+  EXPECT_EQ(Number(groups, "frame_view"), 2);
+  EXPECT_EQ(Number(groups, "frame_view_springs"), Number(resting, "frame_view_springs"));
+  EXPECT_EQ(Number(offAgain, "frame_view"), 0);
+  EXPECT_EQ(Number(offAgain, "frame_view_springs"), 0);
+}
+
 // Full throttle from 0.5 s; F5 at 5 s. The game runs in the background, and once it has driven 2 s it
 // is stopped while parameters.xml gets its new torque, so the file changes before the key press.
 TEST(TemplateMods, HotReloadTakesTheNewTorqueAndKeepsThePlace) {
