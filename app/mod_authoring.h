@@ -1,5 +1,5 @@
-// The map level's tools for mod authors: the frame view (F3, SoftBodyPhysicDebug) and hot reload (F5,
-// ModHotReload), on objects of their own.
+// The map level's tools for mod authors, on objects of their own: the frame view (F3 and a pause-menu
+// button, SoftBodyPhysicDebug) and hot reload (F5, ModHotReload).
 #pragma once
 
 #include "engine/core/world.h"
