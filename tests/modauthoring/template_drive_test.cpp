@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -111,6 +112,37 @@ double SpeedAt(const std::vector<Sample>& run, double t) {
   return NAN;
 }
 
+
+// Runs the game with full throttle from 0.5 s and F5 at 5 s, in the background; once it has driven
+// 2.5 s it is stopped, `edit` changes the mod's files, and it goes on, so the files change before the
+// key press whatever the machine's speed.
+void RunWithEditBeforeKeyPress(const TemplateData& d, const std::function<void()>& edit) {
+  const std::string cmd = "exec " + std::string(SOFTCAR_BIN_DIR) + "/softcar " +
+                          d.args(d.script("0.5 key_down W\n5.0 key_tap F5\n"), 8) + " >/dev/null 2>&1";
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  double stoppedAt = -1;
+  for (int i = 0; i < 30000 && stoppedAt < 0; ++i) {
+    const auto run = ReadTelemetry(d.telemetry());
+    if (!run.empty() && run.back().t >= 2.5) {
+      kill(pid, SIGSTOP);
+      stoppedAt = ReadTelemetry(d.telemetry()).back().t;
+      edit();
+      kill(pid, SIGCONT);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_GE(stoppedAt, 0);
+  ASSERT_LT(stoppedAt, 4.5) << "the game ran past the key press before the files changed";
+}
+
 }  // namespace
 
 TEST(TemplateMods, TemplateCarDrivesZeroToFiftyOnTheTemplateMap) {
@@ -177,30 +209,7 @@ TEST(TemplateMods, HotReloadTakesTheNewTorqueAndKeepsThePlace) {
     const double torque = std::strtod(original.c_str() + at + 8, nullptr);
     const std::string changed = original.substr(0, at + 8) + std::to_string(torque * c.torqueFactor) +
                                 original.substr(original.find('"', at + 8));
-    const std::string cmd = "exec " + std::string(SOFTCAR_BIN_DIR) + "/softcar " +
-                            d.args(d.script("0.5 key_down W\n5.0 key_tap F5\n"), 8) + " >/dev/null 2>&1";
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    double stoppedAt = -1;
-    for (int i = 0; i < 30000 && stoppedAt < 0; ++i) {
-      const auto run = ReadTelemetry(d.telemetry());
-      if (!run.empty() && run.back().t >= 2.5) {
-        kill(pid, SIGSTOP);
-        stoppedAt = ReadTelemetry(d.telemetry()).back().t;
-        std::ofstream(params) << changed;
-        kill(pid, SIGCONT);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    ASSERT_GE(stoppedAt, 0);
-    ASSERT_LT(stoppedAt, 4.5) << "the game ran past the key press before the file changed";
+    RunWithEditBeforeKeyPress(d, [&] { std::ofstream(params) << changed; });
 
     const auto run = ReadTelemetry(d.telemetry());
     const double before = SpeedAt(run, 2.5), after = SpeedAt(run, 7.0);
@@ -217,4 +226,23 @@ TEST(TemplateMods, HotReloadTakesTheNewTorqueAndKeepsThePlace) {
     const std::string log = ReadFile(d.data() + "/softcar.log");
     EXPECT_NE(log.find("Hot reload: car"), std::string::npos);
   }
+}
+
+// A changed map file: F5 rebuilds the map as well, and the car comes back standing on the new ground.
+TEST(TemplateMods, HotReloadRebuildsAChangedMap) {
+  TemplateData d("mapreload");
+  ASSERT_GE(d.mapId, 0);
+  const std::string params = d.data() + "/Mods/Maps/TemplateMap/parameters.xml";
+  RunWithEditBeforeKeyPress(d, [&] { std::ofstream(params, std::ios::app) << "<!-- edited -->\n"; });
+  const std::string log = ReadFile(d.data() + "/softcar.log");
+  EXPECT_NE(log.find("Hot reload: map and car"), std::string::npos);
+  size_t mapLoads = 0;
+  for (size_t at = log.find("Load map mod from"); at != std::string::npos; at = log.find("Load map mod from", at + 1))
+    ++mapLoads;
+  EXPECT_EQ(mapLoads, 2u);
+  EXPECT_EQ(log.find("color=red"), std::string::npos) << log;
+  const auto run = ReadTelemetry(d.telemetry());
+  ASSERT_FALSE(run.empty());
+  EXPECT_GT(run.back().t, 7.9);
+  EXPECT_GT(run.back().speed, 20) << "it drives off again on the rebuilt ground";
 }
