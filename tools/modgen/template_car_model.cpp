@@ -35,7 +35,8 @@ class BodyBuilder {
   }
 
   // A face from `o` spanning `du` and `dv`, facing `outward`, cut into cells; the cells inside the
-  // window are glass on the window's own object, the rest `material` on the shell.
+  // window are glass on the window's own object, the rest `material` on the shell, lined on the inside
+  // (faces are one-sided) so the cabin view sees walls.
   void Face(const V3& o, const V3& du, const V3& dv, const V3& outward, const std::string& material,
             const Window* window = nullptr) {
     const double lu = glm::length(du), lv = glm::length(dv);
@@ -52,8 +53,10 @@ class BodyBuilder {
         const bool glass = window && uc > window->u0 && uc < window->u1 && vc > window->v0 && vc < window->v1;
         SubMesh& s = glass ? node(window->node).Sub("glass") : node("body_shell").Sub(material);
         auto at = [&](double u, double v) { return o + eu * u + ev * v; };
-        AddQuad(s, at(us[i], vs[j]), at(us[i + 1], vs[j]), at(us[i + 1], vs[j + 1]), at(us[i], vs[j + 1]), outward,
-                {us[i] / 2, vs[j] / 2}, {us[i + 1] / 2, vs[j + 1] / 2});
+        const V3 a = at(us[i], vs[j]), b = at(us[i + 1], vs[j]), c = at(us[i + 1], vs[j + 1]), d = at(us[i], vs[j + 1]);
+        const V2 uv0(us[i] / 2, vs[j] / 2), uv1(us[i + 1] / 2, vs[j + 1] / 2);
+        AddQuad(s, a, b, c, d, outward, uv0, uv1);
+        if (!glass) AddQuad(node("body_shell").Sub("interior"), a, b, c, d, -outward, uv0, uv1);
       }
   }
 
