@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -47,6 +48,12 @@ std::vector<Sample> ReadTelemetry(const std::string& path) {
   return out;
 }
 
+// Game time of the last telemetry line, loaded or not (-1: none yet).
+double LastTime(const std::string& path) {
+  const auto lines = testsupport::ReadLines(path);
+  return lines.empty() || lines.back().back() != '}' ? -1 : Number(lines.back(), "t");
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path);
   std::stringstream ss;
@@ -57,7 +64,8 @@ std::string ReadFile(const std::string& path) {
 // A data directory with the template car and map installed, and their catalogue ids.
 class TemplateData {
  public:
-  explicit TemplateData(const std::string& name)
+  // `mapSize`: the template map's side; its north wall is 0.75 of it ahead of the car.
+  explicit TemplateData(const std::string& name, double mapSize = 200)
       : dir_(fs::temp_directory_path() / ("softcar-template-" + std::to_string(::getpid()) + "-" + name)) {
     fs::remove_all(dir_);
     std::string error;
@@ -65,6 +73,7 @@ class TemplateData {
     car.title = "TemplateCar";
     modgen::MapTemplate map;
     map.title = "TemplateMap";
+    map.size = mapSize;
     EXPECT_TRUE(modgen::WriteFileSet(modgen::BuildTemplateCar(car), carDir(), error)) << error;
     EXPECT_TRUE(modgen::WriteFileSet(modgen::BuildTemplateMap(map), (dir_ / "data/Mods/Maps/TemplateMap").string(),
                                      error))
@@ -113,24 +122,26 @@ double SpeedAt(const std::vector<Sample>& run, double t) {
 }
 
 
-// Runs the game with full throttle from 0.5 s and F5 at 5 s, in the background; once it has driven
-// 2.5 s it is stopped, `edit` changes the mod's files, and it goes on, so the files change before the
-// key press whatever the machine's speed.
-void RunWithEditBeforeKeyPress(const TemplateData& d, const std::function<void()>& edit) {
+// Runs the game with full throttle from 0.5 s and F5 at kKeyAt s, in the background; once it has
+// driven 2.5 s it is stopped, `edit` changes the mod's files, and it goes on. False when the game ran
+// past the key press before it could be stopped (the caller sets the files up again and retries).
+constexpr double kKeyAt = 8, kRunSeconds = 11;
+bool RunWithEditBeforeKeyPress(const TemplateData& d, const std::function<void()>& edit) {
   const std::string cmd = "exec " + std::string(SOFTCAR_BIN_DIR) + "/softcar " +
-                          d.args(d.script("0.5 key_down W\n5.0 key_tap F5\n"), 8) + " >/dev/null 2>&1";
+                          d.args(d.script("0.5 key_down W\n" + std::to_string(kKeyAt) + " key_tap F5\n"), kRunSeconds) +
+                          " >/dev/null 2>&1";
+  std::remove(d.telemetry().c_str());
   const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
+  if (pid < 0) return false;
   if (pid == 0) {
     execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   double stoppedAt = -1;
   for (int i = 0; i < 30000 && stoppedAt < 0; ++i) {
-    const auto run = ReadTelemetry(d.telemetry());
-    if (!run.empty() && run.back().t >= 2.5) {
+    if (LastTime(d.telemetry()) >= 2.5) {
       kill(pid, SIGSTOP);
-      stoppedAt = ReadTelemetry(d.telemetry()).back().t;
+      stoppedAt = LastTime(d.telemetry());
       edit();
       kill(pid, SIGCONT);
     }
@@ -138,9 +149,18 @@ void RunWithEditBeforeKeyPress(const TemplateData& d, const std::function<void()
   }
   int status = 0;
   waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  ASSERT_GE(stoppedAt, 0);
-  ASSERT_LT(stoppedAt, 4.5) << "the game ran past the key press before the files changed";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  return stoppedAt >= 0 && stoppedAt < kKeyAt - 0.5;
+}
+
+// Up to three runs until one changes the files in time; `setUp` writes the files the run starts from.
+void RunEditedInTime(const TemplateData& d, const std::function<void()>& setUp, const std::function<void()>& edit) {
+  bool inTime = false;
+  for (int attempt = 0; attempt < 3 && !inTime; ++attempt) {
+    setUp();
+    inTime = RunWithEditBeforeKeyPress(d, edit);
+  }
+  ASSERT_TRUE(inTime) << "the game ran past the key press before the files changed";
 }
 
 }  // namespace
@@ -190,8 +210,7 @@ TEST(TemplateMods, FrameViewShowsTheFrameTheContactsAndTheDentsOfACrash) {
   EXPECT_EQ(Number(offAgain, "frame_view_springs"), 0);
 }
 
-// Full throttle from 0.5 s; F5 at 5 s. The game runs in the background, and once it has driven 2 s it
-// is stopped while parameters.xml gets its new torque, so the file changes before the key press.
+// Full throttle from 0.5 s; F5 at kKeyAt s after parameters.xml got its new torque.
 TEST(TemplateMods, HotReloadTakesTheNewTorqueAndKeepsThePlace) {
   struct Case {
     double torqueFactor;
@@ -200,7 +219,7 @@ TEST(TemplateMods, HotReloadTakesTheNewTorqueAndKeepsThePlace) {
     double minRatio, maxRatio;
   } cases[] = {{1.0, 0.75, 1.1}, {0.2, 0.0, 0.45}};
   for (const Case& c : cases) {
-    TemplateData d("reload");
+    TemplateData d("reload", 400);
     ASSERT_GE(d.carId, 0);
     const std::string params = d.carDir() + "/parameters.xml";
     const std::string original = ReadFile(params);
@@ -209,18 +228,18 @@ TEST(TemplateMods, HotReloadTakesTheNewTorqueAndKeepsThePlace) {
     const double torque = std::strtod(original.c_str() + at + 8, nullptr);
     const std::string changed = original.substr(0, at + 8) + std::to_string(torque * c.torqueFactor) +
                                 original.substr(original.find('"', at + 8));
-    RunWithEditBeforeKeyPress(d, [&] { std::ofstream(params) << changed; });
+    RunEditedInTime(d, [&] { std::ofstream(params) << original; }, [&] { std::ofstream(params) << changed; });
 
     const auto run = ReadTelemetry(d.telemetry());
-    const double before = SpeedAt(run, 2.5), after = SpeedAt(run, 7.0);
+    const double before = SpeedAt(run, 2.5), after = SpeedAt(run, kKeyAt + 2);
     RecordProperty("speed_ratio_" + std::to_string(c.torqueFactor), std::to_string(after / before));
     EXPECT_GE(after / before, c.minRatio) << before << " " << after;
     EXPECT_LE(after / before, c.maxRatio) << before << " " << after;
     // The car comes back where it was at the key press, not at the spawn point.
     double zPress = NAN, zReloaded = NAN;
     for (const Sample& s : run) {
-      if (s.t <= 5.0) zPress = s.z;
-      if (std::isnan(zReloaded) && s.t > 5.05) zReloaded = s.z;
+      if (s.t <= kKeyAt) zPress = s.z;
+      if (std::isnan(zReloaded) && s.t > kKeyAt + 0.05) zReloaded = s.z;
     }
     EXPECT_NEAR(zReloaded, zPress, 2.0);
     const std::string log = ReadFile(d.data() + "/softcar.log");
@@ -230,10 +249,12 @@ TEST(TemplateMods, HotReloadTakesTheNewTorqueAndKeepsThePlace) {
 
 // A changed map file: F5 rebuilds the map as well, and the car comes back standing on the new ground.
 TEST(TemplateMods, HotReloadRebuildsAChangedMap) {
-  TemplateData d("mapreload");
+  TemplateData d("mapreload", 400);
   ASSERT_GE(d.mapId, 0);
   const std::string params = d.data() + "/Mods/Maps/TemplateMap/parameters.xml";
-  RunWithEditBeforeKeyPress(d, [&] { std::ofstream(params, std::ios::app) << "<!-- edited -->\n"; });
+  const std::string original = ReadFile(params);
+  RunEditedInTime(d, [&] { std::ofstream(params) << original; },
+                  [&] { std::ofstream(params, std::ios::app) << "<!-- edited -->\n"; });
   const std::string log = ReadFile(d.data() + "/softcar.log");
   EXPECT_NE(log.find("Hot reload: map and car"), std::string::npos);
   size_t mapLoads = 0;
@@ -243,6 +264,23 @@ TEST(TemplateMods, HotReloadRebuildsAChangedMap) {
   EXPECT_EQ(log.find("color=red"), std::string::npos) << log;
   const auto run = ReadTelemetry(d.telemetry());
   ASSERT_FALSE(run.empty());
-  EXPECT_GT(run.back().t, 7.9);
+  EXPECT_GT(run.back().t, kRunSeconds - 0.1);
   EXPECT_GT(run.back().speed, 20) << "it drives off again on the rebuilt ground";
+}
+
+// The author's loop: a car that did not load (here: no body parts) loads once its file is mended and
+// F5 is pressed, at the level's start pose as there was no car to take a pose from.
+TEST(TemplateMods, HotReloadLoadsACarThatFailedBefore) {
+  TemplateData d("mended", 400);
+  ASSERT_GE(d.carId, 0);
+  const std::string params = d.carDir() + "/parameters.xml";
+  const std::string good = ReadFile(params);
+  std::string broken = good;
+  for (const char* tag : {"<body_parts>", "</body_parts>"}) broken.replace(broken.find(tag), std::strlen(tag), "<!---->");
+  RunEditedInTime(d, [&] { std::ofstream(params) << broken; }, [&] { std::ofstream(params) << good; });
+  const auto run = ReadTelemetry(d.telemetry());
+  ASSERT_FALSE(run.empty()) << "never loaded";
+  EXPECT_GT(run.front().t, kKeyAt) << "loaded before the key press";
+  EXPECT_GT(run.back().speed, 20);
+  EXPECT_NE(ReadFile(d.data() + "/softcar.log").find("Hot reload: car"), std::string::npos);
 }
