@@ -150,7 +150,9 @@ void SoftBodyPhysicDebug::LateUpdate() {
   if (!exist) CreateLayers();
   C* driver = C::Instance;
   SoftBodyPBDController* pbd = SoftBodyPBDController::Instance;
-  const bool ready = driver && pbd && !driver->verticesArray.empty() &&
+  // While a car loads its task fills the driver's lists: the view draws nothing then.
+  const bool loaded = C::carLoaded && C::carLoaded->load();
+  const bool ready = loaded && driver && pbd && !driver->verticesArray.empty() &&
                      pbd->solver.vertexCount() == static_cast<int>(driver->verticesArray.size());
   for (eng::LineRenderer* lr : {springs_.get(), vertices_.get(), contacts_.get(), markers_.get()})
     if (lr) Begin(*lr, 0);
