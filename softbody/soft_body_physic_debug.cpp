@@ -235,8 +235,8 @@ void SoftBodyPhysicDebug::FillMarkers() {
     Segment(lr, p, p + t->up() * 0.15f, green, green);
     Segment(lr, p, p + t->forward() * 0.15f, blue, blue);
   }
-  for (int id : {C::cameraTargetVertexID, C::reflectionsVertexID, C::orientationCenterVertexID, C::orientationFrontVertexID,
-                 C::orientationUpVertexID, C::engineSoundVertexID}) {
+  for (int id : {C::cameraTargetVertexID, C::reflectionsVertexID, C::orientationCenterVertexID,
+                 C::orientationFrontVertexID, C::orientationUpVertexID, C::engineSoundVertexID}) {
     const int v = driver.UsableID(id);
     if (v < 0) continue;
     Cross(lr, Published(driver, v), 0.08f, magenta);

@@ -68,7 +68,8 @@ void LineRenderer::BuildSegments(const Vec3& cameraPos, Mesh& out) const {
     const float l = glm::length(side);
     side = l > 1e-20f ? side * (half / l) : Vec3(0);  // a point or a line seen end-on: nothing to draw
     pos[4 * i] = a - side, pos[4 * i + 1] = a + side, pos[4 * i + 2] = b - side, pos[4 * i + 3] = b + side;
-    const Color ca = perPosition ? positionColors_[2 * i] : startColor, cb = perPosition ? positionColors_[2 * i + 1] : endColor;
+    const Color ca = perPosition ? positionColors_[2 * i] : startColor;
+    const Color cb = perPosition ? positionColors_[2 * i + 1] : endColor;
     col[4 * i] = col[4 * i + 1] = ca;
     col[4 * i + 2] = col[4 * i + 3] = cb;
     uv[4 * i] = {0, 0}, uv[4 * i + 1] = {0, 1}, uv[4 * i + 2] = {1, 0}, uv[4 * i + 3] = {1, 1};

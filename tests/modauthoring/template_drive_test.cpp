@@ -276,7 +276,8 @@ TEST(TemplateMods, HotReloadLoadsACarThatFailedBefore) {
   const std::string params = d.carDir() + "/parameters.xml";
   const std::string good = ReadFile(params);
   std::string broken = good;
-  for (const char* tag : {"<body_parts>", "</body_parts>"}) broken.replace(broken.find(tag), std::strlen(tag), "<!---->");
+  for (const char* tag : {"<body_parts>", "</body_parts>"})
+    broken.replace(broken.find(tag), std::strlen(tag), "<!---->");
   RunEditedInTime(d, [&] { std::ofstream(params) << broken; }, [&] { std::ofstream(params) << good; });
   const auto run = ReadTelemetry(d.telemetry());
   ASSERT_FALSE(run.empty()) << "never loaded";

@@ -26,7 +26,10 @@ std::string WriteCarParameters(const CarParameters& p) {
       .Attr("gear_main_multiplier", 1.0, 2)
       .Attr("rpm_upshift", 4000.0, 0)
       .Attr("rpm_downshift", 2000.0, 0);
-  root.Add("fuel").Attr("max_fuel_level", 45.0, 1).Attr("level_for_low_level_light", 6.0, 1).Attr("fuel_consumption", 10.0, 1);
+  root.Add("fuel")
+      .Attr("max_fuel_level", 45.0, 1)
+      .Attr("level_for_low_level_light", 6.0, 1)
+      .Attr("fuel_consumption", 10.0, 1);
   root.Add("brakes").Attr("brake_force", 40.0, 1).Attr("handbrake_force", 100.0, 1);
   root.Add("steering").Attr("steering_force", 35.0, 1);
   root.Add("lights_parameters").Attr("turn_signal_on_time", 0.35, 2).Attr("turn_signal_off_time", 0.35, 2);

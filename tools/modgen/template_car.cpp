@@ -33,7 +33,8 @@ Canvas Preview(const CarTemplate& t, const tmpl::BoxCar& b) {
   auto Y = [&](double y) { return oy - y * s; };
   c.FillRect(X(-b.halfLength), Y(b.roofY), X(b.halfLength), Y(tmpl::kFloorY), {0.2, 0.45, 0.3, 1});
   c.FillRect(X(-b.halfLength + 0.35), Y(b.roofY - 0.1), X(b.halfLength - 0.35), Y(b.beltY), {0.12, 0.16, 0.22, 1});
-  for (int k : {b.frontSection(), b.rearSection()}) c.FillCircle(X(b.z(k)), Y(tmpl::kAxleY), tmpl::kTireRadius * s, {0.08, 0.08, 0.08, 1});
+  for (int k : {b.frontSection(), b.rearSection()})
+    c.FillCircle(X(b.z(k)), Y(tmpl::kAxleY), tmpl::kTireRadius * s, {0.08, 0.08, 0.08, 1});
   return c;
 }
 

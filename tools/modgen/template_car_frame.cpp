@@ -122,9 +122,13 @@ NamedTyped Lamp(const std::string& name, const std::string& type, double size, V
 
 void AddSections(Frame& f, const Lattice& l, const BoxCar& b) {
   const int mid = l.nk / 2, last = l.nk - 1;
-  f.systemVertices = {{"center_camera_vertex", l.at(1, l.nj - 2, mid)}, {"center_reflections_vertex", l.at(1, l.nj - 1, mid)},
-                      {"orientation_center_vertex", l.at(1, 1, mid)},    {"orientation_front_vertex", l.at(1, 1, last)},
-                      {"orientation_up_vertex", l.at(1, l.nj - 1, mid)}, {"engine_sound_vertex", l.at(1, 1, last - 1)}};
+  const int roof = l.nj - 1;
+  f.systemVertices = {{"center_camera_vertex", l.at(1, roof - 1, mid)},
+                      {"center_reflections_vertex", l.at(1, roof, mid)},
+                      {"orientation_center_vertex", l.at(1, 1, mid)},
+                      {"orientation_front_vertex", l.at(1, 1, last)},
+                      {"orientation_up_vertex", l.at(1, roof, mid)},
+                      {"engine_sound_vertex", l.at(1, 1, last - 1)}};
   f.systemPoints = {{"exhaust_point", "exhaust"},
                     {"camera_front_point", "cam_front"},
                     {"camera_back_point", "cam_back"},
@@ -150,7 +154,8 @@ void AddSections(Frame& f, const Lattice& l, const BoxCar& b) {
   TagEdges(f, "windscreen", [&](const V3& p) { return p.z >= front && p.y >= top; });
   TagEdges(f, "rear_window", [&](const V3& p) { return p.z <= -front && p.y >= top; });
   TagEdges(f, "side_windows", [&](const V3& p) { return std::abs(p.x) >= b.halfWidth - 1e-6 && p.y >= top; });
-  f.glassGroups = {{"windscreen", {"windscreen"}}, {"rear_window", {"rear_window"}}, {"side_windows", {"side_windows"}}};
+  f.glassGroups = {
+      {"windscreen", {"windscreen"}}, {"rear_window", {"rear_window"}}, {"side_windows", {"side_windows"}}};
   const V3 tint(0.8, 0.9, 1);
   f.glassObjects = {{"glass_windshield", tint, "windscreen", {}},
                     {"glass_rear", tint, "rear_window", {}},

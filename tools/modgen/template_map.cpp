@@ -22,11 +22,11 @@ FileSet BuildTemplateMap(const MapTemplate& t) {
     for (int j = 0; j < tiles; ++j)
       m.Ground("Ground", "cells", -half + i * step, -half + j * step, -half + (i + 1) * step, -half + (j + 1) * step,
                0, 8);
-  const double wall = 1.5, h = 2;
-  for (const auto& [name, lo, hi] : {std::tuple{"Wall_North", V3(-half - wall, half, 0), V3(half + wall, half + wall, h)},
-                                     std::tuple{"Wall_South", V3(-half - wall, -half - wall, 0), V3(half + wall, -half, h)},
-                                     std::tuple{"Wall_East", V3(half, -half, 0), V3(half + wall, half, h)},
-                                     std::tuple{"Wall_West", V3(-half - wall, -half, 0), V3(-half, half, h)}})
+  const double w = 1.5, h = 2, o = half + w;  // wall thickness and height; outer edge
+  for (const auto& [name, lo, hi] : {std::tuple{"Wall_North", V3(-o, half, 0), V3(o, o, h)},
+                                     std::tuple{"Wall_South", V3(-o, -o, 0), V3(o, -half, h)},
+                                     std::tuple{"Wall_East", V3(half, -half, 0), V3(o, half, h)},
+                                     std::tuple{"Wall_West", V3(-o, -half, 0), V3(-half, half, h)}})
     m.Box(name, "wall", lo, hi, 8);
   m.Marker("SpawnPoint", {0, -half / 2, 0.02}, SpawnMarkerRotation(0));
   m.Marker("Sun", {0, 0, 100}, SunMarkerRotation(20, 55));
