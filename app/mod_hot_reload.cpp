@@ -104,6 +104,8 @@ void ModHotReload::ReloadCarAt(const eng::Vec3& p, const eng::Quat& q) {
   SoftBodyModelLoader* car = SoftBodyModelLoader::Instance;
   const int slot = control::currentCarNumber;
   if (!car || !spawn::Instance || slot < 0 || slot >= static_cast<int>(control::carsIDList.size())) return;
+  // A car load started meanwhile (the pause menu's car list, while the map reloaded) has the car.
+  if (car->loading()) return;
   car->lastFolder = nullptr;  // read everything again rather than reset the frame
   spawn::Instance->RespawnCarAt(control::carsIDList[slot], p, q);
 }
