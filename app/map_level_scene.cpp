@@ -2,6 +2,7 @@
 
 #include "app/level_telemetry.h"
 #include "app/level_ui.h"
+#include "app/mod_authoring.h"
 
 #include "carmods/soft_body_model_loader.h"
 #include "engine/audio/audio_listener.h"
@@ -164,6 +165,7 @@ void BuildMapLevel(eng::World& w, const Options& o) {
   BuildLevelUi(w, input);
   carLoader->onLoadFailed = [&w] { ShowLogPanel(w); };
   w.CreateObject("Telemetry")->AddComponent<LevelTelemetry>();
+  AddModAuthoringTools(w, carLoader);
 
   // The map mod: loaded by the level start into the placeholders' place.
   eng::GameObject* mapObj = w.CreateObject("MapModLoader");

@@ -86,25 +86,37 @@ void spawn::RespawnCarDefaultPosition(int selectedCarID) {
   LoadInto(selectedCarID, pos, rot);
 }
 
-void spawn::RespawnCarHere(int selectedCarID) {
+bool spawn::PoseHere(Vec3& p, Quat& q, float lift) {
+  p = loader.defaultSpawnPosition ? loader.defaultSpawnPosition() : transform()->position();
+  q = loader.defaultSpawnRotation ? loader.defaultSpawnRotation() : transform()->rotation();
+  eng::Transform* c = CamCar::Instance ? CamCar::Instance->Car() : nullptr;
+  if (!c) return false;
+  c->Rotate(Vec3(-90, 0, 0));
+  const Vec3 point = c->TransformPoint(-_offsetFromSpawnPoint);
+  c->Rotate(Vec3(90, 0, 0));
+  const Vec3 e = c->localEulerAngles();
+  c->SetLocalRotation(eng::Euler(0, e.y, 0));
+  c->Rotate(Vec3(-90, 0, 0));
+  p = point + Vec3(0, lift, 0);
+  q = eng::Euler(c->eulerAngles());
+  return true;
+}
+
+void spawn::RespawnCarAt(int selectedCarID, const Vec3& p, const Quat& q) {
   const int slot = control::currentCarNumber;
   if (slot < 0 || slot >= static_cast<int>(control::carsPositionList.size())) return;
-  Vec3 p = loader.defaultSpawnPosition ? loader.defaultSpawnPosition() : transform()->position();
-  Quat q = loader.defaultSpawnRotation ? loader.defaultSpawnRotation() : transform()->rotation();
-  eng::Transform* c = CamCar::Instance ? CamCar::Instance->Car() : nullptr;
-  if (c) {
-    c->Rotate(Vec3(-90, 0, 0));
-    const Vec3 point = c->TransformPoint(-_offsetFromSpawnPoint);
-    c->Rotate(Vec3(90, 0, 0));
-    const Vec3 e = c->localEulerAngles();
-    c->SetLocalRotation(eng::Euler(0, e.y, 0));
-    c->Rotate(Vec3(-90, 0, 0));
-    p = point + Vec3(0, 0.3f, 0);
-    q = eng::Euler(c->eulerAngles());
-  }
   control::carsPositionList[slot] = p;
   control::carsRotationList[slot] = q;
   LoadInto(selectedCarID, p, q);
+}
+
+void spawn::RespawnCarHere(int selectedCarID) {
+  const int slot = control::currentCarNumber;
+  if (slot < 0 || slot >= static_cast<int>(control::carsPositionList.size())) return;
+  Vec3 p;
+  Quat q;
+  PoseHere(p, q, 0.3f);
+  RespawnCarAt(selectedCarID, p, q);
 }
 
 void spawn::AfterLoadActions() {

@@ -44,6 +44,11 @@ class spawn : public eng::Component {
   void RespawnCar(int selectedCarID);
   void RespawnCarHere(int selectedCarID);
   void RespawnCarDefaultPosition(int selectedCarID);
+  // The pose a respawn "here" uses: the current car's position `lift` metres up, turned upright with
+  // its heading kept. Without a current car: the level's start pose, and false.
+  bool PoseHere(eng::Vec3& p, eng::Quat& q, float lift);
+  // Reloads the current slot with car `selectedCarID` at the given pose.
+  void RespawnCarAt(int selectedCarID, const eng::Vec3& p, const eng::Quat& q);
   void AfterLoadActions();
   // Paints every material named "body1"/"body2" (or with " (Instance)") in the scene.
   static void SetCarColor(eng::GameObject* car, const eng::Color& colorBody1, const eng::Color& colorBody2);

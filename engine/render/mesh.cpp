@@ -30,6 +30,12 @@ void Mesh::SetTriangles(std::vector<uint32_t> indices, int subMesh) {
   ++version_;
 }
 
+std::vector<uint32_t>& Mesh::EditTriangles(int subMesh) {
+  if (subMesh >= subMeshCount()) subMeshes_.resize(subMesh + 1);
+  ++version_;
+  return subMeshes_.at(subMesh);
+}
+
 std::vector<uint32_t> Mesh::triangles() const {
   std::vector<uint32_t> all;
   for (const auto& s : subMeshes_) all.insert(all.end(), s.begin(), s.end());

@@ -46,6 +46,12 @@ class Mesh {
   void SetTangents(std::vector<Vec4> v) { tangents_ = std::move(v); ++version_; }
   void SetColors(std::vector<Color> v) { colors_ = std::move(v); ++version_; }
   void SetUVs(std::vector<Vec2> v) { uv_ = std::move(v); ++version_; }
+  // Channels rebuilt in place every frame (debug lines): their storage is kept from frame to frame.
+  // Each call counts as a change.
+  std::vector<Vec3>& EditVertices() { ++version_; return vertices_; }
+  std::vector<Color>& EditColors() { ++version_; return colors_; }
+  std::vector<Vec2>& EditUVs() { ++version_; return uv_; }
+  std::vector<uint32_t>& EditTriangles(int subMesh);
 
   IndexFormat indexFormat = IndexFormat::UInt16;
   int subMeshCount() const { return static_cast<int>(subMeshes_.size()); }

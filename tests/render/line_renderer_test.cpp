@@ -51,5 +51,37 @@ TEST(Lines, LocalPointsFollowTheObjectAndShortLinesDrawNothing) {
   EXPECT_EQ(m.triangleCount(), 0u);
 }
 
+// A segment list: each pair its own quad in its ends' colours, rebuilt in the same storage.
+TEST(Lines, SegmentListDrawsSeparateColouredSegmentsWithoutReallocating) {
+  World world;
+  LineRenderer* lr = world.CreateObject("lines")->AddComponent<LineRenderer>();
+  lr->segments = true;
+  lr->SetWidth(0.1f);
+  lr->EditPositions() = {{0, 0, 0}, {1, 0, 0}, {5, 0, 0}, {5, 0, 2}};
+  lr->EditPositionColors() = {Color::Red(), Color::Red(), Color::Green(), Color::Blue()};
+  Mesh m;
+  lr->BuildMesh(Vec3(2, 5, 0), m);
+  ASSERT_EQ(m.vertices().size(), 8u);
+  EXPECT_EQ(m.triangleCount(), 4u);
+  EXPECT_NEAR(glm::length(m.vertices()[1] - m.vertices()[0]), 0.1f, 1e-5f);
+  EXPECT_NEAR(m.vertices()[4].x, 5, 0.06f);  // the second segment starts on its own, not at the first's end
+  EXPECT_EQ(m.colors()[2].r, 1.0f);
+  EXPECT_EQ(m.colors()[4].g, 1.0f);
+  EXPECT_EQ(m.colors()[7].b, 1.0f);
+  EXPECT_NEAR(m.bounds().max().x, 5.05f, 1e-4f);
+  const Vec3* storage = m.vertices().data();
+  const uint64_t version = m.version();
+  lr->EditPositions()[3] = Vec3(5, 0, 3);
+  lr->BuildMesh(Vec3(2, 5, 0), m);
+  EXPECT_EQ(m.vertices().data(), storage);
+  EXPECT_GT(m.version(), version);
+  EXPECT_NEAR(m.vertices()[7].z, 3, 1e-4f);
+  // Without colours per position the segments run from startColor to endColor.
+  lr->EditPositionColors().clear();
+  lr->SetColors(Color::White(), Color::Black());
+  lr->BuildMesh(Vec3(2, 5, 0), m);
+  EXPECT_EQ(m.colors()[2].r, 0.0f);
+}
+
 }  // namespace
 }  // namespace eng

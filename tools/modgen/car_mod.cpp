@@ -2,51 +2,26 @@
 // model, the textures, the preview, the palette and the engine sound.
 #include <cmath>
 
+#include "tools/modgen/car_parameters.h"
 #include "tools/modgen/car_parts.h"
 #include "tools/modgen/collada.h"
 #include "tools/modgen/mods.h"
 #include "tools/modgen/sound.h"
 #include "tools/modgen/textures.h"
-#include "tools/modgen/xml.h"
 
 namespace modgen {
 
 namespace {
 
-std::string CarParameters(const car::CarBuild& car, bool light) {
-  XmlElement root("parameters");
-  root.Add("title").Text(light ? "Example Hatchback Light" : "Example Hatchback");
-  auto& colors = root.Add("default_body_colors");
-  colors.Add("default_body_color_1").Attr("color_r", light ? 0.15 : 0.78, 3).Attr("color_g", light ? 0.35 : 0.12, 3).Attr(
-      "color_b", light ? 0.75 : 0.10, 3);
-  colors.Add("default_body_color_2").Attr("color_r", 0.16, 3).Attr("color_g", 0.16, 3).Attr("color_b", 0.17, 3);
-  root.Add("camera").Attr("default_camera_distance", 5.0, 2);
+std::string CarParametersXml(const car::CarBuild& car, bool light) {
+  CarParameters p;
+  p.title = light ? "Example Hatchback Light" : "Example Hatchback";
+  p.color1 = light ? V3(0.15, 0.35, 0.75) : V3(0.78, 0.12, 0.10);
   // Drive torque of about 1.4 x the frame's mass: 0-50 km/h in under 5 s and 70 km/h within 10 s on
   // the test ground, against the tyres' contact drag, without wheel spin.
-  root.Add("engine").Attr("torque", std::round(car.frameMass * 1.4 * 10) / 10, 1).Attr("idling", 900.0, 0);
-  root.Add("transmission")
-      .Attr("gear_reverse", 3.0, 2)
-      .AttrInt("gears_count", 5)
-      .Attr("gear_1", 3.6, 2)
-      .Attr("gear_2", 2.2, 2)
-      .Attr("gear_3", 1.4, 2)
-      .Attr("gear_4", 1.0, 2)
-      .Attr("gear_5", 0.8, 2)
-      .Attr("gear_main_multiplier", 1.0, 2)
-      .Attr("rpm_upshift", 4000.0, 0)
-      .Attr("rpm_downshift", 2000.0, 0);
-  root.Add("fuel").Attr("max_fuel_level", 45.0, 1).Attr("level_for_low_level_light", 6.0, 1).Attr("fuel_consumption", 10.0, 1);
-  root.Add("brakes").Attr("brake_force", 40.0, 1).Attr("handbrake_force", 100.0, 1);
-  root.Add("steering").Attr("steering_force", 35.0, 1);
-  root.Add("lights_parameters").Attr("turn_signal_on_time", 0.35, 2).Attr("turn_signal_off_time", 0.35, 2);
-  auto& parts = root.Add("body_parts");
-  for (const auto& p : car.parts)
-    parts.Add("body_part").Attr("mesh_file", p + ".dae").Attr("frame_file", p + ".qmpfrm").Attr("name", p);
-  root.Add("engine_sound_parameters")
-      .Attr("is_custom_engine_sound", "true")
-      .Attr("file_name", "engine_sound.wav")
-      .Attr("main_multiplier", 1.3, 2);
-  return root.Document();
+  p.torque = std::round(car.frameMass * 1.4 * 10) / 10;
+  p.parts = car.parts;
+  return WriteCarParameters(p);
 }
 
 }  // namespace
@@ -56,7 +31,7 @@ void BuildCarMod(FileSet& files, bool light) {
   car::CarBuild car = car::BuildCar(light);
   AddBytes(files, dir + "colors.png", tex::ColorPalette().Png());
   AddBytes(files, dir + "preview.png", tex::CarPreview(light).Png());
-  AddText(files, dir + "parameters.xml", CarParameters(car, light));
+  AddText(files, dir + "parameters.xml", CarParametersXml(car, light));
   AddBytes(files, dir + "body.png", tex::Body().Png());
   AddBytes(files, dir + "grille.png", tex::Grille().Png());
   AddBytes(files, dir + "grilleNormal.png", tex::GrilleNormal().Png());

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "tools/modgen/xml.h"
+
 namespace modgen {
 
 Node& MapBuilder::NodeNamed(const std::string& name) {
@@ -75,6 +77,26 @@ M3 SunMarkerRotation(double azimuthDeg, double elevationDeg) {
   // z against the light, x level, y completing a right-handed frame (towards the sky).
   const V3 z = -light, x = glm::normalize(glm::cross(V3(0, 0, 1), z)), y = glm::cross(z, x);
   return M3(x, y, z);
+}
+
+std::string FlatMapParameters(const std::string& title, const std::vector<std::string>& materials) {
+  XmlElement root("parameters");
+  root.Add("title").Text(title);
+  auto& st = root.Add("material_surface_types");
+  for (const auto& mat : materials) st.Add("material_surface_type").Attr("material", mat).Attr("type", "asphalt");
+  root.Add("objects_without_collision");
+  root.Add("invisible_objects");
+  root.Add("environment")
+      .Attr("is_sun_active", "true")
+      .Attr("sun_lighting_color_r", 1.0, 3)
+      .Attr("sun_lighting_color_g", 0.97, 3)
+      .Attr("sun_lighting_color_b", 0.9, 3)
+      .Attr("sun_intensity", 1.0, 3)
+      .Attr("is_sun_with_flare", "false")
+      .Attr("environment_lighting_intensity", 0.4, 3)
+      .Attr("is_environment_fog_active", "false");
+  root.Add("material_settings").Add("material_setting").Attr("material", materials.front()).Attr("type", "Diffuse");
+  return root.Document();
 }
 
 }  // namespace modgen

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tools/modgen/model.h"
 
@@ -42,5 +43,9 @@ M3 SpawnMarkerRotation(double headingDeg);
 // from the horizon. The light runs along the marker's -z (the loader turns the sun +90° about its
 // own x), so an unrotated marker shines straight down.
 M3 SunMarkerRotation(double azimuthDeg, double elevationDeg);
+
+// "parameters.xml" of a flat test map: every listed material asphalt, the four lists empty, a sun
+// without flare, no fog, and the first material diffuse.
+std::string FlatMapParameters(const std::string& title, const std::vector<std::string>& materials);
 
 }  // namespace modgen

@@ -5,33 +5,8 @@
 #include "tools/modgen/map_builder.h"
 #include "tools/modgen/mods.h"
 #include "tools/modgen/textures.h"
-#include "tools/modgen/xml.h"
 
 namespace modgen {
-
-namespace {
-
-std::string TestParameters() {
-  XmlElement root("parameters");
-  root.Add("title").Text("Test Ground");
-  auto& st = root.Add("material_surface_types");
-  for (const char* mat : {"cells", "wall", "obstacle"}) st.Add("material_surface_type").Attr("material", mat).Attr("type", "asphalt");
-  root.Add("objects_without_collision");
-  root.Add("invisible_objects");
-  root.Add("environment")
-      .Attr("is_sun_active", "true")
-      .Attr("sun_lighting_color_r", 1.0, 3)
-      .Attr("sun_lighting_color_g", 0.97, 3)
-      .Attr("sun_lighting_color_b", 0.9, 3)
-      .Attr("sun_intensity", 1.0, 3)
-      .Attr("is_sun_with_flare", "false")
-      .Attr("environment_lighting_intensity", 0.4, 3)
-      .Attr("is_environment_fog_active", "false");
-  root.Add("material_settings").Add("material_setting").Attr("material", "cells").Attr("type", "Diffuse");
-  return root.Document();
-}
-
-}  // namespace
 
 void BuildTestMap(FileSet& files) {
   const std::string dir = "Mods/Maps/TestMapModExample/";
@@ -62,7 +37,7 @@ void BuildTestMap(FileSet& files) {
   m.Marker("Sun", {0, 0, 100}, SunMarkerRotation(20, 55));
 
   AddText(files, dir + "map.dae", WriteCollada(m.model()));
-  AddText(files, dir + "parameters.xml", TestParameters());
+  AddText(files, dir + "parameters.xml", FlatMapParameters("Test Ground", {"cells", "wall", "obstacle"}));
   AddBytes(files, dir + "preview.png", tex::TestMapPreview().Png());
   AddBytes(files, dir + "cells.png", tex::Cells().Png());
 }

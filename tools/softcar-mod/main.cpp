@@ -7,6 +7,7 @@
 #include "tools/softcar-mod/catalogue_command.h"
 #include "tools/softcar-mod/check_command.h"
 #include "tools/softcar-mod/dae_command.h"
+#include "tools/softcar-mod/new_command.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ const Command kCommands[] = {
     {"catalogue", "DATA_DIR [--package DIR]", RunCatalogueCommand},
     {"dae", "[--car|--map] FILE", [](int c, char** v, const char*) { return RunDaeCommand(c, v); }},
     {"car", "DIR", [](int c, char** v, const char*) { return RunCarCommand(c, v); }},
+    {"new", "car|map DIR [options]", [](int c, char** v, const char*) { return RunNewCommand(c, v); }},
 };
 
 void Usage() {
