@@ -73,6 +73,7 @@ void SoftBodyWorldCollisions::SetTree(const SoftBodyCollisionOctree* tree) {
 
 void SoftBodyWorldCollisions::SetGroups(std::vector<SoftBodyVerticesGroupCollider> groups, int32_t vertexCount) {
   groups_ = std::move(groups);
+  total = {};
   for (auto& g : groups_) {
     std::erase_if(g.Vertices, [vertexCount](int32_t i) { return i < 0 || i >= vertexCount; });
     g.TrianglesGroup = -1;
@@ -171,5 +172,8 @@ int SoftBodyWorldCollisions::MeshColliderConstraintsSolve(const SoftBodyCollisio
     hard += Descend(node, g, v, offset);
   }
   stats = pass_;
+  total.trianglesTested += pass_.trianglesTested;
+  total.segmentsTested += pass_.segmentsTested;
+  total.hits += pass_.hits;
   return hard;
 }

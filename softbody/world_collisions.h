@@ -130,6 +130,8 @@ class SoftBodyWorldCollisions {
     int64_t trianglesTested = 0, segmentsTested = 0, hits = 0;
   };
   Stats stats;
+  // The same counters summed over every pass since SetGroups (telemetry of a drive).
+  Stats total;
   // Wall time spent in passes since the owner last cleared it (profiling figures).
   double secondsSpent = 0;
 
