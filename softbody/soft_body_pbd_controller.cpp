@@ -1,6 +1,6 @@
 #include "softbody/soft_body_pbd_controller.h"
 
-#include "softbody/collision_octree.h"
+#include "softbody/mesh_collider_manager.h"
 #include "softbody/world_collisions_hook.h"
 
 #include <algorithm>

@@ -66,71 +66,20 @@ void SoftBodyVerticesGroupCollider::AddNewSoftBodyVerticesGroupCollider(std::spa
     if (!o.empty()) AddNewSoftBodyVerticesGroupCollider(positions, o, out);
 }
 
-void SoftBodyWorldCollisions::SetTree(const SoftBodyCollisionOctree* tree) {
-  tree_ = tree;
-  for (auto& g : groups_) g.TrianglesGroup = -1;
-}
-
 void SoftBodyWorldCollisions::SetGroups(std::vector<SoftBodyVerticesGroupCollider> groups, int32_t vertexCount) {
   groups_ = std::move(groups);
   total = {};
-  for (auto& g : groups_) {
+  for (auto& g : groups_)
     std::erase_if(g.Vertices, [vertexCount](int32_t i) { return i < 0 || i >= vertexCount; });
-    g.TrianglesGroup = -1;
-  }
 }
 
-int32_t SoftBodyWorldCollisions::FindNode(SoftBodyVerticesGroupCollider& g, const Vec3& offset) const {
-  const auto& nodes = tree_->nodes();
-  int32_t node = g.TrianglesGroup >= 0 && g.TrianglesGroup < static_cast<int32_t>(nodes.size())
-                     ? g.TrianglesGroup
-                     : SoftBodyCollisionOctree::kRoot;
-  const Vec3 gmin = g.min(), gmax = g.max();
-  while (nodes[node].parent >= 0 && !geo::IsAABBInsideAABB(gmin, gmax, nodes[node].mn + offset, nodes[node].mx + offset))
-    node = nodes[node].parent;
-  for (bool moved = true; moved;) {
-    moved = false;
-    const auto& n = nodes[node];
-    if (n.leaf()) break;
-    for (int c = 0; c < 8; ++c) {
-      const auto& child = nodes[n.children + c];
-      if (geo::IsAABBInsideAABB(gmin, gmax, child.mn + offset, child.mx + offset)) {
-        node = n.children + c;
-        moved = true;
-        break;
-      }
-    }
-  }
-  g.TrianglesGroup = node;
-  return node;
-}
-
-int SoftBodyWorldCollisions::Descend(int32_t node, const SoftBodyVerticesGroupCollider& g,
-                                     const SoftBodyCollisionVertices& v, const Vec3& offset) const {
-  const auto& n = tree_->nodes()[node];
-  if (n.leaf()) return n.count > 0 ? Calculate(g, tree_->refs().data() + n.first, n.count, v, offset) : 0;
-  const Vec3 m = n.mid + offset;
-  int hits = 0;
-  for (int y = 0; y < 2; ++y) {
-    if (y == 0 ? !(g.MinY < m.y) : !(m.y <= g.MaxY)) continue;
-    for (int z = 0; z < 2; ++z) {
-      if (z == 0 ? !(m.z > g.MinZ) : !(m.z <= g.MaxZ)) continue;
-      for (int x = 0; x < 2; ++x) {
-        if (x == 0 ? !(m.x > g.MinX) : !(m.x <= g.MaxX)) continue;
-        hits += Descend(n.children + 4 * y + 2 * z + x, g, v, offset);
-      }
-    }
-  }
-  return hits;
-}
-
-int SoftBodyWorldCollisions::Calculate(const SoftBodyVerticesGroupCollider& g, const int32_t* triangles,
-                                       int32_t count, const SoftBodyCollisionVertices& v, const Vec3& offset) const {
+int SoftBodyWorldCollisions::Calculate(const SoftBodyVerticesGroupCollider& g, int32_t first, int32_t count,
+                                       const SoftBodyCollisionVertices& v, const Vec3& offset) const {
   const auto& tris = tree_->triangles();
   const Vec3 gmin = g.min(), gmax = g.max();
   int hard = 0;
   for (int32_t k = 0; k < count; ++k) {
-    const auto& t = tris[triangles[k]];
+    const auto& t = tris[first + k];
     const Vec3 v1 = t.VertexID1 + offset, v2 = t.VertexID2 + offset, v3 = t.VertexID3 + offset;
     if (!geo::IsVerticesGroupColliderCrossTriangle(gmin, gmax, v1, v2, v3)) continue;
     ++pass_.trianglesTested;
@@ -161,15 +110,16 @@ int SoftBodyWorldCollisions::Calculate(const SoftBodyVerticesGroupCollider& g, c
 
 int SoftBodyWorldCollisions::MeshColliderConstraintsSolve(const SoftBodyCollisionVertices& v, const Vec3& offset) {
   pass_ = {};
-  if (!tree_ || tree_->nodes().empty() || tree_->triangles().empty()) {
+  if (!tree_ || tree_->nodes().empty()) {
     stats = pass_;
     return 0;
   }
   int hard = 0;
   for (auto& g : groups_) {
     g.CalculateAABB({v.Position.base, v.Position.stride}, &v.SavedPosition);
-    const int32_t node = FindNode(g, offset);
-    hard += Descend(node, g, v, offset);
+    tree_->ForEachLeafTouching(g.min(), g.max(), offset, [&](int32_t first, int32_t count) {
+      hard += Calculate(g, first, count, v, offset);
+    });
   }
   stats = pass_;
   total.trianglesTested += pass_.trianglesTested;

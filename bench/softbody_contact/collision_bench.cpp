@@ -35,7 +35,7 @@ float GroundHeight(const std::vector<SoftBodyMeshCollider::Triangle>& tris, floa
 }
 
 struct Scene {
-  SoftBodyCollisionOctree tree;
+  SoftBodyCollisionTree tree;
   SoftBodyWorldCollisions collisions;
   std::vector<Vec3> rest;  // the car's start pose in world space
   Vec3 start{0}, forward{0, 0, 1};
@@ -46,9 +46,11 @@ struct Scene {
   std::vector<int32_t> NowCollidedSurfaceType;
 
   // The car turned to `dir` and standing at `at` (x, z) on the ground below at.y + 2.
-  Scene(const BenchCar& car, std::vector<SoftBodyMeshCollider::Triangle> world, Vec3 at, Vec3 dir) : forward(dir) {
+  std::vector<SoftBodyMeshCollider::Triangle> world;
+  Scene(const BenchCar& car, std::vector<SoftBodyMeshCollider::Triangle> triangles, Vec3 at, Vec3 dir)
+      : forward(dir), world(std::move(triangles)) {
     const float ground = GroundHeight(world, at.x, at.z, at.y + 2);
-    tree.Build(std::move(world));
+    tree.Build(world);
     const eng::Quat yaw = eng::LookRotation(dir, Vec3(0, 1, 0));
     float low = FLT_MAX;
     for (const Vec3& p : car.positions) low = std::min(low, p.y);
@@ -176,13 +178,11 @@ BENCHMARK(BM_CollisionPass_RestoreOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMicros
 void BM_CollisionTree_Build(benchmark::State& state) {
   Scene* s = SceneFor(state);
   if (!s) return;
-  const auto triangles = s->tree.triangles();
-  SoftBodyCollisionOctree tree;
+  const auto& triangles = s->world;
+  SoftBodyCollisionTree tree;
   for (auto _ : state) tree.Build(triangles);
   state.counters["world_triangles"] = static_cast<double>(triangles.size());
   state.counters["nodes"] = static_cast<double>(tree.nodes().size());
-  state.counters["leaf_entries"] = static_cast<double>(tree.refs().size());
-  state.counters["root_half_size"] = tree.rootHalfSize();
 }
 BENCHMARK(BM_CollisionTree_Build)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

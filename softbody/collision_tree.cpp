@@ -1,0 +1,289 @@
+#include "softbody/collision_tree.h"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "softbody/soft_body_geometry.h"
+
+using eng::Vec3;
+namespace geo = SoftBodyFromPointToTriangle;
+
+static_assert(SoftBodyCollisionTree::kSahDepth + 32 < SoftBodyCollisionTree::kStackSize,
+              "median splits below kSahDepth halve a range of at most 2^31 triangles in 31 levels");
+
+namespace {
+
+constexpr int kBins = 16;
+constexpr int32_t kParallelRange = 65536;  // ranges this long fill their bounds and bins in parallel
+
+struct Box {
+  Vec3 mn{FLT_MAX}, mx{-FLT_MAX};
+  void Grow(const Vec3& a, const Vec3& b) {
+    mn = glm::min(mn, a);
+    mx = glm::max(mx, b);
+  }
+  void Grow(const Box& o) { Grow(o.mn, o.mx); }
+  // Half the surface, in doubles: a box of any finite corners has a finite area.
+  double Area() const {
+    const double dx = double(mx.x) - mn.x, dy = double(mx.y) - mn.y, dz = double(mx.z) - mn.z;
+    return dx * dy + dy * dz + dz * dx;
+  }
+};
+
+struct Bounds {
+  Box box, centres;
+  void Grow(const Bounds& o) {
+    box.Grow(o.box);
+    centres.Grow(o.centres);
+  }
+};
+
+struct Bins {
+  int32_t count[3][kBins] = {};
+  Box box[3][kBins];
+  void Grow(const Bins& o) {
+    for (int a = 0; a < 3; ++a)
+      for (int i = 0; i < kBins; ++i) {
+        count[a][i] += o.count[a][i];
+        box[a][i].Grow(o.box[a][i]);
+      }
+  }
+};
+
+// Min/max and integer sums join exactly in any order, so the parallel reduction is deterministic.
+template <class Acc, class Body>
+Acc Reduce(int32_t begin, int32_t end, bool parallel, Body body) {
+  if (!parallel || end - begin < kParallelRange) {
+    Acc acc;
+    body(begin, end, acc);
+    return acc;
+  }
+  return tbb::parallel_reduce(
+      tbb::blocked_range<int32_t>(begin, end, kParallelRange / 4), Acc(),
+      [&](const tbb::blocked_range<int32_t>& r, Acc acc) {
+        body(r.begin(), r.end(), acc);
+        return acc;
+      },
+      [](Acc a, const Acc& b) {
+        a.Grow(b);
+        return a;
+      });
+}
+
+}  // namespace
+
+// The collidable input triangles' boxes and centres, and the permutation the splits work on.
+struct SoftBodyCollisionTree::Input {
+  std::vector<int32_t> index;  // input list index
+  std::vector<Vec3> mn, mx, centre;
+  std::vector<int32_t> order;  // positions in the arrays above, in tree order once built
+
+  struct Split {
+    Box box;
+    int32_t mid = -1;  // -1: a leaf
+  };
+
+  // The box of order[begin, end) and where it splits; partitions the range around the split.
+  Split Choose(int32_t begin, int32_t end, int depth, bool parallel) {
+    Split s;
+    const Bounds b = Reduce<Bounds>(begin, end, parallel, [&](int32_t i0, int32_t i1, Bounds& acc) {
+      for (int32_t k = i0; k < i1; ++k) {
+        const int32_t t = order[k];
+        acc.box.Grow(mn[t], mx[t]);
+        acc.centres.Grow(centre[t], centre[t]);
+      }
+    });
+    s.box = b.box;
+    if (end - begin <= kLeafSize) {
+      std::sort(order.begin() + begin, order.begin() + end);  // a leaf lists its triangles in input order
+      return s;
+    }
+    double extent[3], scale[3];
+    for (int a = 0; a < 3; ++a) {
+      extent[a] = double(b.centres.mx[a]) - b.centres.mn[a];
+      scale[a] = extent[a] > 0 ? kBins / extent[a] : 0;
+    }
+    const bool apart = extent[0] > 0 || extent[1] > 0 || extent[2] > 0;
+    auto binOf = [&](int32_t t, int a) {
+      return std::min(kBins - 1, static_cast<int>((double(centre[t][a]) - b.centres.mn[a]) * scale[a]));
+    };
+    if (apart && depth < kSahDepth) {
+      const Bins bins = Reduce<Bins>(begin, end, parallel, [&](int32_t i0, int32_t i1, Bins& acc) {
+        for (int32_t k = i0; k < i1; ++k) {
+          const int32_t t = order[k];
+          for (int a = 0; a < 3; ++a) {
+            if (!(extent[a] > 0)) continue;
+            const int i = binOf(t, a);
+            ++acc.count[a][i];
+            acc.box[a][i].Grow(mn[t], mx[t]);
+          }
+        }
+      });
+      int bestAxis = -1, bestPlane = 0;
+      double bestCost = 0;
+      for (int a = 0; a < 3; ++a) {
+        if (!(extent[a] > 0)) continue;
+        // Left sides from the low end, then each plane's cost with the right side grown from the high end.
+        double leftArea[kBins];
+        int32_t leftCount[kBins];
+        Box acc;
+        int32_t n = 0;
+        for (int i = 0; i < kBins; ++i) {
+          acc.Grow(bins.box[a][i]);
+          n += bins.count[a][i];
+          leftArea[i] = acc.Area();
+          leftCount[i] = n;
+        }
+        Box right;
+        int32_t nr = 0;
+        for (int i = kBins - 1; i > 0; --i) {
+          right.Grow(bins.box[a][i]);
+          nr += bins.count[a][i];
+          const int32_t nl = leftCount[i - 1];
+          if (nl == 0 || nr == 0) continue;
+          const double cost = nl * leftArea[i - 1] + nr * right.Area();
+          if (bestAxis < 0 || cost < bestCost) {  // the first of equal costs: a fixed order
+            bestAxis = a;
+            bestPlane = i - 1;
+            bestCost = cost;
+          }
+        }
+      }
+      if (bestAxis >= 0) {
+        auto it = std::partition(order.begin() + begin, order.begin() + end,
+                                 [&](int32_t t) { return binOf(t, bestAxis) <= bestPlane; });
+        s.mid = static_cast<int32_t>(it - order.begin());
+        return s;
+      }
+    }
+    // Median of the centres on the widest axis, ties by input order: a total order, so the halves are
+    // the same sets whatever nth_element's arrangement.
+    const int axis = extent[0] >= extent[1] && extent[0] >= extent[2] ? 0 : (extent[1] >= extent[2] ? 1 : 2);
+    s.mid = begin + (end - begin) / 2;
+    std::nth_element(order.begin() + begin, order.begin() + s.mid, order.begin() + end, [&](int32_t p, int32_t q) {
+      return centre[p][axis] < centre[q][axis] || (centre[p][axis] == centre[q][axis] && p < q);
+    });
+    return s;
+  }
+
+  // The subtree of order[begin, end) into out, its root at out[slot]. Returns its depth below `depth`.
+  int Subtree(int32_t begin, int32_t end, int depth, std::vector<Node>& out, int32_t slot) {
+    const Split s = Choose(begin, end, depth, false);
+    out[slot].mn = s.box.mn;
+    out[slot].mx = s.box.mx;
+    if (s.mid < 0) {
+      out[slot].first = begin;
+      out[slot].count = end - begin;
+      return 0;
+    }
+    const int32_t left = static_cast<int32_t>(out.size());
+    out[slot].first = left;
+    out[slot].count = 0;
+    out.resize(out.size() + 2);
+    const int l = Subtree(begin, s.mid, depth + 1, out, left);
+    const int r = Subtree(s.mid, end, depth + 1, out, left + 1);
+    return 1 + std::max(l, r);
+  }
+};
+
+bool SoftBodyCollisionTree::IsCollidable(const Triangle& t) {
+  for (const Vec3* p : {&t.VertexID1, &t.VertexID2, &t.VertexID3})
+    for (int a = 0; a < 3; ++a)
+      if (!(std::abs((*p)[a]) <= kMaxCoordinate)) return false;  // NaN fails too
+  return true;
+}
+
+void SoftBodyCollisionTree::Clear() {
+  nodes_ = {};
+  tris_ = {};
+  source_ = {};
+  depth_ = 0;
+  built_ = false;
+}
+
+void SoftBodyCollisionTree::Build(std::span<const Triangle> triangles) {
+  Clear();
+  built_ = true;
+  Input in;
+  for (size_t i = 0; i < triangles.size(); ++i)
+    if (IsCollidable(triangles[i])) in.index.push_back(static_cast<int32_t>(i));
+  const int32_t n = static_cast<int32_t>(in.index.size());
+  if (n == 0) return;
+  in.mn.resize(n);
+  in.mx.resize(n);
+  in.centre.resize(n);
+  in.order.resize(n);
+  tbb::parallel_for(tbb::blocked_range<int32_t>(0, n, 4096), [&](const tbb::blocked_range<int32_t>& r) {
+    for (int32_t k = r.begin(); k < r.end(); ++k) {
+      const Triangle& t = triangles[in.index[k]];
+      geo::GetAABBForTriangle(t.VertexID1, t.VertexID2, t.VertexID3, in.mn[k], in.mx[k]);
+      in.centre[k] = in.mn[k] * 0.5f + in.mx[k] * 0.5f;  // halves first: no overflow at the float limit
+      in.order[k] = k;
+    }
+  });
+
+  // The top of the tree on this thread, down to ranges of kTaskSize; those become tasks.
+  struct Task {
+    int32_t slot, begin, end, depth;
+  };
+  std::vector<Task> tasks, work{{0, 0, n, 0}};
+  nodes_.resize(1);
+  while (!work.empty()) {
+    const Task w = work.back();
+    work.pop_back();
+    if (w.end - w.begin <= kTaskSize) {
+      tasks.push_back(w);
+      continue;
+    }
+    const Input::Split s = in.Choose(w.begin, w.end, w.depth, true);
+    const int32_t left = static_cast<int32_t>(nodes_.size());
+    nodes_[w.slot] = {s.box.mn, left, s.box.mx, 0};
+    nodes_.resize(nodes_.size() + 2);
+    work.push_back({left + 1, s.mid, w.end, w.depth + 1});
+    work.push_back({left, w.begin, s.mid, w.depth + 1});
+    depth_ = std::max(depth_, w.depth + 1);
+  }
+
+  // Subtrees in parallel, each into its own array, then appended in task order.
+  std::vector<std::vector<Node>> sub(tasks.size());
+  std::vector<int> subDepth(tasks.size());
+  tbb::parallel_for(size_t(0), tasks.size(), [&](size_t k) {
+    const Task& t = tasks[k];
+    sub[k].resize(1);
+    subDepth[k] = t.depth + in.Subtree(t.begin, t.end, t.depth, sub[k], 0);
+  });
+  size_t total = nodes_.size();
+  for (const auto& s : sub) total += s.size() - 1;
+  nodes_.reserve(total);
+  for (size_t k = 0; k < tasks.size(); ++k) {
+    // A subtree's node j >= 1 lands at base + j - 1; its root takes the slot left for it.
+    const int32_t base = static_cast<int32_t>(nodes_.size()) - 1;
+    auto placed = [base](Node node) {
+      if (!node.leaf()) node.first += base;
+      return node;
+    };
+    nodes_[tasks[k].slot] = placed(sub[k][0]);
+    for (size_t j = 1; j < sub[k].size(); ++j) nodes_.push_back(placed(sub[k][j]));
+    depth_ = std::max(depth_, subDepth[k]);
+  }
+
+  tris_.resize(n);
+  source_.resize(n);
+  tbb::parallel_for(tbb::blocked_range<int32_t>(0, n, 4096), [&](const tbb::blocked_range<int32_t>& r) {
+    for (int32_t k = r.begin(); k < r.end(); ++k) {
+      const int32_t i = in.index[in.order[k]];
+      const Triangle& t = triangles[i];
+      tris_[k] = {t.VertexID1, t.VertexID2, t.VertexID3, t.SurfaceType >= 0 && t.SurfaceType <= 3 ? t.SurfaceType : 3};
+      source_[k] = i;
+    }
+  });
+}
+
+size_t SoftBodyCollisionTree::bytes() const {
+  return nodes_.capacity() * sizeof(Node) + tris_.capacity() * sizeof(Tri) + source_.capacity() * sizeof(int32_t);
+}
