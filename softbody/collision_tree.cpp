@@ -43,15 +43,15 @@ struct Bounds {
   }
 };
 
+// One axis cut into kBins slabs of the centres' range: per slab the triangles, their box and their centres' box.
 struct Bins {
-  int32_t count[3][kBins] = {};
-  Box box[3][kBins];
+  int32_t count[kBins] = {};
+  Bounds bounds[kBins];
   void Grow(const Bins& o) {
-    for (int a = 0; a < 3; ++a)
-      for (int i = 0; i < kBins; ++i) {
-        count[a][i] += o.count[a][i];
-        box[a][i].Grow(o.box[a][i]);
-      }
+    for (int i = 0; i < kBins; ++i) {
+      count[i] += o.count[i];
+      bounds[i].Grow(o.bounds[i]);
+    }
   }
 };
 
@@ -83,99 +83,96 @@ struct SoftBodyCollisionTree::Input {
   std::vector<Vec3> mn, mx, centre;
   std::vector<int32_t> order;  // positions in the arrays above, in tree order once built
 
-  struct Split {
-    Box box;
-    int32_t mid = -1;  // -1: a leaf
-  };
-
-  // The box of order[begin, end) and where it splits; partitions the range around the split.
-  Split Choose(int32_t begin, int32_t end, int depth, bool parallel) {
-    Split s;
-    const Bounds b = Reduce<Bounds>(begin, end, parallel, [&](int32_t i0, int32_t i1, Bounds& acc) {
+  Bounds Measure(int32_t begin, int32_t end, bool parallel) const {
+    return Reduce<Bounds>(begin, end, parallel, [&](int32_t i0, int32_t i1, Bounds& acc) {
       for (int32_t k = i0; k < i1; ++k) {
         const int32_t t = order[k];
         acc.box.Grow(mn[t], mx[t]);
         acc.centres.Grow(centre[t], centre[t]);
       }
     });
-    s.box = b.box;
+  }
+
+  struct Split {
+    int32_t mid = -1;  // -1: a leaf
+    Bounds left, right;
+  };
+
+  // Where order[begin, end), of bounds b, splits; partitions the range around the split. The binned
+  // split works on the axis where the centres spread most; the slabs' bounds give the halves' bounds.
+  Split Choose(int32_t begin, int32_t end, int depth, bool parallel, const Bounds& b) {
+    Split s;
     if (end - begin <= kLeafSize) {
       std::sort(order.begin() + begin, order.begin() + end);  // a leaf lists its triangles in input order
       return s;
     }
-    double extent[3], scale[3];
-    for (int a = 0; a < 3; ++a) {
-      extent[a] = double(b.centres.mx[a]) - b.centres.mn[a];
-      scale[a] = extent[a] > 0 ? kBins / extent[a] : 0;
-    }
-    const bool apart = extent[0] > 0 || extent[1] > 0 || extent[2] > 0;
-    auto binOf = [&](int32_t t, int a) {
-      return std::min(kBins - 1, static_cast<int>((double(centre[t][a]) - b.centres.mn[a]) * scale[a]));
-    };
-    if (apart && depth < kSahDepth) {
+    double extent[3];
+    for (int a = 0; a < 3; ++a) extent[a] = double(b.centres.mx[a]) - b.centres.mn[a];
+    const int axis = extent[0] >= extent[1] && extent[0] >= extent[2] ? 0 : (extent[1] >= extent[2] ? 1 : 2);
+    if (extent[axis] > 0 && depth < kSahDepth) {
+      const double low = b.centres.mn[axis], scale = kBins / extent[axis];
+      auto binOf = [&](int32_t t) {
+        return std::min(kBins - 1, static_cast<int>((double(centre[t][axis]) - low) * scale));
+      };
       const Bins bins = Reduce<Bins>(begin, end, parallel, [&](int32_t i0, int32_t i1, Bins& acc) {
         for (int32_t k = i0; k < i1; ++k) {
           const int32_t t = order[k];
-          for (int a = 0; a < 3; ++a) {
-            if (!(extent[a] > 0)) continue;
-            const int i = binOf(t, a);
-            ++acc.count[a][i];
-            acc.box[a][i].Grow(mn[t], mx[t]);
-          }
+          const int i = binOf(t);
+          ++acc.count[i];
+          acc.bounds[i].box.Grow(mn[t], mx[t]);
+          acc.bounds[i].centres.Grow(centre[t], centre[t]);
         }
       });
-      int bestAxis = -1, bestPlane = 0;
-      double bestCost = 0;
-      for (int a = 0; a < 3; ++a) {
-        if (!(extent[a] > 0)) continue;
-        // Left sides from the low end, then each plane's cost with the right side grown from the high end.
-        double leftArea[kBins];
-        int32_t leftCount[kBins];
-        Box acc;
-        int32_t n = 0;
-        for (int i = 0; i < kBins; ++i) {
-          acc.Grow(bins.box[a][i]);
-          n += bins.count[a][i];
-          leftArea[i] = acc.Area();
-          leftCount[i] = n;
-        }
-        Box right;
-        int32_t nr = 0;
-        for (int i = kBins - 1; i > 0; --i) {
-          right.Grow(bins.box[a][i]);
-          nr += bins.count[a][i];
-          const int32_t nl = leftCount[i - 1];
-          if (nl == 0 || nr == 0) continue;
-          const double cost = nl * leftArea[i - 1] + nr * right.Area();
-          if (bestAxis < 0 || cost < bestCost) {  // the first of equal costs: a fixed order
-            bestAxis = a;
-            bestPlane = i - 1;
-            bestCost = cost;
-          }
+      // Left sides grown from the low end, then each plane's cost with the right side grown from the high
+      // end; of equal costs the lower plane wins.
+      double leftArea[kBins];
+      int32_t leftCount[kBins];
+      Box grown;
+      int32_t n = 0;
+      for (int i = 0; i < kBins; ++i) {
+        grown.Grow(bins.bounds[i].box);
+        n += bins.count[i];
+        leftArea[i] = grown.Area();
+        leftCount[i] = n;
+      }
+      int plane = -1;
+      double best = 0;
+      Box right;
+      int32_t nr = 0;
+      for (int i = kBins - 1; i > 0; --i) {
+        right.Grow(bins.bounds[i].box);
+        nr += bins.count[i];
+        const int32_t nl = leftCount[i - 1];
+        if (nl == 0 || nr == 0) continue;
+        const double cost = nl * leftArea[i - 1] + nr * right.Area();
+        if (plane < 0 || cost <= best) {
+          plane = i - 1;
+          best = cost;
         }
       }
-      if (bestAxis >= 0) {
-        auto it = std::partition(order.begin() + begin, order.begin() + end,
-                                 [&](int32_t t) { return binOf(t, bestAxis) <= bestPlane; });
+      if (plane >= 0) {
+        for (int i = 0; i < kBins; ++i) (i <= plane ? s.left : s.right).Grow(bins.bounds[i]);
+        auto it = std::partition(order.begin() + begin, order.begin() + end, [&](int32_t t) { return binOf(t) <= plane; });
         s.mid = static_cast<int32_t>(it - order.begin());
         return s;
       }
     }
-    // Median of the centres on the widest axis, ties by input order: a total order, so the halves are
-    // the same sets whatever nth_element's arrangement.
-    const int axis = extent[0] >= extent[1] && extent[0] >= extent[2] ? 0 : (extent[1] >= extent[2] ? 1 : 2);
+    // Median of the centres on that axis, ties by input order: a total order, so the halves are the same
+    // sets whatever nth_element's arrangement.
     s.mid = begin + (end - begin) / 2;
     std::nth_element(order.begin() + begin, order.begin() + s.mid, order.begin() + end, [&](int32_t p, int32_t q) {
       return centre[p][axis] < centre[q][axis] || (centre[p][axis] == centre[q][axis] && p < q);
     });
+    s.left = Measure(begin, s.mid, parallel);
+    s.right = Measure(s.mid, end, parallel);
     return s;
   }
 
   // The subtree of order[begin, end) into out, its root at out[slot]. Returns its depth below `depth`.
-  int Subtree(int32_t begin, int32_t end, int depth, std::vector<Node>& out, int32_t slot) {
-    const Split s = Choose(begin, end, depth, false);
-    out[slot].mn = s.box.mn;
-    out[slot].mx = s.box.mx;
+  int Subtree(int32_t begin, int32_t end, int depth, const Bounds& b, std::vector<Node>& out, int32_t slot) {
+    out[slot].mn = b.box.mn;
+    out[slot].mx = b.box.mx;
+    const Split s = Choose(begin, end, depth, false, b);
     if (s.mid < 0) {
       out[slot].first = begin;
       out[slot].count = end - begin;
@@ -185,8 +182,8 @@ struct SoftBodyCollisionTree::Input {
     out[slot].first = left;
     out[slot].count = 0;
     out.resize(out.size() + 2);
-    const int l = Subtree(begin, s.mid, depth + 1, out, left);
-    const int r = Subtree(s.mid, end, depth + 1, out, left + 1);
+    const int l = Subtree(begin, s.mid, depth + 1, s.left, out, left);
+    const int r = Subtree(s.mid, end, depth + 1, s.right, out, left + 1);
     return 1 + std::max(l, r);
   }
 };
@@ -230,8 +227,9 @@ void SoftBodyCollisionTree::Build(std::span<const Triangle> triangles) {
   // The top of the tree on this thread, down to ranges of kTaskSize; those become tasks.
   struct Task {
     int32_t slot, begin, end, depth;
+    Bounds bounds;
   };
-  std::vector<Task> tasks, work{{0, 0, n, 0}};
+  std::vector<Task> tasks, work{{0, 0, n, 0, in.Measure(0, n, true)}};
   nodes_.resize(1);
   while (!work.empty()) {
     const Task w = work.back();
@@ -240,12 +238,12 @@ void SoftBodyCollisionTree::Build(std::span<const Triangle> triangles) {
       tasks.push_back(w);
       continue;
     }
-    const Input::Split s = in.Choose(w.begin, w.end, w.depth, true);
+    const Input::Split s = in.Choose(w.begin, w.end, w.depth, true, w.bounds);
     const int32_t left = static_cast<int32_t>(nodes_.size());
-    nodes_[w.slot] = {s.box.mn, left, s.box.mx, 0};
+    nodes_[w.slot] = {w.bounds.box.mn, left, w.bounds.box.mx, 0};
     nodes_.resize(nodes_.size() + 2);
-    work.push_back({left + 1, s.mid, w.end, w.depth + 1});
-    work.push_back({left, w.begin, s.mid, w.depth + 1});
+    work.push_back({left + 1, s.mid, w.end, w.depth + 1, s.right});
+    work.push_back({left, w.begin, s.mid, w.depth + 1, s.left});
     depth_ = std::max(depth_, w.depth + 1);
   }
 
@@ -255,7 +253,7 @@ void SoftBodyCollisionTree::Build(std::span<const Triangle> triangles) {
   tbb::parallel_for(size_t(0), tasks.size(), [&](size_t k) {
     const Task& t = tasks[k];
     sub[k].resize(1);
-    subDepth[k] = t.depth + in.Subtree(t.begin, t.end, t.depth, sub[k], 0);
+    subDepth[k] = t.depth + in.Subtree(t.begin, t.end, t.depth, t.bounds, sub[k], 0);
   });
   size_t total = nodes_.size();
   for (const auto& s : sub) total += s.size() - 1;

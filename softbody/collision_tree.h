@@ -6,7 +6,8 @@
 // area or the length of its triangles, and nothing is ever cut short for a budget. The octree this
 // replaces listed a long road triangle in every 2 m leaf it crossed and ran out of nodes on large maps.
 //
-// Build: binned surface-area split (16 bins per axis, on the triangles' box centres), leaves of at most
+// Build: binned surface-area split (16 bins of the triangles' box centres on the axis where they spread
+// most; the bins' bounds are the halves' bounds, so a level costs two passes), leaves of at most
 // kLeafSize triangles; below kSahDepth levels, or where every centre coincides, the split is at the
 // median, so the depth stays bounded for any input. The top of the tree is split on the calling thread
 // (bins filled in parallel), the subtrees below kTaskSize triangles are built in parallel and then laid
