@@ -1,5 +1,5 @@
 // Writes a generated map (world_maps.h) as a map mod the game loads: parameters.xml with the surface
-// types and a map.dae of plain meshes (one per 50,000 triangles and surface) and a SpawnPoint on the
+// types and a map.dae of plain meshes (one per 20,000 triangles and surface) and a SpawnPoint on the
 // street, facing along it. For runs of the whole game on large maps; the folder is written where asked
 // (a temporary data directory), never into the source tree.
 //
@@ -27,8 +27,11 @@ bool WriteMap(const BenchMap& map, const std::filesystem::path& dir) {
                map.name.c_str());
   std::fprintf(p, "  <material_surface_types>\n");
   for (const char* s : kSurfaceNames) std::fprintf(p, "    <material_surface_type material=\"%s\" type=\"%s\"/>\n", s, s);
-  std::fprintf(p, "  </material_surface_types>\n  <objects_without_collision/>\n  <invisible_objects/>\n</parameters>\n");
+  std::fprintf(p, "  </material_surface_types>\n  <objects_without_collision/>\n  <invisible_objects/>\n  <material_settings/>\n</parameters>\n");
   std::fclose(p);
+  std::error_code error;  // the catalogue wants a preview: the test ground's
+  std::filesystem::copy_file(std::string(SOFTCAR_SOURCE_DIR) + "/assets/Mods/Maps/TestMapModExample/preview.png",
+                             dir / "preview.png", std::filesystem::copy_options::overwrite_existing, error);
 
   FILE* f = std::fopen((dir / "map.dae").c_str(), "w");
   if (!f) return false;
@@ -44,7 +47,7 @@ bool WriteMap(const BenchMap& map, const std::filesystem::path& dir) {
   for (const char* s : kSurfaceNames)
     std::fprintf(f, "    <material id=\"%s\" name=\"%s\"><instance_effect url=\"#%s-effect\"/></material>\n", s, s, s);
   std::fprintf(f, "  </library_materials>\n  <library_geometries>\n");
-  const size_t kChunk = 50000;
+  const size_t kChunk = 20000;  // below the reader's per-object warning
   std::vector<std::string> nodes;
   for (int s = 0; s < 4; ++s) {
     std::vector<const SoftBodyMeshCollider::Triangle*> tris;
@@ -53,7 +56,7 @@ bool WriteMap(const BenchMap& map, const std::filesystem::path& dir) {
     for (size_t begin = 0; begin < tris.size(); begin += kChunk) {
       const size_t count = std::min(kChunk, tris.size() - begin);
       const std::string id = std::string(kSurfaceNames[s]) + "_" + std::to_string(begin / kChunk);
-      std::fprintf(f, "    <geometry id=\"%s-mesh\" name=\"%s\"><mesh>\n      <source id=\"%s-pos\"><float_array id=\"%s-pos-array\" count=\"%zu\">",
+      std::fprintf(f, "    <geometry id=\"%s-mesh\" name=\"%s\"><mesh>\n      <source id=\"%s-mesh-positions\"><float_array id=\"%s-mesh-positions-array\" count=\"%zu\">",
                    id.c_str(), id.c_str(), id.c_str(), id.c_str(), count * 9);
       for (size_t k = begin; k < begin + count; ++k) {
         const auto& t = *tris[k];
@@ -62,12 +65,17 @@ bool WriteMap(const BenchMap& map, const std::filesystem::path& dir) {
           std::fprintf(f, "%g %g %g ", q.x, q.y, q.z);
         }
       }
-      std::fprintf(f, "</float_array>\n        <technique_common><accessor source=\"#%s-pos-array\" count=\"%zu\" stride=\"3\">"
+      std::fprintf(f, "</float_array>\n        <technique_common><accessor source=\"#%s-mesh-positions-array\" count=\"%zu\" stride=\"3\">"
                       "<param name=\"X\" type=\"float\"/><param name=\"Y\" type=\"float\"/><param name=\"Z\" type=\"float\"/>"
                       "</accessor></technique_common></source>\n"
-                      "      <vertices id=\"%s-vtx\"><input semantic=\"POSITION\" source=\"#%s-pos\"/></vertices>\n"
-                      "      <triangles material=\"%s\" count=\"%zu\"><input semantic=\"VERTEX\" source=\"#%s-vtx\" offset=\"0\"/><p>",
-                   id.c_str(), count * 3, id.c_str(), id.c_str(), kSurfaceNames[s], count, id.c_str());
+                      "      <source id=\"%s-mesh-normals\"><float_array id=\"%s-mesh-normals-array\" count=\"3\">0 0 1</float_array>"
+                      "<technique_common><accessor source=\"#%s-mesh-normals-array\" count=\"1\" stride=\"3\">"
+                      "<param name=\"X\" type=\"float\"/><param name=\"Y\" type=\"float\"/><param name=\"Z\" type=\"float\"/>"
+                      "</accessor></technique_common></source>\n"
+                      "      <vertices id=\"%s-mesh-vertices\"><input semantic=\"POSITION\" source=\"#%s-mesh-positions\"/></vertices>\n"
+                      "      <triangles material=\"%s\" count=\"%zu\"><input semantic=\"VERTEX\" source=\"#%s-mesh-vertices\" offset=\"0\"/><p>",
+                   id.c_str(), count * 3, id.c_str(), id.c_str(), id.c_str(), id.c_str(), id.c_str(), kSurfaceNames[s], count,
+                   id.c_str());
       for (size_t k = 0; k < count * 3; ++k) std::fprintf(f, "%zu ", k);
       std::fprintf(f, "</p></triangles>\n    </mesh></geometry>\n");
       nodes.push_back(id);
@@ -80,7 +88,9 @@ bool WriteMap(const BenchMap& map, const std::filesystem::path& dir) {
                  id.c_str(), id.c_str(), id.c_str(), id.c_str());
   // Turned half round the file's z, the car heads along the engine's -z: the spawn stands at the far end
   // of the drive and looks back along it.
-  const Vec3 spawn = ToFile(map.start + map.forward * map.driveLength + Vec3(0, 0.02f, 0));
+  Vec3 at = map.start + map.forward * map.driveLength;
+  at.y = map.ground(at.x, at.z) + 0.02f;
+  const Vec3 spawn = ToFile(at);
   std::fprintf(f, "      <node id=\"SpawnPoint\" name=\"SpawnPoint\" type=\"NODE\"><matrix sid=\"transform\">-1 0 0 %g 0 -1 0 %g 0 0 1 %g 0 0 0 1</matrix></node>\n",
                spawn.x, spawn.y, spawn.z);
   std::fprintf(f, "    </visual_scene>\n  </library_visual_scenes>\n  <scene><instance_visual_scene url=\"#Scene\"/></scene>\n</COLLADA>\n");
