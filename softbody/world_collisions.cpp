@@ -73,13 +73,13 @@ void SoftBodyWorldCollisions::SetGroups(std::vector<SoftBodyVerticesGroupCollide
     std::erase_if(g.Vertices, [vertexCount](int32_t i) { return i < 0 || i >= vertexCount; });
 }
 
-int SoftBodyWorldCollisions::Calculate(const SoftBodyVerticesGroupCollider& g, int32_t first, int32_t count,
-                                       const SoftBodyCollisionVertices& v, const Vec3& offset) const {
+int SoftBodyWorldCollisions::Calculate(const SoftBodyVerticesGroupCollider& g, const int32_t* triangles,
+                                       int32_t count, const SoftBodyCollisionVertices& v, const Vec3& offset) const {
   const auto& tris = tree_->triangles();
   const Vec3 gmin = g.min(), gmax = g.max();
   int hard = 0;
   for (int32_t k = 0; k < count; ++k) {
-    const auto& t = tris[first + k];
+    const auto& t = tris[triangles[k]];
     const Vec3 v1 = t.VertexID1 + offset, v2 = t.VertexID2 + offset, v3 = t.VertexID3 + offset;
     if (!geo::IsVerticesGroupColliderCrossTriangle(gmin, gmax, v1, v2, v3)) continue;
     ++pass_.trianglesTested;
@@ -114,12 +114,24 @@ int SoftBodyWorldCollisions::MeshColliderConstraintsSolve(const SoftBodyCollisio
     stats = pass_;
     return 0;
   }
+  const int32_t* mapIndex = tree_->sourceIndex().data();
   int hard = 0;
   for (auto& g : groups_) {
     g.CalculateAABB({v.Position.base, v.Position.stride}, &v.SavedPosition);
+    int n = 0;
+    auto collide = [&] {
+      std::sort(candidates_.begin(), candidates_.begin() + n);
+      for (int k = 0; k < n; ++k) sorted_[k] = static_cast<int32_t>(candidates_[k] & 0xffffffffu);
+      hard += Calculate(g, sorted_.data(), n, v, offset);
+      n = 0;
+    };
     tree_->ForEachLeafTouching(g.min(), g.max(), offset, [&](int32_t first, int32_t count) {
-      hard += Calculate(g, first, count, v, offset);
+      for (int32_t k = first; k < first + count; ++k) {
+        if (n == kCandidateChunk) collide();
+        candidates_[n++] = uint64_t(uint32_t(mapIndex[k])) << 32 | uint32_t(k);
+      }
     });
+    if (n > 0) collide();
   }
   stats = pass_;
   total.trianglesTested += pass_.trianglesTested;

@@ -5,11 +5,12 @@
 //
 // The car's vertices are grouped (at most 127 per group, SoftBodyVerticesGroupCollider) so a whole group
 // is rejected by one box test per triangle. A step walks the world's tree (collision_tree.h) from its
-// root for each group's box: the candidates are every triangle whose box touches the group's box, each
-// once, in the tree's fixed order, and each goes through the exact triangle/box test before its
-// segments are tested. Unlike the octree walk this replaces, no node is cached per group: node boxes
-// overlap, so a cached subtree could miss a neighbour's triangle, and the walk from the root costs a
-// few dozen box tests on any map.
+// root for each group's box: the candidates are every triangle in a leaf whose box touches the group's
+// box, each once, and they are collided in map order (collider order, then the mesh's index order), so
+// the order is the map's own and not the tree's; each goes through the exact triangle/box test before
+// its segments are tested. Unlike the octree walk this replaces, no node is cached per group: node boxes
+// overlap, so a cached subtree could miss a neighbour's triangle, and the walk from the root costs a few
+// dozen box tests on any map. The octree could list a triangle in several leaves and test it again.
 //
 // How the solver calls it. The pass works on the solver's own arrays through SoftBodyCollisionVertices
 // (pointers, no copy); nothing is allocated and nothing virtual is called per step. Set once per load
@@ -122,9 +123,13 @@ class SoftBodyWorldCollisions {
   // The collision pass of one step. Returns the number of hard hits.
   int MeshColliderConstraintsSolve(const SoftBodyCollisionVertices& v, const eng::Vec3& offsetVector);
 
-  // Collides one group with the tree's triangles [first, first + count). Returns hard hits.
-  int Calculate(const SoftBodyVerticesGroupCollider& group, int32_t first, int32_t count,
+  // Collides one group with a triangle list (indices into the tree's triangles). Returns hard hits.
+  int Calculate(const SoftBodyVerticesGroupCollider& group, const int32_t* triangles, int32_t count,
                 const SoftBodyCollisionVertices& v, const eng::Vec3& offsetVector) const;
+
+  // A group's candidates are sorted in chunks of this many (a group with more is collided a sorted chunk
+  // at a time, chunks in the tree's order).
+  static constexpr int kCandidateChunk = 1024;
 
   // Counters of the last pass, for benchmarks and the debug view.
   struct Stats {
@@ -138,6 +143,9 @@ class SoftBodyWorldCollisions {
 
  private:
   const SoftBodyCollisionTree* tree_ = nullptr;
+  // Scratch of the pass, sized here so the step allocates nothing: map index << 32 | tree index.
+  std::vector<uint64_t> candidates_ = std::vector<uint64_t>(kCandidateChunk);
+  std::vector<int32_t> sorted_ = std::vector<int32_t>(kCandidateChunk);
   std::vector<SoftBodyVerticesGroupCollider> groups_;
   mutable Stats pass_;
 };
