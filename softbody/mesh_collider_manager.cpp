@@ -1,8 +1,11 @@
 #include "softbody/mesh_collider_manager.h"
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "mods/mod_log.h"
 
@@ -42,7 +45,13 @@ void SoftBodyMeshColliderManager2::Init(const std::vector<SoftBodyMeshCollider*>
     all.insert(all.end(), c->Triangles.begin(), c->Triangles.end());
     builtFrom_.push_back(c->AliveToken());
   }
+  const auto t0 = std::chrono::steady_clock::now();
   tree.Build(all);
+  char line[160];
+  std::snprintf(line, sizeof line, "World collisions: %zu triangles, tree of %zu nodes (%.1f MB) built in %.1f ms",
+                tree.triangles().size(), tree.nodes().size(), tree.bytes() / 1e6,
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  eng::Log::Info(line);
 }
 
 void SoftBodyMeshColliderManager2::InitFromScene() {

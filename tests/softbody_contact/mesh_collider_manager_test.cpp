@@ -12,7 +12,7 @@ using eng::Vec3;
 
 namespace {
 
-struct Scene : ::testing::Test {
+struct ColliderScene : ::testing::Test {
   eng::World world;
   void SetUp() override {
     eng::World::SetCurrent(&world);
@@ -42,7 +42,7 @@ const std::vector<Vec3> kChip = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
 
 }  // namespace
 
-TEST_F(Scene, CollidersBecomeTheTreesWorldTriangles) {
+TEST_F(ColliderScene, CollidersBecomeTheTreesWorldTriangles) {
   SoftBodyMeshCollider* c = Add("street", kChip, {0, 1, 2, 0, 1, 9}, Vec3(10, 2, 0), 2);  // 9: outside the list
   c->SurfaceType = 7;  // out of range: asphalt
   SoftBodyMeshColliderManager2::InitFromScene();
@@ -57,7 +57,7 @@ TEST_F(Scene, CollidersBecomeTheTreesWorldTriangles) {
   EXPECT_EQ(ModLog::RedLines(), 0);
 }
 
-TEST_F(Scene, LaterCarLoadsReuseTheTreeUntilTheCollidersChange) {
+TEST_F(ColliderScene, LaterCarLoadsReuseTheTreeUntilTheCollidersChange) {
   const auto& tree = SoftBodyMeshColliderManager2::tree;
   SoftBodyMeshCollider* first = Add("ground", kChip, {0, 1, 2});
   SoftBodyMeshColliderManager2::InitFromScene();
@@ -84,7 +84,7 @@ TEST_F(Scene, LaterCarLoadsReuseTheTreeUntilTheCollidersChange) {
   EXPECT_EQ(tree.triangles().size(), 1u);
 }
 
-TEST_F(Scene, MeshesOutOfRangeAreReported) {
+TEST_F(ColliderScene, MeshesOutOfRangeAreReported) {
   struct Case {
     const char* what;
     Vec3 at;
