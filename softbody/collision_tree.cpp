@@ -43,12 +43,22 @@ struct Bounds {
   }
 };
 
-// One axis cut into kBins slabs of the centres' range: per slab the triangles, their box and their centres' box.
+// One axis cut into `used` slabs (at most kBins) of the centres' range: per slab the triangles, their box
+// and their centres' box. A small range uses as many slabs as it has triangles, so the many nodes near
+// the leaves do not each set up and sweep sixteen.
 struct Bins {
-  int32_t count[kBins] = {};
+  int used = kBins;
+  int32_t count[kBins];
   Bounds bounds[kBins];
+  Bins() : Bins(kBins) {}
+  explicit Bins(int slabs) : used(slabs) {
+    for (int i = 0; i < used; ++i) {
+      count[i] = 0;
+      bounds[i] = Bounds();
+    }
+  }
   void Grow(const Bins& o) {
-    for (int i = 0; i < kBins; ++i) {
+    for (int i = 0; i < used; ++i) {
       count[i] += o.count[i];
       bounds[i].Grow(o.bounds[i]);
     }
@@ -57,14 +67,14 @@ struct Bins {
 
 // Min/max and integer sums join exactly in any order, so the parallel reduction is deterministic.
 template <class Acc, class Body>
-Acc Reduce(int32_t begin, int32_t end, bool parallel, Body body) {
+Acc Reduce(int32_t begin, int32_t end, bool parallel, Body body, const Acc& empty = Acc()) {
   if (!parallel || end - begin < kParallelRange) {
-    Acc acc;
+    Acc acc = empty;
     body(begin, end, acc);
     return acc;
   }
   return tbb::parallel_reduce(
-      tbb::blocked_range<int32_t>(begin, end, kParallelRange / 4), Acc(),
+      tbb::blocked_range<int32_t>(begin, end, kParallelRange / 4), empty,
       [&](const tbb::blocked_range<int32_t>& r, Acc acc) {
         body(r.begin(), r.end(), acc);
         return acc;
@@ -77,18 +87,26 @@ Acc Reduce(int32_t begin, int32_t end, bool parallel, Body body) {
 
 }  // namespace
 
-// The collidable input triangles' boxes and centres, and the permutation the splits work on.
+// The collidable input triangles as the splits move them: box and input index side by side, so a
+// split reads and partitions one array front to back (an index permutation would gather from all over
+// a large map's boxes).
 struct SoftBodyCollisionTree::Input {
-  std::vector<int32_t> index;  // input list index
-  std::vector<Vec3> mn, mx, centre;
-  std::vector<int32_t> order;  // positions in the arrays above, in tree order once built
+  struct Item {
+    Vec3 mn;
+    int32_t index;  // in the input list
+    Vec3 mx;
+    float centre(int a) const { return mn[a] * 0.5f + mx[a] * 0.5f; }  // halves first: no overflow at the float limit
+    Vec3 centre() const { return mn * 0.5f + mx * 0.5f; }
+  };
+  std::vector<Item> items;  // in tree order once built
 
   Bounds Measure(int32_t begin, int32_t end, bool parallel) const {
     return Reduce<Bounds>(begin, end, parallel, [&](int32_t i0, int32_t i1, Bounds& acc) {
       for (int32_t k = i0; k < i1; ++k) {
-        const int32_t t = order[k];
-        acc.box.Grow(mn[t], mx[t]);
-        acc.centres.Grow(centre[t], centre[t]);
+        const Item& t = items[k];
+        acc.box.Grow(t.mn, t.mx);
+        const Vec3 c = t.centre();
+        acc.centres.Grow(c, c);
       }
     });
   }
@@ -98,38 +116,41 @@ struct SoftBodyCollisionTree::Input {
     Bounds left, right;
   };
 
-  // Where order[begin, end), of bounds b, splits; partitions the range around the split. The binned
+  // Where items[begin, end), of bounds b, splits; partitions the range around the split. The binned
   // split works on the axis where the centres spread most; the slabs' bounds give the halves' bounds.
   Split Choose(int32_t begin, int32_t end, int depth, bool parallel, const Bounds& b) {
     Split s;
     if (end - begin <= kLeafSize) {
-      std::sort(order.begin() + begin, order.begin() + end);  // a leaf lists its triangles in input order
+      std::sort(items.begin() + begin, items.begin() + end,  // a leaf lists its triangles in input order
+                [](const Item& p, const Item& q) { return p.index < q.index; });
       return s;
     }
     double extent[3];
     for (int a = 0; a < 3; ++a) extent[a] = double(b.centres.mx[a]) - b.centres.mn[a];
     const int axis = extent[0] >= extent[1] && extent[0] >= extent[2] ? 0 : (extent[1] >= extent[2] ? 1 : 2);
     if (extent[axis] > 0 && depth < kSahDepth) {
-      const double low = b.centres.mn[axis], scale = kBins / extent[axis];
-      auto binOf = [&](int32_t t) {
-        return std::min(kBins - 1, static_cast<int>((double(centre[t][axis]) - low) * scale));
+      const int slabs = std::min(kBins, end - begin);
+      const double low = b.centres.mn[axis], scale = slabs / extent[axis];
+      auto binOf = [&](const Item& t) {
+        return std::min(slabs - 1, static_cast<int>((double(t.centre(axis)) - low) * scale));
       };
       const Bins bins = Reduce<Bins>(begin, end, parallel, [&](int32_t i0, int32_t i1, Bins& acc) {
         for (int32_t k = i0; k < i1; ++k) {
-          const int32_t t = order[k];
+          const Item& t = items[k];
           const int i = binOf(t);
           ++acc.count[i];
-          acc.bounds[i].box.Grow(mn[t], mx[t]);
-          acc.bounds[i].centres.Grow(centre[t], centre[t]);
+          acc.bounds[i].box.Grow(t.mn, t.mx);
+          const Vec3 c = t.centre();
+          acc.bounds[i].centres.Grow(c, c);
         }
-      });
+      }, Bins(slabs));
       // Left sides grown from the low end, then each plane's cost with the right side grown from the high
       // end; of equal costs the lower plane wins.
       double leftArea[kBins];
       int32_t leftCount[kBins];
       Box grown;
       int32_t n = 0;
-      for (int i = 0; i < kBins; ++i) {
+      for (int i = 0; i < slabs; ++i) {
         grown.Grow(bins.bounds[i].box);
         n += bins.count[i];
         leftArea[i] = grown.Area();
@@ -139,7 +160,7 @@ struct SoftBodyCollisionTree::Input {
       double best = 0;
       Box right;
       int32_t nr = 0;
-      for (int i = kBins - 1; i > 0; --i) {
+      for (int i = slabs - 1; i > 0; --i) {
         right.Grow(bins.bounds[i].box);
         nr += bins.count[i];
         const int32_t nl = leftCount[i - 1];
@@ -151,24 +172,25 @@ struct SoftBodyCollisionTree::Input {
         }
       }
       if (plane >= 0) {
-        for (int i = 0; i < kBins; ++i) (i <= plane ? s.left : s.right).Grow(bins.bounds[i]);
-        auto it = std::partition(order.begin() + begin, order.begin() + end, [&](int32_t t) { return binOf(t) <= plane; });
-        s.mid = static_cast<int32_t>(it - order.begin());
+        for (int i = 0; i < slabs; ++i) (i <= plane ? s.left : s.right).Grow(bins.bounds[i]);
+        auto it = std::partition(items.begin() + begin, items.begin() + end, [&](const Item& t) { return binOf(t) <= plane; });
+        s.mid = static_cast<int32_t>(it - items.begin());
         return s;
       }
     }
     // Median of the centres on that axis, ties by input order: a total order, so the halves are the same
     // sets whatever nth_element's arrangement.
     s.mid = begin + (end - begin) / 2;
-    std::nth_element(order.begin() + begin, order.begin() + s.mid, order.begin() + end, [&](int32_t p, int32_t q) {
-      return centre[p][axis] < centre[q][axis] || (centre[p][axis] == centre[q][axis] && p < q);
+    std::nth_element(items.begin() + begin, items.begin() + s.mid, items.begin() + end, [&](const Item& p, const Item& q) {
+      const float a = p.centre(axis), b = q.centre(axis);
+      return a < b || (a == b && p.index < q.index);
     });
     s.left = Measure(begin, s.mid, parallel);
     s.right = Measure(s.mid, end, parallel);
     return s;
   }
 
-  // The subtree of order[begin, end) into out, its root at out[slot]. Returns its depth below `depth`.
+  // The subtree of items[begin, end) into out, its root at out[slot]. Returns its depth below `depth`.
   int Subtree(int32_t begin, int32_t end, int depth, const Bounds& b, std::vector<Node>& out, int32_t slot) {
     out[slot].mn = b.box.mn;
     out[slot].mx = b.box.mx;
@@ -207,20 +229,16 @@ void SoftBodyCollisionTree::Build(std::span<const Triangle> triangles) {
   Clear();
   built_ = true;
   Input in;
+  in.items.reserve(triangles.size());
   for (size_t i = 0; i < triangles.size(); ++i)
-    if (IsCollidable(triangles[i])) in.index.push_back(static_cast<int32_t>(i));
-  const int32_t n = static_cast<int32_t>(in.index.size());
+    if (IsCollidable(triangles[i])) in.items.push_back({Vec3(0), static_cast<int32_t>(i), Vec3(0)});
+  const int32_t n = static_cast<int32_t>(in.items.size());
   if (n == 0) return;
-  in.mn.resize(n);
-  in.mx.resize(n);
-  in.centre.resize(n);
-  in.order.resize(n);
   tbb::parallel_for(tbb::blocked_range<int32_t>(0, n, 4096), [&](const tbb::blocked_range<int32_t>& r) {
     for (int32_t k = r.begin(); k < r.end(); ++k) {
-      const Triangle& t = triangles[in.index[k]];
-      geo::GetAABBForTriangle(t.VertexID1, t.VertexID2, t.VertexID3, in.mn[k], in.mx[k]);
-      in.centre[k] = in.mn[k] * 0.5f + in.mx[k] * 0.5f;  // halves first: no overflow at the float limit
-      in.order[k] = k;
+      Input::Item& it = in.items[k];
+      const Triangle& t = triangles[it.index];
+      geo::GetAABBForTriangle(t.VertexID1, t.VertexID2, t.VertexID3, it.mn, it.mx);
     }
   });
 
@@ -274,7 +292,7 @@ void SoftBodyCollisionTree::Build(std::span<const Triangle> triangles) {
   source_.resize(n);
   tbb::parallel_for(tbb::blocked_range<int32_t>(0, n, 4096), [&](const tbb::blocked_range<int32_t>& r) {
     for (int32_t k = r.begin(); k < r.end(); ++k) {
-      const int32_t i = in.index[in.order[k]];
+      const int32_t i = in.items[k].index;
       const Triangle& t = triangles[i];
       tris_[k] = {t.VertexID1, t.VertexID2, t.VertexID3, t.SurfaceType >= 0 && t.SurfaceType <= 3 ? t.SurfaceType : 3};
       source_[k] = i;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <random>
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -172,6 +173,51 @@ TEST(WorldCollisions, FloorsFarFromTheOriginStillCollide) {
     const int i = w.v.Add({0.5f, 0.1f, 3}, {0.5f, -0.1f, 3});
     w.Step(offset);
     EXPECT_GT(w.v.Position[i].y, 0) << at;
+  }
+}
+
+TEST(WorldCollisions, PassIsEveryTriangleCollidedInMapOrder) {
+  // Crossing, stacked and corner-sharing triangles, and vertex groups whose moves cross them: the pass
+  // must do exactly what colliding each group with the whole map, in map order, does. So the tree only
+  // prunes, and its layout never shows in a result.
+  std::mt19937 rng(9);
+  std::uniform_real_distribution<float> pos(-6, 6), unit(-1, 1), step(-0.3f, 0.3f);
+  std::vector<Triangle> soup = Floor(-6, 6, -6, 6, 0, 1.5f);
+  for (int i = 0; i < 600; ++i) {
+    const Vec3 p(pos(rng), pos(rng) * 0.2f, pos(rng));
+    soup.push_back(Tri(p, p + Vec3(unit(rng), unit(rng), unit(rng)), p + Vec3(unit(rng), unit(rng), unit(rng)), i % 4));
+  }
+  const Vec3 offset(3.5f, -1, 2);
+  World w(soup);
+  Vertices reference;
+  std::vector<SoftBodyVerticesGroupCollider> groups;
+  for (int g = 0; g < 12; ++g) {
+    SoftBodyVerticesGroupCollider group;
+    const Vec3 centre(pos(rng), 0.1f, pos(rng));
+    for (int k = 0; k < 40; ++k) {
+      const Vec3 from = centre + Vec3(step(rng), step(rng), step(rng)) + offset;
+      const Vec3 to = from + Vec3(step(rng), step(rng), step(rng));
+      group.Vertices.push_back(w.v.Add(from, to, k % 3 * 0.5f, k % 2, Vec3(k, 0, 0)));
+      reference.Add(from, to, k % 3 * 0.5f, k % 2, Vec3(k, 0, 0));
+    }
+    groups.push_back(group);
+  }
+  w.collisions.SetGroups(groups, static_cast<int32_t>(w.v.Position.size()));
+  const int hard = w.Step(offset);
+
+  std::vector<int32_t> inMapOrder(w.tree.triangles().size());
+  for (size_t k = 0; k < inMapOrder.size(); ++k) inMapOrder[w.tree.sourceIndex()[k]] = static_cast<int32_t>(k);
+  int referenceHard = 0;
+  const auto rv = SoftBodyCollisionVertices::Of(reference);
+  for (auto& g : groups) {
+    g.CalculateAABB({rv.Position.base, rv.Position.stride}, &rv.SavedPosition);
+    referenceHard += w.collisions.Calculate(g, inMapOrder.data(), static_cast<int32_t>(inMapOrder.size()), rv, offset);
+  }
+  EXPECT_GT(w.collisions.stats.hits, 50);
+  EXPECT_EQ(hard, referenceHard);
+  for (size_t i = 0; i < reference.Position.size(); ++i) {
+    ASSERT_EQ(w.v.Position[i], reference.Position[i]) << i;
+    ASSERT_EQ(w.v.IsNowCollided[i], reference.IsNowCollided[i]) << i;
   }
 }
 
