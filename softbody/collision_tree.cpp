@@ -134,16 +134,19 @@ struct SoftBodyCollisionTree::Input {
       auto binOf = [&](const Item& t) {
         return std::min(slabs - 1, static_cast<int>((double(t.centre(axis)) - low) * scale));
       };
-      const Bins bins = Reduce<Bins>(begin, end, parallel, [&](int32_t i0, int32_t i1, Bins& acc) {
-        for (int32_t k = i0; k < i1; ++k) {
-          const Item& t = items[k];
-          const int i = binOf(t);
-          ++acc.count[i];
-          acc.bounds[i].box.Grow(t.mn, t.mx);
-          const Vec3 c = t.centre();
-          acc.bounds[i].centres.Grow(c, c);
-        }
-      }, Bins(slabs));
+      const Bins bins = Reduce<Bins>(
+          begin, end, parallel,
+          [&](int32_t i0, int32_t i1, Bins& acc) {
+            for (int32_t k = i0; k < i1; ++k) {
+              const Item& t = items[k];
+              const int i = binOf(t);
+              ++acc.count[i];
+              acc.bounds[i].box.Grow(t.mn, t.mx);
+              const Vec3 c = t.centre();
+              acc.bounds[i].centres.Grow(c, c);
+            }
+          },
+          Bins(slabs));
       // Left sides grown from the low end, then each plane's cost with the right side grown from the high
       // end; of equal costs the lower plane wins.
       double leftArea[kBins];
@@ -173,7 +176,8 @@ struct SoftBodyCollisionTree::Input {
       }
       if (plane >= 0) {
         for (int i = 0; i < slabs; ++i) (i <= plane ? s.left : s.right).Grow(bins.bounds[i]);
-        auto it = std::partition(items.begin() + begin, items.begin() + end, [&](const Item& t) { return binOf(t) <= plane; });
+        auto it = std::partition(items.begin() + begin, items.begin() + end,
+                                 [&](const Item& t) { return binOf(t) <= plane; });
         s.mid = static_cast<int32_t>(it - items.begin());
         return s;
       }
@@ -181,10 +185,11 @@ struct SoftBodyCollisionTree::Input {
     // Median of the centres on that axis, ties by input order: a total order, so the halves are the same
     // sets whatever nth_element's arrangement.
     s.mid = begin + (end - begin) / 2;
-    std::nth_element(items.begin() + begin, items.begin() + s.mid, items.begin() + end, [&](const Item& p, const Item& q) {
-      const float a = p.centre(axis), b = q.centre(axis);
-      return a < b || (a == b && p.index < q.index);
-    });
+    std::nth_element(items.begin() + begin, items.begin() + s.mid, items.begin() + end,
+                     [&](const Item& p, const Item& q) {
+                       const float a = p.centre(axis), b = q.centre(axis);
+                       return a < b || (a == b && p.index < q.index);
+                     });
     s.left = Measure(begin, s.mid, parallel);
     s.right = Measure(s.mid, end, parallel);
     return s;

@@ -51,9 +51,9 @@ class SoftBodyCollisionTree {
   static_assert(sizeof(Node) == 32);
 
   static constexpr int kLeafSize = 4;
-  static constexpr int kSahDepth = 40;           // deeper nodes split at the median
-  static constexpr int kStackSize = 128;         // query stack; the build keeps the depth below it
-  static constexpr int32_t kTaskSize = 8192;     // subtrees of at most this many triangles build as one task
+  static constexpr int kSahDepth = 40;        // deeper nodes split at the median
+  static constexpr int kStackSize = 128;      // query stack; the build keeps the depth below it
+  static constexpr int32_t kTaskSize = 8192;  // subtrees of at most this many triangles build as one task
   // Triangles with a corner farther than this on an axis are refused: past it the segment test's squared
   // normal overflows a float.
   static constexpr float kMaxCoordinate = 1e9f;

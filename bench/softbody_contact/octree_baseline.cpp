@@ -22,7 +22,8 @@ void BaselineOctree::Build(std::vector<Triangle> triangles) {
   for (size_t i = 0; i < n; ++i) {
     const Triangle& t = triangles_[i];
     geo::GetAABBForTriangle(t.VertexID1, t.VertexID2, t.VertexID3, triMin_[i], triMax_[i]);
-    for (int k = 0; k < 3; ++k) extreme = std::fmax(extreme, std::fmax(std::abs(triMin_[i][k]), std::abs(triMax_[i][k])));
+    for (int k = 0; k < 3; ++k)
+      extreme = std::fmax(extreme, std::fmax(std::abs(triMin_[i][k]), std::abs(triMax_[i][k])));
   }
   float l = 1;
   while (l < extreme && std::isfinite(l)) l *= 2;
@@ -75,7 +76,8 @@ void BaselineOctree::BuildNode(int32_t node, std::vector<int32_t>& list) {
 }
 
 size_t BaselineOctree::bytes() const {
-  return nodes_.capacity() * sizeof(Node) + refs_.capacity() * sizeof(int32_t) + triangles_.capacity() * sizeof(Triangle);
+  return nodes_.capacity() * sizeof(Node) + refs_.capacity() * sizeof(int32_t) +
+         triangles_.capacity() * sizeof(Triangle);
 }
 
 void BaselineOctreeCollisions::Set(const BaselineOctree* tree, std::vector<SoftBodyVerticesGroupCollider> groups) {
@@ -89,7 +91,8 @@ int32_t BaselineOctreeCollisions::FindNode(size_t group, const Vec3& offset) {
   const auto& g = groups_[group];
   int32_t node = node_[group];
   const Vec3 gmin = g.min(), gmax = g.max();
-  while (nodes[node].parent >= 0 && !geo::IsAABBInsideAABB(gmin, gmax, nodes[node].mn + offset, nodes[node].mx + offset))
+  while (nodes[node].parent >= 0 &&
+         !geo::IsAABBInsideAABB(gmin, gmax, nodes[node].mn + offset, nodes[node].mx + offset))
     node = nodes[node].parent;
   for (bool moved = true; moved;) {
     moved = false;
@@ -155,7 +158,8 @@ int BaselineOctreeCollisions::Calculate(const SoftBodyVerticesGroupCollider& g, 
         v.NowCollidedSpeedDirectionBySurfaceVector[i] = q - c;
         v.NowCollidedSurfaceType[i] = t.SurfaceType;
       } else if (v.MaterialType[i] == 0) {
-        if (geo::SqrMagnitude(v.Position[i] - v.SavedPosition[i]) > SoftBodyWorldCollisions::kHardHitSqrDistance) ++hard;
+        if (geo::SqrMagnitude(v.Position[i] - v.SavedPosition[i]) > SoftBodyWorldCollisions::kHardHitSqrDistance)
+          ++hard;
       }
     }
   }

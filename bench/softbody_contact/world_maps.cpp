@@ -74,7 +74,8 @@ BenchMap MakeTerrainMap(size_t triangles) {
   const int n = std::max(2, static_cast<int>(std::round(std::sqrt(triangles / 2.0))));
   const float half = n * cell / 2;
   const auto height = [](float x, float z) {
-    return 12 * std::sin(x / 97) * std::cos(z / 131) + 4 * std::sin((x + z) / 37) + 0.3f * std::sin(x / 5.3f) * std::sin(z / 4.1f);
+    return 12 * std::sin(x / 97) * std::cos(z / 131) + 4 * std::sin((x + z) / 37) +
+           0.3f * std::sin(x / 5.3f) * std::sin(z / 4.1f);
   };
   const auto corner = [half, cell, height](int i, int j) {
     const float x = -half + i * cell, z = -half + j * cell;
@@ -92,7 +93,8 @@ BenchMap MakeTerrainMap(size_t triangles) {
   // The mesh's own height (the quads' planes), not the smooth field: a resting car touches the mesh.
   m.ground = [half, cell, n, corner](float x, float z) {
     const float u = (x + half) / cell, v = (z + half) / cell;
-    const int i = std::clamp(static_cast<int>(std::floor(u)), 0, n - 1), j = std::clamp(static_cast<int>(std::floor(v)), 0, n - 1);
+    const int i = std::clamp(static_cast<int>(std::floor(u)), 0, n - 1),
+              j = std::clamp(static_cast<int>(std::floor(v)), 0, n - 1);
     const float fu = u - i, fv = v - j;
     const Vec3 a = corner(i, j), b = corner(i + 1, j), c = corner(i + 1, j + 1), d = corner(i, j + 1);
     // The quad's diagonal runs from a to c: triangle a b c below it (fu >= fv), a c d above.

@@ -15,9 +15,9 @@
 struct BenchMap {
   std::string name;
   std::vector<SoftBodyMeshCollider::Triangle> triangles;
-  float half = 0;                            // the map spans [-half, half] on x and z
-  eng::Vec3 start{0}, forward{0, 0, 1};      // the car's root on the ground and its heading
-  float driveLength = 0;                     // metres of ground ahead of the start
+  float half = 0;                             // the map spans [-half, half] on x and z
+  eng::Vec3 start{0}, forward{0, 0, 1};       // the car's root on the ground and its heading
+  float driveLength = 0;                      // metres of ground ahead of the start
   std::function<float(float, float)> ground;  // height of the driven surface at (x, z)
   // Crash: the car's front this far short of a wall ahead of `crashAt` (city), or, where nothing stands
   // (terrain), a nose-down landing at `crashAt`.

@@ -1,6 +1,8 @@
 // The world-collision tree: every collidable triangle stored once in leaves of at most four, in input
 // order within a leaf; the same tree on one thread and on many; any finite input builds with a bounded
 // depth; and a query reaches exactly the triangles whose box touches the query box.
+#include "softbody/collision_tree.h"
+
 #include <gtest/gtest.h>
 #include <tbb/global_control.h>
 
@@ -8,7 +10,6 @@
 #include <cfloat>
 #include <random>
 
-#include "softbody/collision_tree.h"
 #include "softbody/soft_body_geometry.h"
 
 using eng::Vec3;
@@ -102,7 +103,9 @@ TEST(CollisionTree, AnyFiniteInputBuildsOrIsRefused) {
   const float big = SoftBodyCollisionTree::kMaxCoordinate;
   auto strip = [](Vec3 at, Vec3 step, int n) {
     std::vector<Triangle> out;
-    for (int i = 0; i < n; ++i) out.push_back(Tri(at + step * float(i), at + step * float(i) + Vec3(0, 0, 1), at + step * float(i) + Vec3(1, 0, 0)));
+    for (int i = 0; i < n; ++i)
+      out.push_back(
+          Tri(at + step * float(i), at + step * float(i) + Vec3(0, 0, 1), at + step * float(i) + Vec3(1, 0, 0)));
     return out;
   };
   struct Case {
@@ -111,23 +114,30 @@ TEST(CollisionTree, AnyFiniteInputBuildsOrIsRefused) {
     size_t collidable;
   };
   std::vector<Case> cases;
-  cases.push_back({"a street at 4e7 m, where the octree's midpoints stopped splitting", strip({4e7f, 0, 0}, {4, 0, 0}, 500), 500});
-  cases.push_back({"1000 copies of one triangle: every centre coincides", std::vector<Triangle>(1000, Tri({1, 2, 3}, {1, 2, 4}, {2, 2, 3})), 1000});
-  cases.push_back({"centimetres beside the limit", [&] {
+  cases.push_back(
+      {"a street at 4e7 m, where the octree's midpoints stopped splitting", strip({4e7f, 0, 0}, {4, 0, 0}, 500), 500});
+  cases.push_back({"1000 copies of one triangle: every centre coincides",
+                   std::vector<Triangle>(1000, Tri({1, 2, 3}, {1, 2, 4}, {2, 2, 3})), 1000});
+  cases.push_back({"centimetres beside the limit",
+                   [&] {
                      auto t = strip({0, 0, 0}, {0.01f, 0, 0}, 200);
                      auto far = strip({big - 10, -big, big - 10}, {0, 0, -1e7f}, 200);
                      t.insert(t.end(), far.begin(), far.end());
                      return t;
-                   }(), 400});
-  cases.push_back({"doubling distances: a split per power of two", [] {
+                   }(),
+                   400});
+  cases.push_back({"doubling distances: a split per power of two",
+                   [] {
                      std::vector<Triangle> t;
                      for (float x = 1; x < 5e8f; x *= 2) t.push_back(Tri({x, 0, 0}, {x, 0, 1}, {x + 1, 0, 0}));
                      return t;
-                   }(), 29});
-  cases.push_back({"beyond the limit, infinite and NaN corners are refused", {
-                     Tri({0, 0, 0}, {0, 0, 1}, {1, 0, 0}), Tri({2 * big, 0, 0}, {0, 0, 1}, {1, 0, 0}),
-                     Tri({0, FLT_MAX, 0}, {0, 0, 1}, {1, 0, 0}), Tri({0, 0, INFINITY}, {0, 0, 1}, {1, 0, 0}),
-                     Tri({NAN, 0, 0}, {0, 0, 1}, {1, 0, 0})}, 1});
+                   }(),
+                   29});
+  cases.push_back({"beyond the limit, infinite and NaN corners are refused",
+                   {Tri({0, 0, 0}, {0, 0, 1}, {1, 0, 0}), Tri({2 * big, 0, 0}, {0, 0, 1}, {1, 0, 0}),
+                    Tri({0, FLT_MAX, 0}, {0, 0, 1}, {1, 0, 0}), Tri({0, 0, INFINITY}, {0, 0, 1}, {1, 0, 0}),
+                    Tri({NAN, 0, 0}, {0, 0, 1}, {1, 0, 0})},
+                   1});
   for (const auto& c : cases) {
     SoftBodyCollisionTree t;
     t.Build(c.tris);

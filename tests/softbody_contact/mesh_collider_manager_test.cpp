@@ -1,12 +1,13 @@
 // The scene's collision tree: built from the scene's colliders, reused by later car loads while the
 // scene holds the same colliders, rebuilt when they change; meshes out of range are reported.
+#include "softbody/mesh_collider_manager.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/render/mesh_renderer.h"
 #include "mods/mod_log.h"
-#include "softbody/mesh_collider_manager.h"
 
 using eng::Vec3;
 
@@ -35,7 +36,9 @@ struct ColliderScene : ::testing::Test {
     go->AddComponent<eng::MeshFilter>()->sharedMesh = mesh;
     return go->AddComponent<SoftBodyMeshCollider>();
   }
-  std::shared_ptr<eng::Mesh> MeshOf(SoftBodyMeshCollider* c) { return c->gameObject()->GetComponent<eng::MeshFilter>()->sharedMesh; }
+  std::shared_ptr<eng::Mesh> MeshOf(SoftBodyMeshCollider* c) {
+    return c->gameObject()->GetComponent<eng::MeshFilter>()->sharedMesh;
+  }
 };
 
 const std::vector<Vec3> kChip = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
@@ -44,7 +47,7 @@ const std::vector<Vec3> kChip = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
 
 TEST_F(ColliderScene, CollidersBecomeTheTreesWorldTriangles) {
   SoftBodyMeshCollider* c = Add("street", kChip, {0, 1, 2, 0, 1, 9}, Vec3(10, 2, 0), 2);  // 9: outside the list
-  c->SurfaceType = 7;  // out of range: asphalt
+  c->SurfaceType = 7;                                                                     // out of range: asphalt
   SoftBodyMeshColliderManager2::InitFromScene();
   ASSERT_EQ(c->Triangles.size(), 1u);
   EXPECT_EQ(c->Triangles[0].VertexID2, Vec3(10, 2, 2));

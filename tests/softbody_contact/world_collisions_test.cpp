@@ -1,6 +1,8 @@
 // World collisions: the segment test's push with friction, one-sided triangles, hard hits, every leaf
 // under a group reached under a floating origin (also far from the world origin), the scene's colliders
 // as the tree's triangles, and the vertex groups.
+#include "softbody/world_collisions.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 #include "softbody/collision_tree.h"
 #include "softbody/mesh_collider_manager.h"
 #include "softbody/soft_body_mesh_collider.h"
-#include "softbody/world_collisions.h"
 
 using eng::Vec3;
 using Triangle = SoftBodyCollisionTree::Triangle;

@@ -93,13 +93,14 @@ struct CityDrive : ::testing::Test {
     menuoptions::rulen = 0;
     car = world.CreateObject("car");
     car->transform()->SetPosition(City().spawn);
-    car->transform()->SetRotation(eng::LookRotation(City().forward, Vec3(0, 1, 0)) * eng::AngleAxis(-90, Vec3(1, 0, 0)));
+    car->transform()->SetRotation(eng::LookRotation(City().forward, Vec3(0, 1, 0)) *
+                                  eng::AngleAxis(-90, Vec3(1, 0, 0)));
     loader = car->AddComponent<SoftBodyModelLoader>();
     loader->ClearForLoad();
     loader->carRootMatrix = car->transform()->localToWorldMatrix();
-    for (const char* p : {"body", "hood", "bumper_front", "bumper_back", "trunk", "fender_left", "fender_right",
-                          "door_front_left", "door_front_right", "door_back_left", "door_back_right", "mirror_left",
-                          "mirror_right"})
+    for (const char* p :
+         {"body", "hood", "bumper_front", "bumper_back", "trunk", "fender_left", "fender_right", "door_front_left",
+          "door_front_right", "door_back_left", "door_back_right", "mirror_left", "mirror_right"})
       ASSERT_TRUE(loader->LoadFrameText(ReadFile(kCar + p + ".qmpfrm"), p, std::string(p) + ".qmpfrm"));
     SoftBodySolverSettings st;
     st.Compliance = SoftBodyPBDController::kDefaultCompliance;
@@ -108,7 +109,7 @@ struct CityDrive : ::testing::Test {
     owned = std::make_unique<SoftBodySolver>();
     solver = owned.get();
     solver->Build(C::SoftBodyVerticesStatic, C::SoftBodySpringsStatic, C::BreakEdgesGroupsList,
-                 C::BreakGroupByBreakGroupsList, defs, eng::Mat4(1), st);
+                  C::BreakGroupByBreakGroupsList, defs, eng::Mat4(1), st);
     std::vector<eng::GameObject*> loaded;
     wheels = AddSoftBodyWheels(car, loader->loadedWheels, nullptr, loaded);
     engine = car->AddComponent<SoftBodyEngine>();
@@ -122,7 +123,8 @@ struct CityDrive : ::testing::Test {
   }
 
   Vec3 Forward() const {
-    return glm::normalize(Vec3(solver->Position[C::orientationFrontVertexID] - solver->Position[C::orientationCenterVertexID]));
+    return glm::normalize(
+        Vec3(solver->Position[C::orientationFrontVertexID] - solver->Position[C::orientationCenterVertexID]));
   }
   void Tick() {
     const float kmh = glm::dot(Vec3(solver->Velocity[C::orientationCenterVertexID]), Forward()) * 3.6f;
@@ -135,7 +137,8 @@ struct CityDrive : ::testing::Test {
     solver->ControlH = engine->strangl / 35;
     for (int i = 0; i < 20; ++i) solver->Step();
     steps += 20;
-    for (SoftBodyWheel* w : wheels) w->UpdateFrom(*solver, solver->OffsetVector, steps, SoftBodyPBDController::kSurfaceFrictions);
+    for (SoftBodyWheel* w : wheels)
+      w->UpdateFrom(*solver, solver->OffsetVector, steps, SoftBodyPBDController::kSurfaceFrictions);
   }
 
   // Drives the segments on the tree (or the octree), sampling every 0.5 s.
@@ -187,7 +190,9 @@ struct CityDrive : ::testing::Test {
   }
 };
 
-bool Within(double a, double b, double share, double slack) { return std::abs(a - b) <= share * std::max(a, b) + slack; }
+bool Within(double a, double b, double share, double slack) {
+  return std::abs(a - b) <= share * std::max(a, b) + slack;
+}
 
 }  // namespace
 
@@ -198,8 +203,24 @@ TEST_F(CityDrive, TreeGivesTheOctreesContactsDentsAndPath) {
   };
   const Case cases[] = {
       {"down the street, brake, pull away, brake",
-       {{0.5f, 0, 0}, {5.5f, 1, 0}, {3, 0, 0}, {2.5f, -1, 0}, {2.5f, 0, 0}, {2, 1, 0}, {4, 0, 0}, {3, -1, 0}, {7, 0, 0}}},
-      {"weaving down the street", {{0.5f, 0, 0}, {3, 1, 0}, {2, 0.3f, 0.4f}, {2, 0.3f, -0.4f}, {2, 0.3f, 0.4f}, {2, 0.3f, -0.4f}, {3, -1, 0}, {15.5f, 0, 0}}},
+       {{0.5f, 0, 0},
+        {5.5f, 1, 0},
+        {3, 0, 0},
+        {2.5f, -1, 0},
+        {2.5f, 0, 0},
+        {2, 1, 0},
+        {4, 0, 0},
+        {3, -1, 0},
+        {7, 0, 0}}},
+      {"weaving down the street",
+       {{0.5f, 0, 0},
+        {3, 1, 0},
+        {2, 0.3f, 0.4f},
+        {2, 0.3f, -0.4f},
+        {2, 0.3f, 0.4f},
+        {2, 0.3f, -0.4f},
+        {3, -1, 0},
+        {15.5f, 0, 0}}},
       {"half lock, slow", {{0.5f, 0, 0}, {1.5f, 0.6f, 0.5f}, {28, 0.15f, 0.5f}}},
   };
   for (const auto& c : cases) {
@@ -211,7 +232,8 @@ TEST_F(CityDrive, TreeGivesTheOctreesContactsDentsAndPath) {
       const std::string at = std::string(c.what) + " at " + std::to_string(0.5 * (i + 1)) + " s";
       ASSERT_FALSE(a.nan) << at;
       EXPECT_TRUE(Within(a.hits, b.hits, 0.01, 0)) << at << ": hits " << a.hits << " vs " << b.hits;
-      EXPECT_TRUE(Within(a.tyreContacts, b.tyreContacts, 0.01, 0)) << at << ": tyre contacts " << a.tyreContacts << " vs " << b.tyreContacts;
+      EXPECT_TRUE(Within(a.tyreContacts, b.tyreContacts, 0.01, 0))
+          << at << ": tyre contacts " << a.tyreContacts << " vs " << b.tyreContacts;
       EXPECT_TRUE(Within(a.dents, b.dents, 0.01, 1)) << at << ": dents " << a.dents << " vs " << b.dents;
       EXPECT_LT(glm::distance(a.centre, b.centre), 0.05f) << at;
     }
