@@ -83,7 +83,7 @@ TEST(CollisionTree, EveryTriangleOnceInSmallLeaves) {
 }
 
 TEST(CollisionTree, SameTreeOnOneThreadAndOnMany) {
-  const auto soup = Soup(60000, 11);  // above the task size: the top splits and the subtrees both run
+  const auto soup = Soup(80000, 11);  // above the task size and the parallel range: every parallel part runs
   auto build = [&](int threads) {
     tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
     SoftBodyCollisionTree t;
