@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 
 #include "softbody/soft_body_geometry.h"
@@ -231,18 +232,31 @@ void SoftBodyCollisionTree::Clear() {
 }
 
 void SoftBodyCollisionTree::Build(std::span<const Triangle> triangles) {
+  const std::span<const Triangle> one[] = {triangles};
+  Build(one);
+}
+
+void SoftBodyCollisionTree::Build(std::span<const std::span<const Triangle>> lists) {
   Clear();
   built_ = true;
+  // Map index i is triangle i - start[l] of list l, start[l] <= i < start[l + 1].
+  std::vector<size_t> start{0};
+  for (const auto& l : lists) start.push_back(start.back() + l.size());
+  auto at = [&](int32_t i) -> const Triangle& {
+    const size_t l = std::upper_bound(start.begin(), start.end(), size_t(i)) - start.begin() - 1;
+    return lists[l][i - start[l]];
+  };
   Input in;
-  in.items.reserve(triangles.size());
-  for (size_t i = 0; i < triangles.size(); ++i)
-    if (IsCollidable(triangles[i])) in.items.push_back({Vec3(0), static_cast<int32_t>(i), Vec3(0)});
+  in.items.reserve(std::min<size_t>(start.back(), INT32_MAX));
+  for (size_t l = 0; l < lists.size(); ++l)
+    for (size_t i = 0; i < lists[l].size() && start[l] + i < INT32_MAX; ++i)
+      if (IsCollidable(lists[l][i])) in.items.push_back({Vec3(0), static_cast<int32_t>(start[l] + i), Vec3(0)});
   const int32_t n = static_cast<int32_t>(in.items.size());
   if (n == 0) return;
   tbb::parallel_for(tbb::blocked_range<int32_t>(0, n, 4096), [&](const tbb::blocked_range<int32_t>& r) {
     for (int32_t k = r.begin(); k < r.end(); ++k) {
       Input::Item& it = in.items[k];
-      const Triangle& t = triangles[it.index];
+      const Triangle& t = at(it.index);
       geo::GetAABBForTriangle(t.VertexID1, t.VertexID2, t.VertexID3, it.mn, it.mx);
     }
   });
@@ -298,7 +312,7 @@ void SoftBodyCollisionTree::Build(std::span<const Triangle> triangles) {
   tbb::parallel_for(tbb::blocked_range<int32_t>(0, n, 4096), [&](const tbb::blocked_range<int32_t>& r) {
     for (int32_t k = r.begin(); k < r.end(); ++k) {
       const int32_t i = in.items[k].index;
-      const Triangle& t = triangles[i];
+      const Triangle& t = at(i);
       tris_[k] = {t.VertexID1, t.VertexID2, t.VertexID3, t.SurfaceType >= 0 && t.SurfaceType <= 3 ? t.SurfaceType : 3};
       source_[k] = i;
     }

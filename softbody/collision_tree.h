@@ -64,11 +64,13 @@ class SoftBodyCollisionTree {
   // Builds from the triangles in list order; triangles that are not collidable are left out, a surface
   // type outside 0..3 is taken as 3.
   void Build(std::span<const Triangle> triangles);
+  // The same from several lists taken as one, in order (the scene's colliders, without a joined copy).
+  void Build(std::span<const std::span<const Triangle>> lists);
   void Clear();
 
   const std::vector<Node>& nodes() const { return nodes_; }
   const std::vector<Tri>& triangles() const { return tris_; }
-  // Input list index of each triangle of triangles().
+  // Input list index of each triangle of triangles() (across the lists, counted on from list to list).
   const std::vector<int32_t>& sourceIndex() const { return source_; }
   // True from a Build to the next Clear.
   bool built() const { return built_; }

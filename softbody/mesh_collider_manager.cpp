@@ -37,16 +37,16 @@ void ReportRange(const SoftBodyMeshCollider& c) {
 }  // namespace
 
 void SoftBodyMeshColliderManager2::Init(const std::vector<SoftBodyMeshCollider*>& colliders) {
-  std::vector<SoftBodyCollisionTree::Triangle> all;
+  std::vector<std::span<const SoftBodyCollisionTree::Triangle>> lists;
   builtFrom_.clear();
   for (const auto* c : colliders) {
     if (!c) continue;
     ReportRange(*c);
-    all.insert(all.end(), c->Triangles.begin(), c->Triangles.end());
+    lists.push_back(c->Triangles);
     builtFrom_.push_back(c->AliveToken());
   }
   const auto t0 = std::chrono::steady_clock::now();
-  tree.Build(all);
+  tree.Build(lists);
   char line[160];
   std::snprintf(line, sizeof line, "World collisions: %zu triangles, tree of %zu nodes (%.1f MB) built in %.1f ms",
                 tree.triangles().size(), tree.nodes().size(), tree.bytes() / 1e6,

@@ -99,6 +99,24 @@ TEST(CollisionTree, SameTreeOnOneThreadAndOnMany) {
   }
 }
 
+TEST(CollisionTree, SeveralListsBuildAsTheirConcatenation) {
+  auto a = Soup(3000, 1), b = Soup(10, 2), c = Soup(5000, 3);
+  b.push_back(Tri({NAN, 0, 0}, {0, 0, 1}, {1, 0, 0}));  // refused, but it keeps its place in the numbering
+  std::vector<Triangle> all = a;
+  all.insert(all.end(), b.begin(), b.end());
+  all.insert(all.end(), c.begin(), c.end());
+  const std::span<const Triangle> lists[] = {a, {}, b, c};
+  SoftBodyCollisionTree joined, parts;
+  joined.Build(all);
+  parts.Build(lists);
+  EXPECT_EQ(joined.sourceIndex(), parts.sourceIndex());
+  ASSERT_EQ(joined.nodes().size(), parts.nodes().size());
+  for (size_t k = 0; k < all.size() - 1; ++k) {
+    ASSERT_EQ(joined.triangles()[k].VertexID1, parts.triangles()[k].VertexID1) << k;
+    ASSERT_EQ(parts.triangles()[k].VertexID1, all[parts.sourceIndex()[k]].VertexID1) << k;
+  }
+}
+
 TEST(CollisionTree, AnyFiniteInputBuildsOrIsRefused) {
   const float big = SoftBodyCollisionTree::kMaxCoordinate;
   auto strip = [](Vec3 at, Vec3 step, int n) {
