@@ -2,19 +2,19 @@
 // of the scene (mesh_collider_manager.h) and read by the collision pass of every car.
 //
 // Why a tree over the triangles rather than a subdivision of space: every triangle is stored once, so
-// the build time and the memory follow the triangle count (about 70 bytes a triangle) whatever the map's
+// the build time and the memory follow the triangle count (60 to 70 bytes a triangle) whatever the map's
 // area or the length of its triangles, and nothing is ever cut short for a budget. The octree this
 // replaces listed a long road triangle in every 2 m leaf it crossed and ran out of nodes on large maps.
 //
-// Build: binned surface-area split (16 bins of the triangles' box centres on the axis where they spread
-// most; the bins' bounds are the halves' bounds, so a level costs two passes), leaves of at most
-// kLeafSize triangles; below kSahDepth levels, or where every centre coincides, the split is at the
-// median, so the depth stays bounded for any input. The top of the tree is split on the calling thread
-// (bins filled in parallel), the subtrees below kTaskSize triangles are built in parallel and then laid
-// out in a fixed order. Every decision depends on the triangles alone (centre, then input index, breaks
-// ties), so a map gives the same tree, and the pass the same candidate order, on every run, machine and
-// thread count. Node boxes and bin arithmetic use the corners' own floats and doubles, so any finite
-// coordinates build.
+// Build: binned surface-area split (16 bins, fewer for a smaller range, of the triangles' box centres on
+// the axis where they spread most; the bins' bounds are the halves' bounds, so a level costs two passes
+// over its triangles), leaves of at most kLeafSize triangles; below kSahDepth levels, or where every
+// centre coincides, the split is at the median, so the depth stays bounded for any input. The top of the
+// tree is split on the calling thread (bins filled in parallel), the subtrees below kTaskSize triangles
+// are built in parallel and then laid out in a fixed order. Every decision depends on the triangles alone
+// (centre, then input index, breaks ties), so a map gives the same tree on every run, machine and thread
+// count (and the pass collides its candidates in map order, whatever the tree). Node boxes and bin
+// arithmetic use the corners' own floats and doubles, so any finite coordinates build.
 //
 // Query: depth first, left child before right, every leaf whose box (shifted by the floating origin)
 // touches the query box; a leaf's triangles are in input order. The shifted node box holds the shifted
