@@ -75,6 +75,10 @@ void LevelTelemetry::LateUpdate() {
       const float start = s.springsCold[i].startLength;
       if (start > 0 && std::abs(s.RestLength(i) - start) > 0.01f * start) ++deformed;
     }
+    int tyres = 0;
+    for (uint8_t c : s.IsNowCollided) tyres += c;
+    eng::Telemetry::Set("tyre_contacts", tyres);
+    eng::Telemetry::Set("collision_hits", static_cast<double>(pbd->worldCollisions.total.hits));
     eng::Telemetry::Set("broken_groups", broken);
     eng::Telemetry::Set("deformed_springs", deformed);
   }

@@ -1,7 +1,8 @@
 // SoftBodyMeshCollider: a static world mesh the soft-body car collides with, as world-space triangles
-// with a surface type. The map loader adds it to world mesh objects; the solver build runs Init on every
-// collider in the scene and then builds the collision tree from all of them (collision_octree.h). The
-// triangles are not updated afterwards: a mesh that moves later is not followed.
+// with a surface type. The map loader adds it to world mesh objects; the first car load on a map runs
+// Init on every collider in the scene and builds the collision tree from all of them
+// (mesh_collider_manager.h). The triangles are not updated afterwards: a mesh that moves later is not
+// followed.
 #pragma once
 
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "mods/mod_log.h"
 
-#include "softbody/collision_octree.h"
+#include "softbody/mesh_collider_manager.h"
 #include "softbody/world_collisions_hook.h"
 
 #include <algorithm>

@@ -63,8 +63,9 @@ class SoftBodyPBDController : public eng::Component {
   // The same at an explicit game time (IterationCPU passes Time::time).
   void IterationAt(double gameTime);
 
-  // World collisions: the tree of the scene's mesh colliders and the car's vertex groups; installs the
-  // solver's collisions hook. Called by the solver build after Build, on the main thread.
+  // World collisions: the tree of the scene's mesh colliders (built by the first car load on a map, shared
+  // by the later ones) and the car's vertex groups; installs the solver's collisions hook. Called by the
+  // solver build after Build, on the main thread.
   void SetWorldCollisions(std::vector<SoftBodyVerticesGroupCollider> groups);
   SoftBodyWorldCollisions worldCollisions;
 

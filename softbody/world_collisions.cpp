@@ -66,61 +66,11 @@ void SoftBodyVerticesGroupCollider::AddNewSoftBodyVerticesGroupCollider(std::spa
     if (!o.empty()) AddNewSoftBodyVerticesGroupCollider(positions, o, out);
 }
 
-void SoftBodyWorldCollisions::SetTree(const SoftBodyCollisionOctree* tree) {
-  tree_ = tree;
-  for (auto& g : groups_) g.TrianglesGroup = -1;
-}
-
 void SoftBodyWorldCollisions::SetGroups(std::vector<SoftBodyVerticesGroupCollider> groups, int32_t vertexCount) {
   groups_ = std::move(groups);
-  for (auto& g : groups_) {
+  total = {};
+  for (auto& g : groups_)
     std::erase_if(g.Vertices, [vertexCount](int32_t i) { return i < 0 || i >= vertexCount; });
-    g.TrianglesGroup = -1;
-  }
-}
-
-int32_t SoftBodyWorldCollisions::FindNode(SoftBodyVerticesGroupCollider& g, const Vec3& offset) const {
-  const auto& nodes = tree_->nodes();
-  int32_t node = g.TrianglesGroup >= 0 && g.TrianglesGroup < static_cast<int32_t>(nodes.size())
-                     ? g.TrianglesGroup
-                     : SoftBodyCollisionOctree::kRoot;
-  const Vec3 gmin = g.min(), gmax = g.max();
-  while (nodes[node].parent >= 0 && !geo::IsAABBInsideAABB(gmin, gmax, nodes[node].mn + offset, nodes[node].mx + offset))
-    node = nodes[node].parent;
-  for (bool moved = true; moved;) {
-    moved = false;
-    const auto& n = nodes[node];
-    if (n.leaf()) break;
-    for (int c = 0; c < 8; ++c) {
-      const auto& child = nodes[n.children + c];
-      if (geo::IsAABBInsideAABB(gmin, gmax, child.mn + offset, child.mx + offset)) {
-        node = n.children + c;
-        moved = true;
-        break;
-      }
-    }
-  }
-  g.TrianglesGroup = node;
-  return node;
-}
-
-int SoftBodyWorldCollisions::Descend(int32_t node, const SoftBodyVerticesGroupCollider& g,
-                                     const SoftBodyCollisionVertices& v, const Vec3& offset) const {
-  const auto& n = tree_->nodes()[node];
-  if (n.leaf()) return n.count > 0 ? Calculate(g, tree_->refs().data() + n.first, n.count, v, offset) : 0;
-  const Vec3 m = n.mid + offset;
-  int hits = 0;
-  for (int y = 0; y < 2; ++y) {
-    if (y == 0 ? !(g.MinY < m.y) : !(m.y <= g.MaxY)) continue;
-    for (int z = 0; z < 2; ++z) {
-      if (z == 0 ? !(m.z > g.MinZ) : !(m.z <= g.MaxZ)) continue;
-      for (int x = 0; x < 2; ++x) {
-        if (x == 0 ? !(m.x > g.MinX) : !(m.x <= g.MaxX)) continue;
-        hits += Descend(n.children + 4 * y + 2 * z + x, g, v, offset);
-      }
-    }
-  }
-  return hits;
 }
 
 int SoftBodyWorldCollisions::Calculate(const SoftBodyVerticesGroupCollider& g, const int32_t* triangles,
@@ -160,16 +110,32 @@ int SoftBodyWorldCollisions::Calculate(const SoftBodyVerticesGroupCollider& g, c
 
 int SoftBodyWorldCollisions::MeshColliderConstraintsSolve(const SoftBodyCollisionVertices& v, const Vec3& offset) {
   pass_ = {};
-  if (!tree_ || tree_->nodes().empty() || tree_->triangles().empty()) {
+  if (!tree_ || tree_->nodes().empty()) {
     stats = pass_;
     return 0;
   }
+  const int32_t* mapIndex = tree_->sourceIndex().data();
   int hard = 0;
   for (auto& g : groups_) {
     g.CalculateAABB({v.Position.base, v.Position.stride}, &v.SavedPosition);
-    const int32_t node = FindNode(g, offset);
-    hard += Descend(node, g, v, offset);
+    int n = 0;
+    auto collide = [&] {
+      std::sort(candidates_.begin(), candidates_.begin() + n);
+      for (int k = 0; k < n; ++k) sorted_[k] = static_cast<int32_t>(candidates_[k] & 0xffffffffu);
+      hard += Calculate(g, sorted_.data(), n, v, offset);
+      n = 0;
+    };
+    tree_->ForEachLeafTouching(g.min(), g.max(), offset, [&](int32_t first, int32_t count) {
+      for (int32_t k = first; k < first + count; ++k) {
+        if (n == kCandidateChunk) collide();
+        candidates_[n++] = uint64_t(uint32_t(mapIndex[k])) << 32 | uint32_t(k);
+      }
+    });
+    if (n > 0) collide();
   }
   stats = pass_;
+  total.trianglesTested += pass_.trianglesTested;
+  total.segmentsTested += pass_.segmentsTested;
+  total.hits += pass_.hits;
   return hard;
 }

@@ -4,15 +4,19 @@
 // (Metal) vertices are counted for the crash sound.
 //
 // The car's vertices are grouped (at most 127 per group, SoftBodyVerticesGroupCollider) so a whole group
-// is rejected by one box test per triangle. Each group keeps the octree node it was last found in; a step
-// climbs from there until the node holds the group's box, then goes down while one child holds it, then
-// descends to the leaves the box reaches and tests their triangles.
+// is rejected by one box test per triangle. A step walks the world's tree (collision_tree.h) from its
+// root for each group's box: the candidates are every triangle in a leaf whose box touches the group's
+// box, each once, and they are collided in map order (collider order, then the mesh's index order), so
+// the order is the map's own and not the tree's; each goes through the exact triangle/box test before
+// its segments are tested. Unlike the octree walk this replaces, no node is cached per group: node boxes
+// overlap, so a cached subtree could miss a neighbour's triangle, and the walk from the root costs a few
+// dozen box tests on any map. The octree could list a triangle in several leaves and test it again.
 //
 // How the solver calls it. The pass works on the solver's own arrays through SoftBodyCollisionVertices
 // (pointers, no copy); nothing is allocated and nothing virtual is called per step. Set once per load
 // (world_collisions_hook.h has the hook):
 //
-//   SoftBodyMeshColliderManager2::InitFromScene();  // colliders' Init, then the tree
+//   SoftBodyMeshColliderManager2::InitFromScene();  // the scene's tree, built when its colliders changed
 //   collisions.SetTree(&SoftBodyMeshColliderManager2::tree);
 //   collisions.SetGroups(std::move(loader.softBodyVerticesGroupColliders), solver.vertexCount());
 //   solver.collisionCtx = &collisions;
@@ -28,7 +32,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "softbody/collision_octree.h"
+#include "softbody/collision_tree.h"
 
 // A Vec3 array with a byte stride: the solver keeps its positions and velocities on 16 bytes.
 template <class T>
@@ -79,8 +83,7 @@ struct SoftBodyCollisionVertices {
   }
 };
 
-// A group of at most 127 car vertices (solver indices) with the box of their moves in this step and the
-// octree node it was last found in.
+// A group of at most 127 car vertices (solver indices) with the box of their moves in this step.
 //
 // The box spans the start-of-step positions as well as the current ones. A box of the current positions
 // alone misses every triangle that the whole group has just crossed: a group lying flat (a floor panel,
@@ -89,7 +92,6 @@ class SoftBodyVerticesGroupCollider {
  public:
   std::vector<int32_t> Vertices;
   float MinX = FLT_MAX, MaxX = -FLT_MAX, MinY = FLT_MAX, MaxY = -FLT_MAX, MinZ = FLT_MAX, MaxZ = -FLT_MAX;
-  int32_t TrianglesGroup = -1;  // octree node index; -1 none yet
 
   // Box of the current positions and, when given, of the start-of-step positions.
   void CalculateAABB(const SoftBodyStrided<const eng::Vec3>& positions,
@@ -112,8 +114,8 @@ class SoftBodyWorldCollisions {
   // A Metal vertex set back more than 0.012 from its start of step is a hard hit.
   static constexpr float kHardHitSqrDistance = 0.000144f;
 
-  // The tree the pass reads (forgets every group's node).
-  void SetTree(const SoftBodyCollisionOctree* tree);
+  // The tree the pass reads.
+  void SetTree(const SoftBodyCollisionTree* tree) { tree_ = tree; }
   // Takes the groups; ids outside [0, vertexCount) are dropped.
   void SetGroups(std::vector<SoftBodyVerticesGroupCollider> groups, int32_t vertexCount);
   std::vector<SoftBodyVerticesGroupCollider>& groups() { return groups_; }
@@ -125,20 +127,25 @@ class SoftBodyWorldCollisions {
   int Calculate(const SoftBodyVerticesGroupCollider& group, const int32_t* triangles, int32_t count,
                 const SoftBodyCollisionVertices& v, const eng::Vec3& offsetVector) const;
 
+  // A group's candidates are sorted in chunks of this many (a group with more is collided a sorted chunk
+  // at a time, chunks in the tree's order).
+  static constexpr int kCandidateChunk = 1024;
+
   // Counters of the last pass, for benchmarks and the debug view.
   struct Stats {
     int64_t trianglesTested = 0, segmentsTested = 0, hits = 0;
   };
   Stats stats;
+  // The same counters summed over every pass since SetGroups (telemetry of a drive).
+  Stats total;
   // Wall time spent in passes since the owner last cleared it (profiling figures).
   double secondsSpent = 0;
 
  private:
-  int32_t FindNode(SoftBodyVerticesGroupCollider& g, const eng::Vec3& offset) const;
-  int Descend(int32_t node, const SoftBodyVerticesGroupCollider& g, const SoftBodyCollisionVertices& v,
-              const eng::Vec3& offset) const;
-
-  const SoftBodyCollisionOctree* tree_ = nullptr;
+  const SoftBodyCollisionTree* tree_ = nullptr;
+  // Scratch of the pass, sized here so the step allocates nothing: map index << 32 | tree index.
+  std::vector<uint64_t> candidates_ = std::vector<uint64_t>(kCandidateChunk);
+  std::vector<int32_t> sorted_ = std::vector<int32_t>(kCandidateChunk);
   std::vector<SoftBodyVerticesGroupCollider> groups_;
   mutable Stats pass_;
 };

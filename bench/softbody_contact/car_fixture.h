@@ -1,8 +1,7 @@
-// A generated car-like soft body and a generated city, shared by the binding and collision benchmarks:
-// a body shell of about 3,000 frame vertices (a box lattice tapered into a cabin), six two-layer panels
-// (doors, hood, trunk) and four 64-vertex wheels, each part with a visual mesh scattered over its frame
-// triangles (about 40,000 mesh vertices in all, some exactly on frame vertices and edges); and a city of
-// about 1.5 km square: a tessellated ground, kerbs along the streets and box buildings.
+// A generated car-like soft body for the binding benchmark and the car type the collision benchmark
+// shares: a body shell of about 3,000 frame vertices (a box lattice tapered into a cabin), six two-layer
+// panels (doors, hood, trunk) and four 64-vertex wheels, each part with a visual mesh scattered over its
+// frame triangles (about 40,000 mesh vertices in all, some exactly on frame vertices and edges).
 #pragma once
 
 #include <memory>
@@ -26,4 +25,3 @@ struct BenchCar {
 };
 
 BenchCar MakeBenchCar();
-std::vector<SoftBodyMeshCollider::Triangle> MakeBenchCity();

@@ -25,14 +25,14 @@ using eng::Vec3;
 
 TEST(WorldCollisions, PassAllocatesNothing) {
   // A floor of 0.5 m quads and 300 vertices in three groups sinking through it.
-  std::vector<SoftBodyCollisionOctree::Triangle> floor;
+  std::vector<SoftBodyCollisionTree::Triangle> floor;
   for (float x = -6; x < 6; x += 0.5f)
     for (float z = -6; z < 6; z += 0.5f) {
       const Vec3 a(x, 0, z), b(x, 0, z + 0.5f), c(x + 0.5f, 0, z), d(x + 0.5f, 0, z + 0.5f);
       floor.push_back({a, b, c, (a + b + c) / 3.0f, 3});
       floor.push_back({c, b, d, (c + b + d) / 3.0f, 3});
     }
-  SoftBodyCollisionOctree tree;
+  SoftBodyCollisionTree tree;
   tree.Build(floor);
   struct {
     std::vector<Vec3> Position, SavedPosition, Velocity;

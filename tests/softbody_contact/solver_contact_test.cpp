@@ -5,7 +5,7 @@
 
 #include <numeric>
 
-#include "softbody/collision_octree.h"
+#include "softbody/collision_tree.h"
 #include "softbody/soft_body_pbd_controller.h"
 #include "softbody/soft_body_solver.h"
 #include "softbody/testing/sample_car_frame.h"
@@ -19,7 +19,7 @@ namespace {
 struct CarOnFloor {
   SampleCar car = MakeSampleCar();
   SoftBodySolver solver;
-  SoftBodyCollisionOctree tree;
+  SoftBodyCollisionTree tree;
   SoftBodyWorldCollisions collisions;
 
   explicit CarOnFloor(Vec3 offset) {

@@ -1,26 +1,27 @@
-// World collisions: the octree's size and leaf rules, the segment test's push with friction, one-sided
-// triangles, hard hits, the descent through the tree under a floating origin, and the vertex groups.
+// World collisions: the segment test's push with friction, one-sided triangles, hard hits, every leaf
+// under a group reached under a floating origin (also far from the world origin), the scene's colliders
+// as the tree's triangles, and the vertex groups.
+#include "softbody/world_collisions.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <numeric>
+#include <random>
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/render/mesh_renderer.h"
-#include "softbody/collision_octree.h"
+#include "softbody/collision_tree.h"
+#include "softbody/mesh_collider_manager.h"
 #include "softbody/soft_body_mesh_collider.h"
-#include "softbody/world_collisions.h"
 
 using eng::Vec3;
-using Triangle = SoftBodyCollisionOctree::Triangle;
+using Triangle = SoftBodyCollisionTree::Triangle;
 
 namespace {
 
 Triangle Tri(Vec3 a, Vec3 b, Vec3 c, int surface = 3) { return {a, b, c, (a + b + c) / 3.0f, surface}; }
-
-// A small triangle facing up (+y) with its first corner at p.
-Triangle Chip(Vec3 p, float s = 0.1f) { return Tri(p, p + Vec3(0, 0, s), p + Vec3(s, 0, 0)); }
 
 // Floor facing up over [x0, x1] x [z0, z1] at height y, in quads of `step`.
 std::vector<Triangle> Floor(float x0, float x1, float z0, float z1, float y, float step, int surface = 3) {
@@ -57,7 +58,7 @@ struct Vertices {
 };
 
 struct World {
-  SoftBodyCollisionOctree tree;
+  SoftBodyCollisionTree tree;
   SoftBodyWorldCollisions collisions;
   Vertices v;
   explicit World(std::vector<Triangle> tris) {
@@ -83,67 +84,6 @@ void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-5f) {
 }
 
 }  // namespace
-
-TEST(CollisionOctree, RootIsThePowerOfTwoCubeAroundTheWorld) {
-  struct Case {
-    std::vector<Triangle> tris;
-    float half;
-  };
-  const Case cases[] = {
-      {{Tri({-3000, 0, 0}, {1000, 0, 5}, {0, 1000, 0})}, 4096},
-      {{Tri({-1000, -1000, -1000}, {1000, 1000, 1000}, {1000, -1000, 1000})}, 1024},
-      {{Tri({0, 0, 0}, {1024, 0, 0}, {0, 0, 1})}, 1024},  // on the power of two: no doubling
-      {{Tri({0, 0, 0}, {0.5f, 0, 0}, {0, 0, 0.5f})}, 1},
-      {{}, 1},
-  };
-  for (const auto& c : cases) {
-    SoftBodyCollisionOctree t;
-    t.Build(c.tris);
-    EXPECT_EQ(t.rootHalfSize(), c.half);
-    EXPECT_EQ(t.nodes()[0].mn, Vec3(-c.half));
-    EXPECT_EQ(t.nodes()[0].mx, Vec3(c.half));
-  }
-}
-
-TEST(CollisionOctree, LeafRules) {
-  auto chips = [](int n, Vec3 at) {
-    std::vector<Triangle> out;
-    for (int i = 0; i < n; ++i) out.push_back(Chip(at + Vec3(0.01f * i, 0, 0)));
-    return out;
-  };
-  {  // a node 2 wide is a leaf however many triangles touch it
-    SoftBodyCollisionOctree t;
-    t.Build(chips(10, Vec3(0.2f, 0.3f, 0.2f)));
-    ASSERT_EQ(t.nodes().size(), 1u);
-    EXPECT_EQ(t.nodes()[0].count, 10);
-  }
-  {  // four triangles make a leaf at any size
-    auto tris = chips(3, Vec3(0.2f));
-    tris.push_back(Chip(Vec3(900, 0, 0)));
-    SoftBodyCollisionOctree t;
-    t.Build(tris);
-    EXPECT_EQ(t.rootHalfSize(), 1024);
-    ASSERT_EQ(t.nodes().size(), 1u);
-    EXPECT_EQ(t.nodes()[0].count, 4);
-  }
-  {  // five small triangles at high x, low y, low z of a 16-wide root: child 001 holds them, down to width 2
-    SoftBodyCollisionOctree t;
-    t.Build(chips(5, Vec3(5, -5, -5)));
-    ASSERT_EQ(t.rootHalfSize(), 8);
-    const auto& nodes = t.nodes();
-    ASSERT_FALSE(nodes[0].leaf());
-    for (int c = 0; c < 8; ++c) EXPECT_EQ(nodes[nodes[0].children + c].touching, c == 1 ? 5 : 0) << c;
-    int widest = 0, narrowest = 100;
-    for (const auto& n : nodes)
-      if (n.leaf() && n.count > 0) {
-        widest = std::max(widest, static_cast<int>(n.Size()));
-        narrowest = std::min(narrowest, static_cast<int>(n.Size()));
-        EXPECT_EQ(n.count, 5);
-      }
-    EXPECT_EQ(widest, 2);
-    EXPECT_EQ(narrowest, 2);
-  }
-}
 
 TEST(WorldCollisions, CrossingAFloorPushesOutWithFriction) {
   // From 0.1 above the floor to 0.1 below: C = (1.15, 0, 1.1) where it crossed, Q = (1.3, 0, 1.2) under
@@ -225,50 +165,61 @@ TEST(WorldCollisions, EveryLeafUnderTheGroupIsReachedUnderAFloatingOrigin) {
   }
 }
 
-TEST(WorldCollisions, GroupNodeIsCachedAndLeftWhenTheGroupMovesAway) {
-  World w(Floor(-8, 8, -8, 8, 0.5f, 0.5f));
-  auto place = [&](Vec3 centre) {  // a 3 x 3 patch sinking 0.05 through the floor
-    for (size_t k = 0; k < w.v.Position.size(); ++k) {
-      const Vec3 p = centre + Vec3(0.4f * (k % 3), 0.52f, 0.4f * (k / 3));
-      w.v.SavedPosition[k] = p;
-      w.v.Position[k] = p - Vec3(0, 0.05f, 0);
-    }
-  };
-  for (int k = 0; k < 9; ++k) w.v.Add(Vec3(0), Vec3(0));
-  place(Vec3(4.3f, 0, 4.3f));
-  w.Step();
-  const int32_t inside = w.collisions.groups()[0].TrianglesGroup;
-  const auto& node = w.tree.nodes()[inside];
-  EXPECT_LT(node.Size(), 16.0f);  // went down from the root
-  EXPECT_GE(w.v.Position[0].y, 0.5f);
-
-  place(Vec3(-5.3f, 0, -4.7f));  // another octant of the root: the search must climb out first
-  w.Step();
-  for (size_t k = 0; k < w.v.Position.size(); ++k) EXPECT_GT(w.v.Position[k].y, 0.5f) << k;
-  EXPECT_NE(w.collisions.groups()[0].TrianglesGroup, inside);
+TEST(WorldCollisions, FloorsFarFromTheOriginStillCollide) {
+  // Beyond about 3.4e7 m the octree's float midpoints stopped splitting and its build overflowed the
+  // stack. A 2 km floor around x = at, the car there under the floating origin (solver = world - at).
+  for (const float at : {4e7f, 3e8f, -9.9e8f}) {
+    World w(Floor(at - 1024, at + 1024, -1024, 1024, 0, 1024));
+    const Vec3 offset(-at, 0, 0);
+    const int i = w.v.Add({0.5f, 0.1f, 3}, {0.5f, -0.1f, 3});
+    w.Step(offset);
+    EXPECT_GT(w.v.Position[i].y, 0) << at;
+  }
 }
 
-TEST(WorldCollisions, SceneCollidersBecomeTheTreesWorldTriangles) {
-  eng::World world;
-  auto mesh = std::make_shared<eng::Mesh>();
-  mesh->SetVertices({{0, 0, 0}, {0, 0, 1}, {1, 0, 0}});
-  mesh->SetSubMeshCount(1);
-  mesh->SetTriangles({0, 1, 2, 0, 1, 9}, 0);  // the second triangle reaches outside the vertex list
-  auto* go = world.CreateObject("street");
-  go->transform()->SetPosition(Vec3(10, 2, 0));
-  go->transform()->SetLocalScale(Vec3(2));
-  go->AddComponent<eng::MeshFilter>()->sharedMesh = mesh;
-  auto* c = go->AddComponent<SoftBodyMeshCollider>();
-  c->SurfaceType = 7;  // out of range: asphalt
-  SoftBodyMeshColliderManager2::InitFromScene();
-  ASSERT_EQ(c->Triangles.size(), 1u);
-  EXPECT_EQ(c->Triangles[0].VertexID2, Vec3(10, 2, 2));
-  ExpectNear(c->Triangles[0].CenterPosition, Vec3(10 + 2.0f / 3, 2, 2.0f / 3));
-  EXPECT_EQ(c->Triangles[0].SurfaceType, 3);
-  const auto& tree = SoftBodyMeshColliderManager2::tree;
-  ASSERT_EQ(tree.triangles().size(), 1u);
-  EXPECT_EQ(tree.rootHalfSize(), 16);
-  SoftBodyMeshColliderManager2::tree.Clear();
+TEST(WorldCollisions, PassIsEveryTriangleCollidedInMapOrder) {
+  // Crossing, stacked and corner-sharing triangles, and vertex groups whose moves cross them: the pass
+  // must do exactly what colliding each group with the whole map, in map order, does. So the tree only
+  // prunes, and its layout never shows in a result.
+  std::mt19937 rng(9);
+  std::uniform_real_distribution<float> pos(-6, 6), unit(-1, 1), step(-0.3f, 0.3f);
+  std::vector<Triangle> soup = Floor(-6, 6, -6, 6, 0, 1.5f);
+  for (int i = 0; i < 600; ++i) {
+    const Vec3 p(pos(rng), pos(rng) * 0.2f, pos(rng));
+    soup.push_back(Tri(p, p + Vec3(unit(rng), unit(rng), unit(rng)), p + Vec3(unit(rng), unit(rng), unit(rng)), i % 4));
+  }
+  const Vec3 offset(3.5f, -1, 2);
+  World w(soup);
+  Vertices reference;
+  std::vector<SoftBodyVerticesGroupCollider> groups;
+  for (int g = 0; g < 12; ++g) {
+    SoftBodyVerticesGroupCollider group;
+    const Vec3 centre(pos(rng), 0.1f, pos(rng));
+    for (int k = 0; k < 40; ++k) {
+      const Vec3 from = centre + Vec3(step(rng), step(rng), step(rng)) + offset;
+      const Vec3 to = from + Vec3(step(rng), step(rng), step(rng));
+      group.Vertices.push_back(w.v.Add(from, to, k % 3 * 0.5f, k % 2, Vec3(k, 0, 0)));
+      reference.Add(from, to, k % 3 * 0.5f, k % 2, Vec3(k, 0, 0));
+    }
+    groups.push_back(group);
+  }
+  w.collisions.SetGroups(groups, static_cast<int32_t>(w.v.Position.size()));
+  const int hard = w.Step(offset);
+
+  std::vector<int32_t> inMapOrder(w.tree.triangles().size());
+  for (size_t k = 0; k < inMapOrder.size(); ++k) inMapOrder[w.tree.sourceIndex()[k]] = static_cast<int32_t>(k);
+  int referenceHard = 0;
+  const auto rv = SoftBodyCollisionVertices::Of(reference);
+  for (auto& g : groups) {
+    g.CalculateAABB({rv.Position.base, rv.Position.stride}, &rv.SavedPosition);
+    referenceHard += w.collisions.Calculate(g, inMapOrder.data(), static_cast<int32_t>(inMapOrder.size()), rv, offset);
+  }
+  EXPECT_GT(w.collisions.stats.hits, 50);
+  EXPECT_EQ(hard, referenceHard);
+  for (size_t i = 0; i < reference.Position.size(); ++i) {
+    ASSERT_EQ(w.v.Position[i], reference.Position[i]) << i;
+    ASSERT_EQ(w.v.IsNowCollided[i], reference.IsNowCollided[i]) << i;
+  }
 }
 
 TEST(VertexGroups, EveryVertexInExactlyOneGroup) {

@@ -15,7 +15,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "mods/mod_log.h"
-#include "softbody/collision_octree.h"
+#include "softbody/collision_tree.h"
 #include "softbody/soft_body_mesh_collider.h"
 #include "softbody/soft_body_pbd_controller.h"
 #include "softbody/soft_body_shader_springs_controller.h"
@@ -46,7 +46,8 @@ struct DriveTest : ::testing::Test {
   SoftBodyEngine* engine = nullptr;
   std::vector<SoftBodyWheel*> wheels;
   SoftBodySolver solver;
-  SoftBodyCollisionOctree tree;
+  SoftBodyCollisionTree tree;
+  std::vector<SoftBodyMeshCollider::Triangle> floorTriangles;
   SoftBodyWorldCollisions collisions;
   long steps = 0;
   float floorY = 0;
@@ -103,7 +104,8 @@ struct DriveTest : ::testing::Test {
     SoftBodyMeshCollider floor;
     floor.SurfaceType = 3;
     floor.InitFromTriangles(points, indices);
-    tree.Build(floor.Triangles);
+    floorTriangles = floor.Triangles;
+    tree.Build(floorTriangles);
 
     SoftBodySolverSettings st;
     st.Compliance = SoftBodyPBDController::kDefaultCompliance;
@@ -220,7 +222,7 @@ TEST_F(DriveTest, CrashIntoAWallDentsAndBreaksTheWindscreen) {
   SoftBodyMeshCollider wall;
   wall.SurfaceType = 3;
   wall.InitFromTriangles(points, indices);
-  std::vector<SoftBodyMeshCollider::Triangle> all = tree.triangles();
+  std::vector<SoftBodyMeshCollider::Triangle> all = floorTriangles;
   all.insert(all.end(), wall.Triangles.begin(), wall.Triangles.end());
   tree.Build(all);
   collisions.SetTree(&tree);
