@@ -263,6 +263,7 @@ bool SoftBodyModelLoader::LoadParameters() {
     SetBrakes(root);
     SetSteering(root);
     SetLightsParameters(root);
+    SetAerodynamics(root);
     SetBodyParts(root);
     SetEngineSound(root);
     if (engineSettings.isCustomEngineSound) {

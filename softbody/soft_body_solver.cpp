@@ -220,6 +220,10 @@ void SoftBodySolver::Build(const SoftBodyVertexList& inVertices, const SoftBodyS
     for (int k = r.begin; k < r.begin + r.lanes; k += laneWidth_) markRare(k, laneWidth_);
 
   wheels.clear();
+  ringA_.clear();
+  ringB_.clear();
+  ringVertex_.clear();
+  ringStart_.assign(1, 0);
   for (const SoftBodyWheelDef* wd : inWheels) {
     if (!wd) continue;
     const int pa = find(wd->Point1), pb = find(wd->Point2);
@@ -229,6 +233,15 @@ void SoftBodySolver::Build(const SoftBodyVertexList& inVertices, const SoftBodyS
       if (vi < 0) continue;
       wheels.push_back({vi, pa, pb, wd->MotorForce, wd->BrakeForce, wd->HandbrakeForce});
     }
+    if (pa == pb) continue;
+    for (const SoftBodyVertex2* v : wd->Ring) {
+      const int vi = find(v);
+      if (vi >= 0 && vi != pa && vi != pb) ringVertex_.push_back(vi);
+    }
+    if (static_cast<int32_t>(ringVertex_.size()) == ringStart_.back()) continue;
+    ringA_.push_back(pa);
+    ringB_.push_back(pb);
+    ringStart_.push_back(static_cast<int32_t>(ringVertex_.size()));
   }
   const size_t states = wheels.size();
   wheelCrossX.assign(states, 0);
@@ -257,6 +270,12 @@ void SoftBodySolver::Build(const SoftBodyVertexList& inVertices, const SoftBodyS
   for (size_t v = 0; v < n; ++v)
     if (driven[v] && hub[v]) independent = false;
   wheelLanes_ = independent ? laneWidth_ : 1;
+  double totalMass = 0;
+  for (float m : Mass)
+    if (std::isfinite(m) && m > 0) totalMass += m;
+  massShare_.assign(n, 0.0f);
+  for (size_t v = 0; v < n; ++v)
+    if (std::isfinite(Mass[v]) && Mass[v] > 0) massShare_[v] = static_cast<float>(Mass[v] / totalMass);
   bigCollisionVerticesCount = 0;
 }
 
@@ -410,8 +429,30 @@ void SoftBodySolver::Step() {
   UpdateVelocities();
 }
 
+Vec3 SoftBodySolver::ResistanceAcceleration() const {
+  if (settings.airDrag == 0 && settings.rollingCoefficient == 0) return Vec3(0);
+  Vec3 v(0);
+  for (size_t i = 0; i < massShare_.size(); ++i) v += Mul(Velocity[i], massShare_[i]);
+  Vec3 a = Mul(v, -settings.airDrag * sbm::Magnitude(v));
+  const size_t rings = ringA_.size();
+  float grip = 0;
+  for (size_t r = 0; r < rings; ++r)
+    for (int32_t k = ringStart_[r]; k < ringStart_[r + 1]; ++k)
+      if (const int i = ringVertex_[k]; IsNowCollided[i]) {
+        grip += kRollingBySurface[std::clamp(NowCollidedSurfaceType[i], 0, 3)];
+        break;
+      }
+  if (grip > 0) {
+    const Vec3 down = sbm::Normalized(settings.g);
+    const Vec3 along = v - Mul(down, Dot(down, v));
+    const float decel = settings.rollingCoefficient * sbm::Magnitude(settings.g) * grip / static_cast<float>(rings);
+    a = a - Mul(along, decel / std::max(sbm::Magnitude(along), kRollingFullSpeed));
+  }
+  return a;
+}
+
 void SoftBodySolver::ApplyGravity() {
-  const Vec3 gdt = Mul(settings.g, fixedDeltaTime);
+  const Vec3 gdt = Mul(settings.g + ResistanceAcceleration(), fixedDeltaTime);
   const size_t n = Position.size();
   SV* vel = Velocity.data();
 #if SOFTBODY_SIMD
@@ -523,6 +564,46 @@ void SoftBodySolver::Integrate() {
     pos[i] += Mul(vel[i], dt);
   }
 #endif
+  TurnWheelRings();
+}
+
+// A vertex of a spinning ring that moves straight along its velocity leaves the ring outwards, and the
+// spring pass pulls it back radially, shortening its arc: the ring lost a share of about (omega dt)^2 of
+// its spin every step, a drag growing with the cube of the speed. Here each ring's velocities relative to
+// its hub (the axle's midpoint) turn about the axle by the ring's own turn over the step, so a ring that
+// spins rigidly lands exactly on its next position and the spring pass has nothing to undo. The turn
+// comes from the ring's angular velocity: with the velocities being the last step's chords, omega * dt is
+// the sine of the last step's turn, so cos follows without trigonometry. A ring at rest is not touched.
+void SoftBodySolver::TurnWheelRings() {
+  const float dt = fixedDeltaTime;
+  SV* pos = Position.data();
+  const SV* saved = SavedPosition.data();
+  const SV* vel = Velocity.data();
+  for (size_t r = 0; r < ringA_.size(); ++r) {
+    const int a = ringA_[r], b = ringB_[r];
+    const Vec3 axle = sbm::Normalized(saved[b] - saved[a]);
+    const Vec3 hub = Mul(saved[a] + saved[b], 0.5f);
+    const Vec3 hubVelocity = Mul(vel[a] + vel[b], 0.5f);
+    float spin = 0, inertia = 0;
+    for (int32_t k = ringStart_[r]; k < ringStart_[r + 1]; ++k) {
+      const int i = ringVertex_[k];
+      const Vec3 d = saved[i] - hub;
+      const float along = Dot(d, axle);
+      spin += Dot(sbm::Cross(d, vel[i] - hubVelocity), axle);
+      inertia += Dot(d, d) - along * along;
+    }
+    if (!(inertia > 0)) continue;
+    const float sine = std::clamp(spin / inertia * dt, -1.0f, 1.0f);
+    if (!(sine != 0)) continue;
+    const float cosineLess1 = std::sqrt(1.0f - sine * sine) - 1.0f;
+    for (int32_t k = ringStart_[r]; k < ringStart_[r + 1]; ++k) {
+      const int i = ringVertex_[k];
+      const Vec3 u = vel[i] - hubVelocity;
+      const Vec3 across = u - Mul(axle, Dot(axle, u));
+      const Vec3 turn = Mul(across, cosineLess1) + Mul(sbm::Cross(axle, u), sine);
+      pos[i] += Mul(turn, dt);
+    }
+  }
 }
 
 void SoftBodySolver::SolveSprings() {

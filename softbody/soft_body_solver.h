@@ -19,6 +19,11 @@
 // The per-spring arrays the passes read are stored in schedule order (structure of arrays); the rarely
 // read fields stay in list order (springsCold).
 //
+// Wheels. Integration moves a vertex straight along its velocity, and a spinning ring's vertices are then
+// pulled back onto the ring by the spring pass: a loss of spin that grows with (omega dt)^2, which capped
+// the car's speed. The integration therefore turns each wheel ring's velocities with the ring over the
+// step (TurnWheelRings), so a ring spinning freely keeps its spin.
+//
 // Hooks into the world (collisions, crash sound) are a function pointer and a context set once; they run
 // once per step, not per spring.
 #pragma once
@@ -36,7 +41,17 @@ struct SoftBodySolverSettings {
   // why the game's value is far below the historical 10.
   float Compliance = 10;
   eng::Vec3 g{0, -9.8f, 0};
+  // Driving resistance, as accelerations of the car's centre of mass (0: none). Air drag airDrag * v^2
+  // against the motion; rolling resistance rollingCoefficient * |g| against the motion along the ground,
+  // scaled per wheel on the ground by its surface's factor (kRollingBySurface) and shared by all wheels.
+  float airDrag = 0;             // 1/m: air density * drag area / (2 * mass)
+  float rollingCoefficient = 0;  // on asphalt
 };
+
+// Rolling resistance per surface type (grass, sand, dirt, asphalt), relative to asphalt.
+inline constexpr float kRollingBySurface[4] = {6.0f, 15.0f, 3.0f, 1.0f};
+// Below this speed (m/s) rolling resistance falls linearly to 0, so a car at rest is not pushed about.
+inline constexpr float kRollingFullSpeed = 0.5f;
 
 // A Vec3 on 16 bytes, so the vector lanes load and store a whole vertex at once.
 struct alignas(16) SoftBodyVec3 : eng::Vec3 {
@@ -172,10 +187,12 @@ class SoftBodySolver {
   static float StiffnessFactor(float spring);
 
   // The passes of one step, exposed for the benchmark's per-pass figures.
-  void ApplyGravity();
+  void ApplyGravity();  // gravity and the driving resistance
+  // The driving resistance of this step, from the velocities and the last step's tyre contacts.
+  eng::Vec3 ResistanceAcceleration() const;
   void DriveWheels();
   void DampSprings();
-  void Integrate();
+  void Integrate();  // includes TurnWheelRings
   void SolveSprings();
   void Collide();
   void PlayCrashSound();
@@ -196,6 +213,7 @@ class SoftBodySolver {
   void SolveOne(int slot);
   void SolveFour(int slot);
   void DriveWheel(int state);
+  void TurnWheelRings();
   void DriveWheelsFour();
   void DriveWheels8();
   void DampOne(int slot);
@@ -243,4 +261,8 @@ class SoftBodySolver {
   int wheelLanes_ = 1;
   std::vector<int32_t> wheelVertex_, wheelA_, wheelB_;  // per state (wheels, structure of arrays)
   std::vector<float> wheelMotor_, wheelBrake_, wheelHand_;
+  // Wheel rings: per ring its axle points and, from ringStart_[r] to ringStart_[r + 1], its vertices.
+  std::vector<int32_t> ringA_, ringB_, ringStart_, ringVertex_;
+  // Share of each vertex in the car's mass (0 for immovable vertices): the centre of mass's velocity.
+  std::vector<float> massShare_;
 };

@@ -46,6 +46,7 @@ TEST_P(ReferenceMatch, PositionsBitIdenticalAfter1000Steps) {
   SoftBodySolver fast;
   SoftBodySolverSettings st;
   st.Compliance = 1e-7f;
+  st.airDrag = 0.002f;
   fast.Build(car.vertices, car.springs, groups, {{groups[1].get(), groups[0].get()}}, wheels, eng::Mat4(1), st);
   ASSERT_EQ(fast.laneWidth(), width);
   if (width > 1) {
@@ -54,6 +55,7 @@ TEST_P(ReferenceMatch, PositionsBitIdenticalAfter1000Steps) {
   EXPECT_EQ(fast.wheelLaneWidth(), layout == Wheels::kIndependent ? width : 1);
   reference::Solver ref;
   ref.Compliance = st.Compliance;
+  ref.airDrag = st.airDrag;
   ref.Build(car.vertices, car.springs, 3, wheels);
   ref.breakGroupByBreakGroupsConstraint[1] = 0;
 
