@@ -142,7 +142,11 @@ int SoftBodyWorldCollisions::Calculate(const SoftBodyVerticesGroupCollider& g, c
       Vec3 c, q, a;
       if (!geo::IsLineCrossTriangle(v.SavedPosition[i], v.Position[i], v1, v2, v3, n, w, c, q, a)) continue;
       ++pass_.hits;
-      const float speed = std::sqrt(geo::Dot(v.Velocity[i], v.Velocity[i]));
+      // A tyre's grip falls with its slide along the surface, not with the speed at which a vertex of the
+      // turning tyre comes down onto it (at speed most of a rolling tyre's vertex velocity).
+      Vec3 velocity = v.Velocity[i];
+      if (v.MaterialType[i] == 1) velocity = velocity - n * (geo::Dot(velocity, n) / w);
+      const float speed = std::sqrt(geo::Dot(velocity, velocity));
       const float f = surfaceFriction * (speed + 100) / (10 * speed + 100) * v.Friction[i];
       v.Position[i] = q * (1 - f) + c * f + a;
       if (v.MaterialType[i] == 1) {

@@ -21,23 +21,33 @@ std::string CarParameters(const car::CarBuild& car, bool light) {
       "color_b", light ? 0.75 : 0.10, 3);
   colors.Add("default_body_color_2").Attr("color_r", 0.16, 3).Attr("color_g", 0.16, 3).Attr("color_b", 0.17, 3);
   root.Add("camera").Attr("default_camera_distance", 5.0, 2);
-  // Drive torque of about 1.4 x the frame's mass: 0-50 km/h in under 5 s and 70 km/h within 10 s on
-  // the test ground, against the tyres' contact drag, without wheel spin.
-  root.Add("engine").Attr("torque", std::round(car.frameMass * 1.4 * 10) / 10, 1).Attr("idling", 900.0, 0);
+  // Drive torque of about 0.82 x the frame's mass: 0-100 km/h in about 9 s on the test ground, with
+  // little wheel spin at the start (spin on one driven wheel more than the other turns the car).
+  root.Add("engine").Attr("torque", std::round(car.frameMass * 0.82 * 10) / 10, 1).Attr("idling", 900.0, 0);
+  // Five gears spaced so each upshift at 4000 rpm lands near 2700 rpm, above the downshift point; the
+  // top gear reaches the torque curve's end (5500 rpm) at about 170 km/h, so drag and that limit set
+  // the top speed together.
   root.Add("transmission")
-      .Attr("gear_reverse", 3.0, 2)
+      .Attr("gear_reverse", 3.2, 2)
       .AttrInt("gears_count", 5)
-      .Attr("gear_1", 3.6, 2)
+      .Attr("gear_1", 3.4, 2)
       .Attr("gear_2", 2.2, 2)
-      .Attr("gear_3", 1.4, 2)
-      .Attr("gear_4", 1.0, 2)
-      .Attr("gear_5", 0.8, 2)
+      .Attr("gear_3", 1.5, 2)
+      .Attr("gear_4", 1.05, 2)
+      .Attr("gear_5", 0.72, 2)
       .Attr("gear_main_multiplier", 1.0, 2)
       .Attr("rpm_upshift", 4000.0, 0)
       .Attr("rpm_downshift", 2000.0, 0);
   root.Add("fuel").Attr("max_fuel_level", 45.0, 1).Attr("level_for_low_level_light", 6.0, 1).Attr("fuel_consumption", 10.0, 1);
-  root.Add("brakes").Attr("brake_force", 40.0, 1).Attr("handbrake_force", 100.0, 1);
+  // About 1 g from 100 km/h on all four wheels; the handbrake holds only the rear wheels, at about half
+  // the deceleration.
+  root.Add("brakes").Attr("brake_force", 70.0, 1).Attr("handbrake_force", 40.0, 1);
   root.Add("steering").Attr("steering_force", 35.0, 1);
+  // A small hatchback: the drag is figured for the real car's mass, not the frame's.
+  root.Add("aerodynamics")
+      .Attr("drag_area", light ? 0.62 : 0.7, 2)
+      .Attr("rolling_coefficient", 0.012, 3)
+      .Attr("mass", light ? 950.0 : 1150.0, 0);
   root.Add("lights_parameters").Attr("turn_signal_on_time", 0.35, 2).Attr("turn_signal_off_time", 0.35, 2);
   auto& parts = root.Add("body_parts");
   for (const auto& p : car.parts)
