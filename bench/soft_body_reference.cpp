@@ -88,13 +88,19 @@ void Wheel::Execute(std::vector<Vertex*>& vertices, float controlV, float contro
   Vertex* v = vertices[vertexID];
   Vertex* a = vertices[vertexBetweenAID];
   Vertex* b = vertices[vertexBetweenBID];
-  const Vec3 deltaSpeed = v->Velocity - a->Velocity;
+  const Vec3 deltaSpeed = v->Velocity - Mul(a->Velocity + b->Velocity, 0.5f);
   float speed = Dot(deltaSpeed, sbm::Normalized(crossVector));
   crossVector = sbm::Cross(a->Position - v->Position, b->Position - v->Position);
   speed = std::clamp(speed, -1.0f, 1.0f);
   const float brake = brakeForce * controlBreak + handbrakeForce * controlHandbreak;
-  const Vec3 forceVector = Mul(crossVector, motorForce * controlV) - Mul(crossVector, speed * brake);
+  forceVector = Mul(crossVector, motorForce * controlV) - Mul(crossVector, speed * brake);
   v->Velocity += Div(Mul(forceVector, dt), v->Mass);
+}
+
+void Wheel::React(std::vector<Vertex*>& vertices, float dt) const {
+  const Vec3 half = Mul(Mul(forceVector, dt), 0.5f);
+  vertices[vertexBetweenAID]->Velocity -= Div(half, vertices[vertexBetweenAID]->Mass);
+  vertices[vertexBetweenBID]->Velocity -= Div(half, vertices[vertexBetweenBID]->Mass);
 }
 
 // The ring's velocities relative to the axle's midpoint turn by the ring's turn over the step (see the
@@ -224,6 +230,7 @@ void Solver::Step() {
     v->IsNowCollided = false;
   }
   for (Wheel* w : wheels) w->Execute(vertices, ControlV, ControlBreak, ControlHandbreak, dt);
+  for (Wheel* w : wheels) w->React(vertices, dt);
   for (SpringConstraint* s : springConstraints) s->Damping();
   for (Vertex* v : vertices) {
     v->SavedPosition = v->Position;

@@ -65,7 +65,10 @@ class Wheel {
   int vertexID = -1, vertexBetweenAID = -1, vertexBetweenBID = -1;
   float motorForce = 0, brakeForce = 0, handbrakeForce = 0;
   Vec3 crossVector{0};
+  Vec3 forceVector{0};  // of the last Execute
   void Execute(std::vector<Vertex*>& vertices, float controlV, float controlBreak, float controlHandbreak, float dt);
+  // Half the drive force's opposite on each axle point.
+  void React(std::vector<Vertex*>& vertices, float dt) const;
 };
 
 // A wheel's two rings: they turn about the axle between its two points as one.

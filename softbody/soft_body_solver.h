@@ -213,6 +213,7 @@ class SoftBodySolver {
   void SolveOne(int slot);
   void SolveFour(int slot);
   void DriveWheel(int state);
+  void ApplyWheelReactions();
   void TurnWheelRings();
   void DriveWheelsFour();
   void DriveWheels8();
@@ -257,10 +258,11 @@ class SoftBodySolver {
   int laneSprings_ = 0;
   int laneWidth_ = 1;
   // Wheel states run laneWidth to a vector when they are independent (each vertex driven once, none
-  // read by another as its hub point); else one by one.
+  // read by another as an axle point); else one by one.
   int wheelLanes_ = 1;
   std::vector<int32_t> wheelVertex_, wheelA_, wheelB_;  // per state (wheels, structure of arrays)
   std::vector<float> wheelMotor_, wheelBrake_, wheelHand_;
+  std::vector<float> wheelForceX_, wheelForceY_, wheelForceZ_;  // this step's drive force per state (N)
   // Wheel rings: per ring its axle points and, from ringStart_[r] to ringStart_[r + 1], its vertices.
   std::vector<int32_t> ringA_, ringB_, ringStart_, ringVertex_;
   // Share of each vertex in the car's mass (0 for immovable vertices): the centre of mass's velocity.

@@ -123,6 +123,8 @@ int SoftBodyWorldCollisions::Descend(int32_t node, const SoftBodyVerticesGroupCo
   return hits;
 }
 
+constexpr float kRestingLift = 1e-5f;  // m
+
 int SoftBodyWorldCollisions::Calculate(const SoftBodyVerticesGroupCollider& g, const int32_t* triangles,
                                        int32_t count, const SoftBodyCollisionVertices& v, const Vec3& offset) const {
   const auto& tris = tree_->triangles();
@@ -149,6 +151,10 @@ int SoftBodyWorldCollisions::Calculate(const SoftBodyVerticesGroupCollider& g, c
       const float speed = std::sqrt(geo::Dot(velocity, velocity));
       const float f = surfaceFriction * (speed + 100) / (10 * speed + 100) * v.Friction[i];
       v.Position[i] = q * (1 - f) + c * f + a;
+      // Rounding can leave a vertex resting on the plane a hair behind it, and it would then pass through
+      // the triangle on the next step: it stays kRestingLift in front instead.
+      if (const float front = geo::Dot(v.Position[i] - v1, n); front < 0)
+        v.Position[i] = v.Position[i] + n * ((kRestingLift * std::sqrt(w) - front) / w);
       if (v.MaterialType[i] == 1) {
         v.IsNowCollided[i] = 1;
         v.NowCollidedSurfaceNormal[i] = a;
