@@ -105,7 +105,14 @@ void Wheel::React(std::vector<Vertex*>& vertices, float dt) const {
 
 // The ring's velocities relative to the axle's midpoint turn by the ring's turn over the step (see the
 // game solver's TurnWheelRings).
+int WheelRing::Contact(const std::vector<Vertex*>& vertices) const {
+  for (int id : vertexIDs)
+    if (vertices[id]->IsNowCollided) return std::clamp(vertices[id]->NowCollidedSurfaceType, 0, 3);
+  return -1;
+}
+
 void WheelRing::Turn(std::vector<Vertex*>& vertices, float dt) {
+  if (airSteps >= SoftBodySolver::kRingAirSteps) return;
   const Vertex* a = vertices[pointA];
   const Vertex* b = vertices[pointB];
   const Vec3 axle = sbm::Normalized(b->SavedPosition - a->SavedPosition);
@@ -121,7 +128,7 @@ void WheelRing::Turn(std::vector<Vertex*>& vertices, float dt) {
   }
   if (!(inertia > 0)) return;
   const float sine = std::clamp(spin / inertia * dt, -1.0f, 1.0f);
-  if (!(sine != 0)) return;
+  if (!(std::abs(sine) > SoftBodySolver::kRingTurnMin)) return;
   const float cosineLess1 = std::sqrt(1.0f - sine * sine) - 1.0f;
   for (int id : vertexIDs) {
     Vertex* v = vertices[id];
@@ -192,7 +199,8 @@ void Solver::Build(const SoftBodyVertexList& inVertices, const SoftBodySpringLis
     ring.pointA = indexOf(wd->Point1);
     ring.pointB = indexOf(wd->Point2);
     for (const SoftBodyVertex2* v : wd->Ring) ring.vertexIDs.push_back(indexOf(v));
-    if (!ring.vertexIDs.empty()) rings.push_back(ring);
+    if (ring.vertexIDs.empty()) continue;
+    rings.push_back(ring);
   }
 }
 
@@ -208,11 +216,7 @@ Vec3 Solver::Resistance() const {
   Vec3 a = Mul(velocity, -airDrag * sbm::Magnitude(velocity));
   float grip = 0;
   for (const WheelRing& ring : rings)
-    for (int id : ring.vertexIDs)
-      if (vertices[id]->IsNowCollided) {
-        grip += kRollingBySurface[std::clamp(vertices[id]->NowCollidedSurfaceType, 0, 3)];
-        break;
-      }
+    if (const int surface = ring.Contact(vertices); surface >= 0) grip += kRollingBySurface[surface];
   if (grip > 0) {
     const Vec3 down = sbm::Normalized(g);
     const Vec3 along = velocity - Mul(down, Dot(down, velocity));
@@ -225,6 +229,8 @@ Vec3 Solver::Resistance() const {
 void Solver::Step() {
   const float dt = fixedDeltaTime;
   const Vec3 resistance = Resistance();
+  for (WheelRing& ring : rings)
+    ring.airSteps = ring.Contact(vertices) >= 0 ? 0 : std::min(ring.airSteps + 1, SoftBodySolver::kRingAirSteps);
   for (Vertex* v : vertices) {
     v->Velocity += Mul(g + resistance, dt);
     v->IsNowCollided = false;

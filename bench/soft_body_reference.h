@@ -76,6 +76,8 @@ class WheelRing {
  public:
   int pointA = -1, pointB = -1;
   std::vector<int> vertexIDs;
+  int airSteps = SoftBodySolver::kRingAirSteps;  // steps since a vertex touched the world
+  int Contact(const std::vector<Vertex*>& vertices) const;  // surface of the first touch, -1 none
   void Turn(std::vector<Vertex*>& vertices, float dt);
 };
 

@@ -243,6 +243,7 @@ void SoftBodySolver::Build(const SoftBodyVertexList& inVertices, const SoftBodyS
     ringB_.push_back(pb);
     ringStart_.push_back(static_cast<int32_t>(ringVertex_.size()));
   }
+  ringAirSteps_.assign(ringA_.size(), kRingAirSteps);
   const size_t states = wheels.size();
   wheelCrossX.assign(states, 0);
   wheelCrossY.assign(states, 0);
@@ -433,6 +434,12 @@ void SoftBodySolver::Step() {
   UpdateVelocities();
 }
 
+int SoftBodySolver::RingContact(size_t r) const {
+  for (int32_t k = ringStart_[r]; k < ringStart_[r + 1]; ++k)
+    if (const int i = ringVertex_[k]; IsNowCollided[i]) return std::clamp(NowCollidedSurfaceType[i], 0, 3);
+  return -1;
+}
+
 Vec3 SoftBodySolver::ResistanceAcceleration() const {
   if (settings.airDrag == 0 && settings.rollingCoefficient == 0) return Vec3(0);
   Vec3 v(0);
@@ -441,11 +448,7 @@ Vec3 SoftBodySolver::ResistanceAcceleration() const {
   const size_t rings = ringA_.size();
   float grip = 0;
   for (size_t r = 0; r < rings; ++r)
-    for (int32_t k = ringStart_[r]; k < ringStart_[r + 1]; ++k)
-      if (const int i = ringVertex_[k]; IsNowCollided[i]) {
-        grip += kRollingBySurface[std::clamp(NowCollidedSurfaceType[i], 0, 3)];
-        break;
-      }
+    if (const int surface = RingContact(r); surface >= 0) grip += kRollingBySurface[surface];
   if (grip > 0) {
     const Vec3 down = sbm::Normalized(settings.g);
     const Vec3 along = v - Mul(down, Dot(down, v));
@@ -466,6 +469,8 @@ void SoftBodySolver::ApplyGravity() {
 #else
   for (size_t i = 0; i < n; ++i) vel[i] += gdt;
 #endif
+  for (size_t r = 0; r < ringA_.size(); ++r)
+    ringAirSteps_[r] = RingContact(r) >= 0 ? 0 : std::min<int32_t>(ringAirSteps_[r] + 1, kRingAirSteps);
   std::fill(IsNowCollided.begin(), IsNowCollided.end(), 0);
 }
 
@@ -594,13 +599,17 @@ void SoftBodySolver::Integrate() {
 // its hub (the axle's midpoint) turn about the axle by the ring's own turn over the step, so a ring that
 // spins rigidly lands exactly on its next position and the spring pass has nothing to undo. The turn
 // comes from the ring's angular velocity: with the velocities being the last step's chords, omega * dt is
-// the sine of the last step's turn, so cos follows without trigonometry. A ring at rest is not touched.
+// the sine of the last step's turn, so cos follows without trigonometry. Only a wheel that touched the
+// ground within the last kRingAirSteps steps turns so, and only above kRingTurnMin: the contact holds a
+// rolling ring to its spin, while a wheel spinning freely on its flexible mounting (in the air) starts to
+// whirl above about 60 rad/s without the old loss, so it keeps the plain step and slows as before.
 void SoftBodySolver::TurnWheelRings() {
   const float dt = fixedDeltaTime;
   SV* pos = Position.data();
   const SV* saved = SavedPosition.data();
   const SV* vel = Velocity.data();
   for (size_t r = 0; r < ringA_.size(); ++r) {
+    if (ringAirSteps_[r] >= kRingAirSteps) continue;
     const int a = ringA_[r], b = ringB_[r];
     const Vec3 axle = sbm::Normalized(saved[b] - saved[a]);
     const Vec3 hub = Mul(saved[a] + saved[b], 0.5f);
@@ -615,7 +624,7 @@ void SoftBodySolver::TurnWheelRings() {
     }
     if (!(inertia > 0)) continue;
     const float sine = std::clamp(spin / inertia * dt, -1.0f, 1.0f);
-    if (!(sine != 0)) continue;
+    if (!(std::abs(sine) > kRingTurnMin)) continue;
     const float cosineLess1 = std::sqrt(1.0f - sine * sine) - 1.0f;
     for (int32_t k = ringStart_[r]; k < ringStart_[r + 1]; ++k) {
       const int i = ringVertex_[k];

@@ -21,8 +21,8 @@
 //
 // Wheels. Integration moves a vertex straight along its velocity, and a spinning ring's vertices are then
 // pulled back onto the ring by the spring pass: a loss of spin that grows with (omega dt)^2, which capped
-// the car's speed. The integration therefore turns each wheel ring's velocities with the ring over the
-// step (TurnWheelRings), so a ring spinning freely keeps its spin.
+// the car's speed. The integration therefore turns the velocities of each wheel ring on the ground with
+// the ring over the step (TurnWheelRings), so a rolling wheel keeps its spin.
 //
 // Hooks into the world (collisions, crash sound) are a function pointer and a context set once; they run
 // once per step, not per spring.
@@ -198,6 +198,10 @@ class SoftBodySolver {
   void PlayCrashSound();
   void UpdateVelocities();
 
+  // A wheel this many steps off the ground keeps the plain step (see TurnWheelRings).
+  static constexpr int32_t kRingAirSteps = 20;
+  // Below this turn per step (1 rad/s) the loss is nothing and a resting wheel is left alone.
+  static constexpr float kRingTurnMin = 1e-3f;
   static constexpr float deformValue = 0.98f;
   static constexpr float deformValueReverse = 1.0204082f;
 
@@ -265,6 +269,8 @@ class SoftBodySolver {
   std::vector<float> wheelForceX_, wheelForceY_, wheelForceZ_;  // this step's drive force per state (N)
   // Wheel rings: per ring its axle points and, from ringStart_[r] to ringStart_[r + 1], its vertices.
   std::vector<int32_t> ringA_, ringB_, ringStart_, ringVertex_;
+  std::vector<int32_t> ringAirSteps_;  // steps since a tyre vertex touched the world, up to kRingAirSteps
+  int RingContact(size_t ring) const;  // surface type of the ring's first contact, -1 none
   // Share of each vertex in the car's mass (0 for immovable vertices): the centre of mass's velocity.
   std::vector<float> massShare_;
 };

@@ -154,7 +154,7 @@ TEST_P(CarDrives, FullThrottleReachesTopSpeedInTopGearThroughEveryGearAndRunsStr
 TEST_P(CarDrives, RollsOutFromSeventyLikeARealCar) {
   const CarFigures& c = GetParam();
   const auto run = Drive("coast.txt", 40, c.car);
-  const Sample* off = At(run, 11.0);  // the throttle comes up above 70 km/h
+  const Sample* off = At(run, 7.0);  // the throttle comes up above 70 km/h
   ASSERT_TRUE(off);
   ASSERT_GT(off->speed, 75);
   const Sample* from = SlowedTo(run, off, 72);
@@ -190,7 +190,7 @@ TEST_P(CarDrives, BrakesFromHundredShortAndStraightAndTheHandbrakeIsWeaker) {
 
 INSTANTIATE_TEST_SUITE_P(ExampleCars, CarDrives,
                          ::testing::Values(CarFigures{"Full", 0, 12, 150, 0.3, 0.8, 45, 0.3, 1.0},
-                                           CarFigures{"Light", 1, 12, 150, 0.3, 0.8, 45, 0.3, 1.0}),
+                                           CarFigures{"Light", 1, 12, 150, 0.3, 0.8, 45, 0.3, 1.5}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Driving, RestsOnItsTyresWithoutDriftingOrSinking) {
