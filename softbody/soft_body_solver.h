@@ -22,7 +22,9 @@
 // Wheels. Integration moves a vertex straight along its velocity, and a spinning ring's vertices are then
 // pulled back onto the ring by the spring pass: a loss of spin that grows with (omega dt)^2, which capped
 // the car's speed. The integration therefore turns the velocities of each wheel ring on the ground with
-// the ring over the step (TurnWheelRings), so a rolling wheel keeps its spin.
+// the ring over the step (TurnWheelRings), so a rolling wheel keeps its spin. The drive and the brakes
+// push each tyre vertex relative to its axle's midpoint and push the two axle points back by half each
+// (ApplyWheelReactions): they turn the wheel against the car and never push the car as a whole.
 //
 // Hooks into the world (collisions, crash sound) are a function pointer and a context set once; they run
 // once per step, not per spring.
