@@ -1,6 +1,7 @@
 #include "soft_body_reference.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "softbody/soft_body_math.h"
@@ -87,13 +88,55 @@ void Wheel::Execute(std::vector<Vertex*>& vertices, float controlV, float contro
   Vertex* v = vertices[vertexID];
   Vertex* a = vertices[vertexBetweenAID];
   Vertex* b = vertices[vertexBetweenBID];
-  const Vec3 deltaSpeed = v->Velocity - a->Velocity;
+  const Vec3 deltaSpeed = v->Velocity - Mul(a->Velocity + b->Velocity, 0.5f);
   float speed = Dot(deltaSpeed, sbm::Normalized(crossVector));
   crossVector = sbm::Cross(a->Position - v->Position, b->Position - v->Position);
   speed = std::clamp(speed, -1.0f, 1.0f);
   const float brake = brakeForce * controlBreak + handbrakeForce * controlHandbreak;
-  const Vec3 forceVector = Mul(crossVector, motorForce * controlV) - Mul(crossVector, speed * brake);
+  forceVector = Mul(crossVector, motorForce * controlV) - Mul(crossVector, speed * brake);
   v->Velocity += Div(Mul(forceVector, dt), v->Mass);
+}
+
+void Wheel::React(std::vector<Vertex*>& vertices, float dt) const {
+  const Vec3 half = Mul(Mul(forceVector, dt), 0.5f);
+  vertices[vertexBetweenAID]->Velocity -= Div(half, vertices[vertexBetweenAID]->Mass);
+  vertices[vertexBetweenBID]->Velocity -= Div(half, vertices[vertexBetweenBID]->Mass);
+}
+
+// The ring's velocities relative to the axle's midpoint turn by the ring's turn over the step (see the
+// game solver's TurnWheelRings).
+int WheelRing::Contact(const std::vector<Vertex*>& vertices) const {
+  for (int id : vertexIDs)
+    if (vertices[id]->IsNowCollided) return std::clamp(vertices[id]->NowCollidedSurfaceType, 0, 3);
+  return -1;
+}
+
+void WheelRing::Turn(std::vector<Vertex*>& vertices, float dt) {
+  if (airSteps >= SoftBodySolver::kRingAirSteps) return;
+  const Vertex* a = vertices[pointA];
+  const Vertex* b = vertices[pointB];
+  const Vec3 axle = sbm::Normalized(b->SavedPosition - a->SavedPosition);
+  const Vec3 hub = Mul(a->SavedPosition + b->SavedPosition, 0.5f);
+  const Vec3 hubVelocity = Mul(a->Velocity + b->Velocity, 0.5f);
+  float spin = 0, inertia = 0;
+  for (int id : vertexIDs) {
+    const Vertex* v = vertices[id];
+    const Vec3 d = v->SavedPosition - hub;
+    const float along = Dot(d, axle);
+    spin += Dot(sbm::Cross(d, v->Velocity - hubVelocity), axle);
+    inertia += Dot(d, d) - along * along;
+  }
+  if (!(inertia > 0)) return;
+  const float sine = std::clamp(spin / inertia * dt, -1.0f, 1.0f);
+  if (!(std::abs(sine) > SoftBodySolver::kRingTurnMin)) return;
+  const float cosineLess1 = std::sqrt(1.0f - sine * sine) - 1.0f;
+  for (int id : vertexIDs) {
+    Vertex* v = vertices[id];
+    const Vec3 u = v->Velocity - hubVelocity;
+    const Vec3 across = u - Mul(axle, Dot(axle, u));
+    const Vec3 turn = Mul(across, cosineLess1) + Mul(sbm::Cross(axle, u), sine);
+    v->Position += Mul(turn, dt);
+  }
 }
 
 Solver::~Solver() {
@@ -151,20 +194,55 @@ void Solver::Build(const SoftBodyVertexList& inVertices, const SoftBodySpringLis
       w->handbrakeForce = wd->HandbrakeForce;
       wheels.push_back(w);
     }
+  for (const SoftBodyWheelDef* wd : inWheels) {
+    WheelRing ring;
+    ring.pointA = indexOf(wd->Point1);
+    ring.pointB = indexOf(wd->Point2);
+    for (const SoftBodyVertex2* v : wd->Ring) ring.vertexIDs.push_back(indexOf(v));
+    if (ring.vertexIDs.empty()) continue;
+    rings.push_back(ring);
+  }
+}
+
+Vec3 Solver::Resistance() const {
+  if (airDrag == 0 && rollingCoefficient == 0) return Vec3(0);
+  double totalMass = 0;
+  for (const Vertex* v : vertices)
+    if (std::isfinite(v->Mass) && v->Mass > 0) totalMass += v->Mass;
+  Vec3 velocity(0);
+  for (const Vertex* v : vertices)
+    if (std::isfinite(v->Mass) && v->Mass > 0) velocity += Mul(v->Velocity, static_cast<float>(v->Mass / totalMass));
+    else velocity += Mul(v->Velocity, 0.0f);
+  Vec3 a = Mul(velocity, -airDrag * sbm::Magnitude(velocity));
+  float grip = 0;
+  for (const WheelRing& ring : rings)
+    if (const int surface = ring.Contact(vertices); surface >= 0) grip += kRollingBySurface[surface];
+  if (grip > 0) {
+    const Vec3 down = sbm::Normalized(g);
+    const Vec3 along = velocity - Mul(down, Dot(down, velocity));
+    const float decel = rollingCoefficient * sbm::Magnitude(g) * grip / static_cast<float>(rings.size());
+    a = a - Mul(along, decel / std::max(sbm::Magnitude(along), kRollingFullSpeed));
+  }
+  return a;
 }
 
 void Solver::Step() {
   const float dt = fixedDeltaTime;
+  const Vec3 resistance = Resistance();
+  for (WheelRing& ring : rings)
+    ring.airSteps = ring.Contact(vertices) >= 0 ? 0 : std::min(ring.airSteps + 1, SoftBodySolver::kRingAirSteps);
   for (Vertex* v : vertices) {
-    v->Velocity += Mul(g, dt);
+    v->Velocity += Mul(g + resistance, dt);
     v->IsNowCollided = false;
   }
   for (Wheel* w : wheels) w->Execute(vertices, ControlV, ControlBreak, ControlHandbreak, dt);
+  for (Wheel* w : wheels) w->React(vertices, dt);
   for (SpringConstraint* s : springConstraints) s->Damping();
   for (Vertex* v : vertices) {
     v->SavedPosition = v->Position;
     v->Position += Mul(v->Velocity, dt);
   }
+  for (WheelRing& ring : rings) ring.Turn(vertices, dt);
   for (SpringConstraint* s : springConstraints) s->Solve(ControlH, breakEdgesGroupConstraints, breakGroupByBreakGroupsConstraint);
   for (Vertex* v : vertices) v->Velocity = Mul(v->Position - v->SavedPosition, static_cast<float>(PhysicIterationsPerSecondCount));
 }

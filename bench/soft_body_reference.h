@@ -65,7 +65,20 @@ class Wheel {
   int vertexID = -1, vertexBetweenAID = -1, vertexBetweenBID = -1;
   float motorForce = 0, brakeForce = 0, handbrakeForce = 0;
   Vec3 crossVector{0};
+  Vec3 forceVector{0};  // of the last Execute
   void Execute(std::vector<Vertex*>& vertices, float controlV, float controlBreak, float controlHandbreak, float dt);
+  // Half the drive force's opposite on each axle point.
+  void React(std::vector<Vertex*>& vertices, float dt) const;
+};
+
+// A wheel's two rings: they turn about the axle between its two points as one.
+class WheelRing {
+ public:
+  int pointA = -1, pointB = -1;
+  std::vector<int> vertexIDs;
+  int airSteps = SoftBodySolver::kRingAirSteps;  // steps since a vertex touched the world
+  int Contact(const std::vector<Vertex*>& vertices) const;  // surface of the first touch, -1 none
+  void Turn(std::vector<Vertex*>& vertices, float dt);
 };
 
 class Solver {
@@ -75,16 +88,20 @@ class Solver {
   int PhysicIterationsPerSecondCount = 1000;
   float fixedDeltaTime = 0.001f;
   Vec3 g{0, -9.8f, 0};
+  float airDrag = 0, rollingCoefficient = 0;
   float ControlV = 0, ControlBreak = 0, ControlHandbreak = 0, ControlH = 0;
   std::vector<Vertex*> vertices;
   std::vector<SpringConstraint*> springConstraints;
   std::vector<BreakEdgesGroupConstraint*> breakEdgesGroupConstraints;
   std::map<int, int> breakGroupByBreakGroupsConstraint;
   std::vector<Wheel*> wheels;
+  std::vector<WheelRing> rings;
 
   void Build(const SoftBodyVertexList& vertices, const SoftBodySpringList& springs, int breakGroupCount,
              const std::vector<const SoftBodyWheelDef*>& wheels);
   void Step();
+  // The car's driving resistance (air drag and rolling) as an acceleration of its centre of mass.
+  Vec3 Resistance() const;
 };
 
 }  // namespace reference

@@ -1,8 +1,9 @@
 // "parameters.xml" sections of SoftBodyModelLoader: engine, transmission, fuel, brakes, steering, turn
-// signal timing and engine sound.
+// signal timing, aerodynamics and engine sound.
 #include "carmods/read_attribute.h"
 #include "carmods/soft_body_model_loader.h"
 #include "mods/mod_log.h"
+#include "softbody/soft_body_pbd_controller.h"
 
 using carmods::ReadFloat;
 using carmods::ReadInt;
@@ -117,6 +118,30 @@ void SoftBodyModelLoader::SetLightsParameters(const eng::XElement& xRoot) {
   OnMain([&] {
     lightsSettings.migtime1 = on;
     lightsSettings.migtime2 = off;
+  });
+}
+
+void SoftBodyModelLoader::SetAerodynamics(const eng::XElement& xRoot) {
+  SoftBodyAerodynamics a;
+  // Optional: a car without it gets the defaults, which are those of a small real car.
+  if (const eng::XElement x = eng::GetChildByName(xRoot, "aerodynamics")) {
+    struct Field {
+      const char* name;
+      float* value;
+      bool positive;  // 0 is not allowed either
+    };
+    for (const Field& f : {Field{"drag_area", &a.dragArea, false}, Field{"rolling_coefficient", &a.rollingCoefficient, false},
+                           Field{"mass", &a.mass, true}}) {
+      float v;
+      if (ReadFloat(x, f.name, v) && (f.positive ? v > 0 : v >= 0))
+        *f.value = v;
+      else
+        ModLog::Red(std::string("Not found or error in '") + f.name + "' in <aerodynamics> in parameters.xml");
+    }
+  }
+  aerodynamicsSettings = a;
+  OnMain([&] {
+    if (auto* pbd = SoftBodyPBDController::Instance) pbd->aerodynamics = a;
   });
 }
 

@@ -272,6 +272,7 @@ bool SoftBodyModelLoader::LoadParameters() {
     SetBrakes(root);
     SetSteering(root);
     SetLightsParameters(root);
+    SetAerodynamics(root);
     SetBodyParts(root);
     SetEngineSound(root);
     if (engineSettings.isCustomEngineSound) {

@@ -172,6 +172,7 @@ class SoftBodyModelLoader : public eng::Component {
   std::vector<eng::GameObject*> allLoadedObjects;
   SoftBodyEngineSettings engineSettings;
   SoftBodyLightsSettings lightsSettings;
+  SoftBodyAerodynamics aerodynamicsSettings;
 
   // Empties the shared lists, the special ids and the per-load lists (start of a car load).
   void ClearForLoad();
@@ -203,6 +204,8 @@ class SoftBodyModelLoader : public eng::Component {
   void SetBrakes(const eng::XElement& xRoot);
   void SetSteering(const eng::XElement& xRoot);
   void SetLightsParameters(const eng::XElement& xRoot);
+  // Optional "aerodynamics": air drag and rolling resistance, handed to the solver component.
+  void SetAerodynamics(const eng::XElement& xRoot);
   // Reads the section; loading and playing a custom sound is the pipeline's (it has the folder).
   void SetEngineSound(const eng::XElement& xRoot);
 

@@ -88,6 +88,7 @@ SoftBodyGeneratedWheel GenerateSoftBodyWheel(const eng::Mat4& L, const Vec3& p1,
   out.def.Point1 = point1;
   out.def.Point2 = point2;
   out.def.Vertices.resize(32);
+  for (const auto& v : out.vertices) out.def.Ring.push_back(v.get());
   for (int j = 0; j < 16; ++j) {
     out.def.Vertices[2 * j] = out.vertices[4 * j].get();
     out.def.Vertices[2 * j + 1] = out.vertices[4 * j + 1].get();

@@ -36,6 +36,8 @@ void SoftBodyPBDController::Build(const SoftBodyVertexList& vertices, const Soft
   s.PhysicIterationsPerSecondCount = std::max(1, PhysicIterationsPerSecondCount);
   s.Compliance = Compliance;
   s.g = g;
+  s.airDrag = aerodynamics.AirDrag();
+  s.rollingCoefficient = aerodynamics.rollingCoefficient;
   solver.Build(vertices, springs, breakGroups, breakByPairs, wheels, worldToLocal, s);
   fixedDeltaTime = solver.fixedDeltaTime;
   finiteGuard_.Reset(solver);

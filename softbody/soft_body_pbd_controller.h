@@ -44,6 +44,8 @@ class SoftBodyPBDController : public eng::Component {
   eng::Vec3 OffsetVector{0, 0, 0};
   eng::Vec3 LastOffsetVector{0, 0, 0};
 
+  // Driving resistance of the car (the loader's "aerodynamics" section), taken by the next Build.
+  SoftBodyAerodynamics aerodynamics;
   SoftBodySolver solver;
   // Played once at the centre vertex when a step has hard hits (set in the scene).
   eng::AudioClipPtr crashSound;

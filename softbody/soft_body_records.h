@@ -69,9 +69,21 @@ struct SoftBodyWheelDef {
   SoftBodyVertex2* Point1 = nullptr;
   SoftBodyVertex2* Point2 = nullptr;
   std::vector<SoftBodyVertex2*> Vertices;  // 32: rim and tyre vertices of the even angle steps
+  std::vector<SoftBodyVertex2*> Ring;      // all 64 rim and tyre vertices: they turn about the axle as one
   float MotorForce = 0;
   float BrakeForce = 0;
   float HandbrakeForce = 0;
+};
+
+// The car's "aerodynamics" section: what slows a real car that the frame does not model. The frame's
+// point masses are light stand-ins, so drag is figured for the real car's `mass` and applied as the
+// deceleration it gives; rolling resistance is a share of the weight, whatever the mass.
+struct SoftBodyAerodynamics {
+  static constexpr float kAirDensity = 1.2f;  // kg/m^3
+  float dragArea = 0.7f;             // m^2: drag coefficient times frontal area
+  float rollingCoefficient = 0.012f;  // rolling resistance / weight on asphalt
+  float mass = 1200;                 // kg
+  float AirDrag() const { return kAirDensity * dragArea / (2 * mass); }  // deceleration per (m/s)^2
 };
 
 using SoftBodyVertexList = std::vector<std::shared_ptr<SoftBodyVertex2>>;

@@ -220,6 +220,10 @@ void SoftBodySolver::Build(const SoftBodyVertexList& inVertices, const SoftBodyS
     for (int k = r.begin; k < r.begin + r.lanes; k += laneWidth_) markRare(k, laneWidth_);
 
   wheels.clear();
+  ringA_.clear();
+  ringB_.clear();
+  ringVertex_.clear();
+  ringStart_.assign(1, 0);
   for (const SoftBodyWheelDef* wd : inWheels) {
     if (!wd) continue;
     const int pa = find(wd->Point1), pb = find(wd->Point2);
@@ -229,7 +233,17 @@ void SoftBodySolver::Build(const SoftBodyVertexList& inVertices, const SoftBodyS
       if (vi < 0) continue;
       wheels.push_back({vi, pa, pb, wd->MotorForce, wd->BrakeForce, wd->HandbrakeForce});
     }
+    if (pa == pb) continue;
+    for (const SoftBodyVertex2* v : wd->Ring) {
+      const int vi = find(v);
+      if (vi >= 0 && vi != pa && vi != pb) ringVertex_.push_back(vi);
+    }
+    if (static_cast<int32_t>(ringVertex_.size()) == ringStart_.back()) continue;
+    ringA_.push_back(pa);
+    ringB_.push_back(pb);
+    ringStart_.push_back(static_cast<int32_t>(ringVertex_.size()));
   }
+  ringAirSteps_.assign(ringA_.size(), kRingAirSteps);
   const size_t states = wheels.size();
   wheelCrossX.assign(states, 0);
   wheelCrossY.assign(states, 0);
@@ -240,6 +254,9 @@ void SoftBodySolver::Build(const SoftBodyVertexList& inVertices, const SoftBodyS
   wheelMotor_.resize(states);
   wheelBrake_.resize(states);
   wheelHand_.resize(states);
+  wheelForceX_.assign(states, 0);
+  wheelForceY_.assign(states, 0);
+  wheelForceZ_.assign(states, 0);
   std::vector<uint8_t> driven(n, 0), hub(n, 0);
   bool independent = true;
   for (size_t i = 0; i < states; ++i) {
@@ -253,10 +270,17 @@ void SoftBodySolver::Build(const SoftBodyVertexList& inVertices, const SoftBodyS
     if (driven[w.vertexID]) independent = false;
     driven[w.vertexID] = 1;
     hub[w.vertexBetweenAID] = 1;
+    hub[w.vertexBetweenBID] = 1;
   }
   for (size_t v = 0; v < n; ++v)
     if (driven[v] && hub[v]) independent = false;
   wheelLanes_ = independent ? laneWidth_ : 1;
+  double totalMass = 0;
+  for (float m : Mass)
+    if (std::isfinite(m) && m > 0) totalMass += m;
+  massShare_.assign(n, 0.0f);
+  for (size_t v = 0; v < n; ++v)
+    if (std::isfinite(Mass[v]) && Mass[v] > 0) massShare_[v] = static_cast<float>(Mass[v] / totalMass);
   bigCollisionVerticesCount = 0;
 }
 
@@ -410,8 +434,32 @@ void SoftBodySolver::Step() {
   UpdateVelocities();
 }
 
+int SoftBodySolver::RingContact(size_t r) const {
+  for (int32_t k = ringStart_[r]; k < ringStart_[r + 1]; ++k)
+    if (const int i = ringVertex_[k]; IsNowCollided[i]) return std::clamp(NowCollidedSurfaceType[i], 0, 3);
+  return -1;
+}
+
+Vec3 SoftBodySolver::ResistanceAcceleration() const {
+  if (settings.airDrag == 0 && settings.rollingCoefficient == 0) return Vec3(0);
+  Vec3 v(0);
+  for (size_t i = 0; i < massShare_.size(); ++i) v += Mul(Velocity[i], massShare_[i]);
+  Vec3 a = Mul(v, -settings.airDrag * sbm::Magnitude(v));
+  const size_t rings = ringA_.size();
+  float grip = 0;
+  for (size_t r = 0; r < rings; ++r)
+    if (const int surface = RingContact(r); surface >= 0) grip += kRollingBySurface[surface];
+  if (grip > 0) {
+    const Vec3 down = sbm::Normalized(settings.g);
+    const Vec3 along = v - Mul(down, Dot(down, v));
+    const float decel = settings.rollingCoefficient * sbm::Magnitude(settings.g) * grip / static_cast<float>(rings);
+    a = a - Mul(along, decel / std::max(sbm::Magnitude(along), kRollingFullSpeed));
+  }
+  return a;
+}
+
 void SoftBodySolver::ApplyGravity() {
-  const Vec3 gdt = Mul(settings.g, fixedDeltaTime);
+  const Vec3 gdt = Mul(settings.g + ResistanceAcceleration(), fixedDeltaTime);
   const size_t n = Position.size();
   SV* vel = Velocity.data();
 #if SOFTBODY_SIMD
@@ -421,6 +469,8 @@ void SoftBodySolver::ApplyGravity() {
 #else
   for (size_t i = 0; i < n; ++i) vel[i] += gdt;
 #endif
+  for (size_t r = 0; r < ringA_.size(); ++r)
+    ringAirSteps_[r] = RingContact(r) >= 0 ? 0 : std::min<int32_t>(ringAirSteps_[r] + 1, kRingAirSteps);
   std::fill(IsNowCollided.begin(), IsNowCollided.end(), 0);
 }
 
@@ -428,7 +478,7 @@ inline void SoftBodySolver::DriveWheel(int i) {
   SV* vel = Velocity.data();
   const SV* pos = Position.data();
   const int v = wheelVertex_[i], a = wheelA_[i], b = wheelB_[i];
-  const Vec3 deltaSpeed = vel[v] - vel[a];
+  const Vec3 deltaSpeed = vel[v] - Mul(vel[a] + vel[b], 0.5f);
   const Vec3 u = sbm::Normalized(Vec3(wheelCrossX[i], wheelCrossY[i], wheelCrossZ[i]));
   float speed = Dot(deltaSpeed, u);
   const Vec3 pi = pos[v];
@@ -439,7 +489,23 @@ inline void SoftBodySolver::DriveWheel(int i) {
   speed = std::clamp(speed, -1.0f, 1.0f);
   const float brake = wheelBrake_[i] * ControlBreak + wheelHand_[i] * ControlHandbreak;
   const Vec3 force = Mul(cross, wheelMotor_[i] * ControlV) - Mul(cross, speed * brake);
+  wheelForceX_[i] = force.x;
+  wheelForceY_[i] = force.y;
+  wheelForceZ_[i] = force.z;
   vel[v] += Div(Mul(force, fixedDeltaTime), Mass[v]);
+}
+
+// The drive and the brakes push a tyre vertex against its axle: half the reaction on each axle point, so
+// they turn the wheel against the car and never push the car as a whole (a wreck's bent wheel does not
+// drive it, and a spinning launch does not twist the axle one way). Applied after every state has read
+// the axle velocities, in state order.
+void SoftBodySolver::ApplyWheelReactions() {
+  SV* vel = Velocity.data();
+  for (size_t i = 0; i < wheels.size(); ++i) {
+    const Vec3 half = Mul(Mul(Vec3(wheelForceX_[i], wheelForceY_[i], wheelForceZ_[i]), fixedDeltaTime), 0.5f);
+    vel[wheelA_[i]] -= Div(half, Mass[wheelA_[i]]);
+    vel[wheelB_[i]] -= Div(half, Mass[wheelB_[i]]);
+  }
 }
 
 void SoftBodySolver::DriveWheels() {
@@ -457,6 +523,7 @@ void SoftBodySolver::DriveWheels() {
   }
 #endif
   for (const int n = static_cast<int>(wheels.size()); i < n; ++i) DriveWheel(i);
+  ApplyWheelReactions();
 }
 
 inline void SoftBodySolver::DampOne(int k) {
@@ -523,6 +590,50 @@ void SoftBodySolver::Integrate() {
     pos[i] += Mul(vel[i], dt);
   }
 #endif
+  TurnWheelRings();
+}
+
+// A vertex of a spinning ring that moves straight along its velocity leaves the ring outwards, and the
+// spring pass pulls it back radially, shortening its arc: the ring lost a share of about (omega dt)^2 of
+// its spin every step, a drag growing with the cube of the speed. Here each ring's velocities relative to
+// its hub (the axle's midpoint) turn about the axle by the ring's own turn over the step, so a ring that
+// spins rigidly lands exactly on its next position and the spring pass has nothing to undo. The turn
+// comes from the ring's angular velocity: with the velocities being the last step's chords, omega * dt is
+// the sine of the last step's turn, so cos follows without trigonometry. Only a wheel that touched the
+// ground within the last kRingAirSteps steps turns so, and only above kRingTurnMin: the contact holds a
+// rolling ring to its spin, while a wheel spinning freely on its flexible mounting (in the air) starts to
+// whirl above about 60 rad/s without the old loss, so it keeps the plain step and slows as before.
+void SoftBodySolver::TurnWheelRings() {
+  const float dt = fixedDeltaTime;
+  SV* pos = Position.data();
+  const SV* saved = SavedPosition.data();
+  const SV* vel = Velocity.data();
+  for (size_t r = 0; r < ringA_.size(); ++r) {
+    if (ringAirSteps_[r] >= kRingAirSteps) continue;
+    const int a = ringA_[r], b = ringB_[r];
+    const Vec3 axle = sbm::Normalized(saved[b] - saved[a]);
+    const Vec3 hub = Mul(saved[a] + saved[b], 0.5f);
+    const Vec3 hubVelocity = Mul(vel[a] + vel[b], 0.5f);
+    float spin = 0, inertia = 0;
+    for (int32_t k = ringStart_[r]; k < ringStart_[r + 1]; ++k) {
+      const int i = ringVertex_[k];
+      const Vec3 d = saved[i] - hub;
+      const float along = Dot(d, axle);
+      spin += Dot(sbm::Cross(d, vel[i] - hubVelocity), axle);
+      inertia += Dot(d, d) - along * along;
+    }
+    if (!(inertia > 0)) continue;
+    const float sine = std::clamp(spin / inertia * dt, -1.0f, 1.0f);
+    if (!(std::abs(sine) > kRingTurnMin)) continue;
+    const float cosineLess1 = std::sqrt(1.0f - sine * sine) - 1.0f;
+    for (int32_t k = ringStart_[r]; k < ringStart_[r + 1]; ++k) {
+      const int i = ringVertex_[k];
+      const Vec3 u = vel[i] - hubVelocity;
+      const Vec3 across = u - Mul(axle, Dot(axle, u));
+      const Vec3 turn = Mul(across, cosineLess1) + Mul(sbm::Cross(axle, u), sine);
+      pos[i] += Mul(turn, dt);
+    }
+  }
 }
 
 void SoftBodySolver::SolveSprings() {
@@ -767,7 +878,11 @@ void SoftBodySolver::DriveWheelsFour() {
     const int32_t* iv = &wheelVertex_[k];
     const int32_t* ia = &wheelA_[k];
     const Rows vv = Gather(vel, iv);
-    const Lanes ds = Sub(vv, Gather(vel, ia));
+    const Rows va = Gather(vel, ia), vb = Gather(vel, &wheelB_[k]);
+    const __m128 half = _mm_set1_ps(0.5f);
+    const Lanes ds{_mm_sub_ps(vv.x, _mm_mul_ps(_mm_add_ps(va.x, vb.x), half)),
+                   _mm_sub_ps(vv.y, _mm_mul_ps(_mm_add_ps(va.y, vb.y), half)),
+                   _mm_sub_ps(vv.z, _mm_mul_ps(_mm_add_ps(va.z, vb.z), half))};
     const Lanes c{_mm_loadu_ps(&wheelCrossX[k]), _mm_loadu_ps(&wheelCrossY[k]), _mm_loadu_ps(&wheelCrossZ[k])};
     const __m128 m = _mm_sqrt_ps(DotLanes(c, c));
     const __m128 big = _mm_cmpgt_ps(m, eps);
@@ -789,11 +904,13 @@ void SoftBodySolver::DriveWheelsFour() {
     const __m128 motor = _mm_mul_ps(_mm_loadu_ps(&wheelMotor_[k]), drive);
     const __m128 sb = _mm_mul_ps(speed, brake);
     const __m128 mv = _mm_setr_ps(mass[iv[0]], mass[iv[1]], mass[iv[2]], mass[iv[3]]);
-    auto add = [&](__m128 v, __m128 xc) {
+    auto add = [&](__m128 v, __m128 xc, float* forceOut) {
       const __m128 force = _mm_sub_ps(_mm_mul_ps(xc, motor), _mm_mul_ps(xc, sb));
+      _mm_storeu_ps(forceOut, force);
       return _mm_add_ps(v, _mm_div_ps(_mm_mul_ps(force, dt), mv));
     };
-    Scatter(vel, iv, {add(vv.x, x.x), add(vv.y, x.y), add(vv.z, x.z), vv.w});
+    Scatter(vel, iv, {add(vv.x, x.x, &wheelForceX_[k]), add(vv.y, x.y, &wheelForceY_[k]),
+                      add(vv.z, x.z, &wheelForceZ_[k]), vv.w});
   }
 }
 #endif
@@ -859,9 +976,11 @@ AVX_FN __m256 Dot8(__m256 ax, __m256 ay, __m256 az, __m256 bx, __m256 by, __m256
 
 AVX_FN __m256 Load8(const void* p) { return _mm256_loadu_ps(static_cast<const float*>(p)); }
 
-// One component of a tyre vertex's velocity after its drive: v + ((c * motor - c * (speed * brake)) * dt) / m.
-AVX_FN __m256 WheelPush8(__m256 v, __m256 c, __m256 motor, __m256 sb, __m256 dt, __m256 m) {
+// One component of a tyre vertex's velocity after its drive: v + ((c * motor - c * (speed * brake)) * dt) / m;
+// the force goes to forceOut for the axle's reaction.
+AVX_FN __m256 WheelPush8(__m256 v, __m256 c, __m256 motor, __m256 sb, __m256 dt, __m256 m, float* forceOut) {
   const __m256 force = _mm256_sub_ps(_mm256_mul_ps(c, motor), _mm256_mul_ps(c, sb));
+  _mm256_storeu_ps(forceOut, force);
   return _mm256_add_ps(v, _mm256_div_ps(_mm256_mul_ps(force, dt), m));
 }
 
@@ -998,8 +1117,11 @@ __attribute__((target("avx"))) void SoftBodySolver::DriveWheels8() {
   for (int k = 0, n = static_cast<int>(wheels.size()) / 8 * 8; k < n; k += 8) {
     const int32_t* iv = &wheelVertex_[k];
     const int32_t* ia = &wheelA_[k];
-    const Rows8 vv = Gather8(vel, iv), va = Gather8(vel, ia);
-    const __m256 sx = _mm256_sub_ps(vv.x, va.x), sy = _mm256_sub_ps(vv.y, va.y), sz = _mm256_sub_ps(vv.z, va.z);
+    const Rows8 vv = Gather8(vel, iv), va = Gather8(vel, ia), vb = Gather8(vel, &wheelB_[k]);
+    const __m256 half = _mm256_set1_ps(0.5f);
+    const __m256 sx = _mm256_sub_ps(vv.x, _mm256_mul_ps(_mm256_add_ps(va.x, vb.x), half));
+    const __m256 sy = _mm256_sub_ps(vv.y, _mm256_mul_ps(_mm256_add_ps(va.y, vb.y), half));
+    const __m256 sz = _mm256_sub_ps(vv.z, _mm256_mul_ps(_mm256_add_ps(va.z, vb.z), half));
     const __m256 cx = Load8(&wheelCrossX[k]), cy = Load8(&wheelCrossY[k]), cz = Load8(&wheelCrossZ[k]);
     const __m256 m = _mm256_sqrt_ps(Dot8(cx, cy, cz, cx, cy, cz));
     const __m256 big = _mm256_cmp_ps(m, eps, _CMP_GT_OQ);
@@ -1022,8 +1144,9 @@ __attribute__((target("avx"))) void SoftBodySolver::DriveWheels8() {
     const __m256 sb = _mm256_mul_ps(speed, brake);
     const __m256 mv = _mm256_setr_ps(mass[iv[0]], mass[iv[1]], mass[iv[2]], mass[iv[3]], mass[iv[4]], mass[iv[5]],
                                      mass[iv[6]], mass[iv[7]]);
-    Scatter8(vel, iv, {WheelPush8(vv.x, xx, motor, sb, dt, mv), WheelPush8(vv.y, xy, motor, sb, dt, mv),
-                       WheelPush8(vv.z, xz, motor, sb, dt, mv), _mm256_setzero_ps()});
+    Scatter8(vel, iv,
+             {WheelPush8(vv.x, xx, motor, sb, dt, mv, &wheelForceX_[k]), WheelPush8(vv.y, xy, motor, sb, dt, mv, &wheelForceY_[k]),
+              WheelPush8(vv.z, xz, motor, sb, dt, mv, &wheelForceZ_[k]), _mm256_setzero_ps()});
   }
 }
 #endif

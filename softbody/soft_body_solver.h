@@ -19,6 +19,13 @@
 // The per-spring arrays the passes read are stored in schedule order (structure of arrays); the rarely
 // read fields stay in list order (springsCold).
 //
+// Wheels. Integration moves a vertex straight along its velocity, and a spinning ring's vertices are then
+// pulled back onto the ring by the spring pass: a loss of spin that grows with (omega dt)^2, which capped
+// the car's speed. The integration therefore turns the velocities of each wheel ring on the ground with
+// the ring over the step (TurnWheelRings), so a rolling wheel keeps its spin. The drive and the brakes
+// push each tyre vertex relative to its axle's midpoint and push the two axle points back by half each
+// (ApplyWheelReactions): they turn the wheel against the car and never push the car as a whole.
+//
 // Hooks into the world (collisions, crash sound) are a function pointer and a context set once; they run
 // once per step, not per spring.
 #pragma once
@@ -36,7 +43,17 @@ struct SoftBodySolverSettings {
   // why the game's value is far below the historical 10.
   float Compliance = 10;
   eng::Vec3 g{0, -9.8f, 0};
+  // Driving resistance, as accelerations of the car's centre of mass (0: none). Air drag airDrag * v^2
+  // against the motion; rolling resistance rollingCoefficient * |g| against the motion along the ground,
+  // scaled per wheel on the ground by its surface's factor (kRollingBySurface) and shared by all wheels.
+  float airDrag = 0;             // 1/m: air density * drag area / (2 * mass)
+  float rollingCoefficient = 0;  // on asphalt
 };
+
+// Rolling resistance per surface type (grass, sand, dirt, asphalt), relative to asphalt.
+inline constexpr float kRollingBySurface[4] = {6.0f, 15.0f, 3.0f, 1.0f};
+// Below this speed (m/s) rolling resistance falls linearly to 0, so a car at rest is not pushed about.
+inline constexpr float kRollingFullSpeed = 0.5f;
 
 // A Vec3 on 16 bytes, so the vector lanes load and store a whole vertex at once.
 struct alignas(16) SoftBodyVec3 : eng::Vec3 {
@@ -172,15 +189,21 @@ class SoftBodySolver {
   static float StiffnessFactor(float spring);
 
   // The passes of one step, exposed for the benchmark's per-pass figures.
-  void ApplyGravity();
+  void ApplyGravity();  // gravity and the driving resistance
+  // The driving resistance of this step, from the velocities and the last step's tyre contacts.
+  eng::Vec3 ResistanceAcceleration() const;
   void DriveWheels();
   void DampSprings();
-  void Integrate();
+  void Integrate();  // includes TurnWheelRings
   void SolveSprings();
   void Collide();
   void PlayCrashSound();
   void UpdateVelocities();
 
+  // A wheel this many steps off the ground keeps the plain step (see TurnWheelRings).
+  static constexpr int32_t kRingAirSteps = 20;
+  // Below this turn per step (1 rad/s) the loss is nothing and a resting wheel is left alone.
+  static constexpr float kRingTurnMin = 1e-3f;
   static constexpr float deformValue = 0.98f;
   static constexpr float deformValueReverse = 1.0204082f;
 
@@ -196,6 +219,8 @@ class SoftBodySolver {
   void SolveOne(int slot);
   void SolveFour(int slot);
   void DriveWheel(int state);
+  void ApplyWheelReactions();
+  void TurnWheelRings();
   void DriveWheelsFour();
   void DriveWheels8();
   void DampOne(int slot);
@@ -239,8 +264,15 @@ class SoftBodySolver {
   int laneSprings_ = 0;
   int laneWidth_ = 1;
   // Wheel states run laneWidth to a vector when they are independent (each vertex driven once, none
-  // read by another as its hub point); else one by one.
+  // read by another as an axle point); else one by one.
   int wheelLanes_ = 1;
   std::vector<int32_t> wheelVertex_, wheelA_, wheelB_;  // per state (wheels, structure of arrays)
   std::vector<float> wheelMotor_, wheelBrake_, wheelHand_;
+  std::vector<float> wheelForceX_, wheelForceY_, wheelForceZ_;  // this step's drive force per state (N)
+  // Wheel rings: per ring its axle points and, from ringStart_[r] to ringStart_[r + 1], its vertices.
+  std::vector<int32_t> ringA_, ringB_, ringStart_, ringVertex_;
+  std::vector<int32_t> ringAirSteps_;  // steps since a tyre vertex touched the world, up to kRingAirSteps
+  int RingContact(size_t ring) const;  // surface type of the ring's first contact, -1 none
+  // Share of each vertex in the car's mass (0 for immovable vertices): the centre of mass's velocity.
+  std::vector<float> massShare_;
 };

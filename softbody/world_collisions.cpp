@@ -73,6 +73,8 @@ void SoftBodyWorldCollisions::SetGroups(std::vector<SoftBodyVerticesGroupCollide
     std::erase_if(g.Vertices, [vertexCount](int32_t i) { return i < 0 || i >= vertexCount; });
 }
 
+constexpr float kRestingLift = 1e-5f;  // m
+
 int SoftBodyWorldCollisions::Calculate(const SoftBodyVerticesGroupCollider& g, const int32_t* triangles,
                                        int32_t count, const SoftBodyCollisionVertices& v, const Vec3& offset) const {
   const auto& tris = tree_->triangles();
@@ -92,9 +94,17 @@ int SoftBodyWorldCollisions::Calculate(const SoftBodyVerticesGroupCollider& g, c
       Vec3 c, q, a;
       if (!geo::IsLineCrossTriangle(v.SavedPosition[i], v.Position[i], v1, v2, v3, n, w, c, q, a)) continue;
       ++pass_.hits;
-      const float speed = std::sqrt(geo::Dot(v.Velocity[i], v.Velocity[i]));
+      // A tyre's grip falls with its slide along the surface, not with the speed at which a vertex of the
+      // turning tyre comes down onto it (at speed most of a rolling tyre's vertex velocity).
+      Vec3 velocity = v.Velocity[i];
+      if (v.MaterialType[i] == 1) velocity = velocity - n * (geo::Dot(velocity, n) / w);
+      const float speed = std::sqrt(geo::Dot(velocity, velocity));
       const float f = surfaceFriction * (speed + 100) / (10 * speed + 100) * v.Friction[i];
       v.Position[i] = q * (1 - f) + c * f + a;
+      // Rounding can leave a vertex resting on the plane a hair behind it, and it would then pass through
+      // the triangle on the next step: it stays kRestingLift in front instead.
+      if (const float front = geo::Dot(v.Position[i] - v1, n); front < 0)
+        v.Position[i] = v.Position[i] + n * ((kRestingLift * std::sqrt(w) - front) / w);
       if (v.MaterialType[i] == 1) {
         v.IsNowCollided[i] = 1;
         v.NowCollidedSurfaceNormal[i] = a;

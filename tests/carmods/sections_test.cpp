@@ -146,3 +146,34 @@ TEST_F(Parameters, SimpleSectionsAndEngineSound) {
   EXPECT_EQ(loader->engineSettings.engineSoundFile, "v8.wav");
   EXPECT_EQ(ModLog::RedLines(), 0);
 }
+
+// Optional: no element means the documented defaults without a message; a bad value (unreadable,
+// infinite, negative, or a mass of 0) is reported in red and takes its default.
+TEST_F(Parameters, AerodynamicsIsOptionalAndRejectsBadValues) {
+  const SoftBodyAerodynamics defaults;
+  struct Case {
+    std::string section;
+    SoftBodyAerodynamics expected;
+    std::vector<const char*> bad;
+  } cases[] = {
+      {"", defaults, {}},
+      {"<aerodynamics drag_area='0.5' rolling_coefficient='0.02' mass='900'/>", {0.5f, 0.02f, 900}, {}},
+      {"<aerodynamics drag_area='0' rolling_coefficient='0' mass='900'/>", {0, 0, 900}, {}},
+      {"<aerodynamics drag_area='-1' rolling_coefficient='inf' mass='0'/>",
+       defaults,
+       {"drag_area", "rolling_coefficient", "mass"}},
+      {"<aerodynamics drag_area='x' mass='nan'/>", defaults, {"drag_area", "rolling_coefficient", "mass"}},
+  };
+  for (const Case& c : cases) {
+    ModLog::Clear();
+    loader->SetAerodynamics(Root(c.section));
+    const SoftBodyAerodynamics& a = loader->aerodynamicsSettings;
+    EXPECT_EQ(a.dragArea, c.expected.dragArea) << c.section;
+    EXPECT_EQ(a.rollingCoefficient, c.expected.rollingCoefficient) << c.section;
+    EXPECT_EQ(a.mass, c.expected.mass) << c.section;
+    EXPECT_EQ(ModLog::RedLines(), static_cast<int>(c.bad.size())) << c.section;
+    for (const char* name : c.bad)
+      EXPECT_TRUE(Logged(std::string("Not found or error in '") + name + "' in <aerodynamics> in parameters.xml"))
+          << c.section;
+  }
+}

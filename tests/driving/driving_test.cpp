@@ -1,5 +1,6 @@
-// The example car driven by scripts on the test ground, measured from the level's telemetry: how it
-// accelerates, brakes and rests. The figures are the game's promise to a player, so each is a test.
+// The example cars driven by scripts on the test ground, measured from the level's telemetry: how they
+// accelerate, reach their top speed, roll out, brake and rest. The figures are the game's promise to a
+// player, so each is a test; every car has its own row of figures.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,7 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Sample {
-  double t = 0, speed = 0, yaw = 0, extent = 0;
+  double t = 0, speed = 0, yaw = 0, extent = 0, rpm = 0;
   double pos[3] = {0, 0, 0};
   int gear = 0, dented = 0, brokenGroups = 0, brokenGlass = 0;
   bool nan = false;
@@ -27,11 +28,13 @@ double Number(const std::string& line, const std::string& key) {
   return std::strtod(line.c_str() + at + key.size() + 3, nullptr);
 }
 
-std::vector<Sample> Drive(const std::string& script, double seconds) {
-  const fs::path dir = fs::temp_directory_path() / ("softcar-drive-" + std::to_string(::getpid()) + "-" + script);
+std::vector<Sample> Drive(const std::string& script, double seconds, int car = 0) {
+  const fs::path dir = fs::temp_directory_path() /
+                       ("softcar-drive-" + std::to_string(::getpid()) + "-" + std::to_string(car) + "-" + script);
   fs::remove_all(dir);
   const std::string tel = (dir / "t.jsonl").string();
-  const std::string args = "--headless --scene 2 --map 1 --car 0 --dt 0.0166667 --seconds " + std::to_string(seconds) +
+  const std::string args = "--headless --scene 2 --map 1 --car " + std::to_string(car) +
+                           " --dt 0.0166667 --seconds " + std::to_string(seconds) +
                            " --input " + std::string(DRIVING_SCRIPTS_DIR) + "/" + script + " --telemetry " + tel +
                            " --telemetry-every 6 --data-dir " + (dir / "data").string();
   EXPECT_EQ(testsupport::RunSoftcar(args), 0) << args;
@@ -41,6 +44,7 @@ std::vector<Sample> Drive(const std::string& script, double seconds) {
     Sample s;
     s.t = Number(l, "t");
     s.speed = Number(l, "speed_kmh");
+    s.rpm = Number(l, "rpm");
     s.yaw = Number(l, "yaw");
     s.gear = static_cast<int>(Number(l, "gear"));
     s.extent = Number(l, "extent");
@@ -65,53 +69,129 @@ double YawChange(double a, double b) {
 
 }  // namespace
 
-TEST(Driving, FullThrottleReachesFiftyInEightAndSeventyInTwentySeconds) {
-  const auto run = Drive("full_throttle.txt", 21.5);
-  ASSERT_FALSE(run.empty());
-  double t50 = -1, t70 = -1;
-  int topGear = 0;
-  for (const Sample& s : run) {
-    ASSERT_FALSE(s.nan) << s.t;
-    if (t50 < 0 && s.speed >= 50) t50 = s.t - 0.5;
-    if (t70 < 0 && s.speed >= 70) t70 = s.t - 0.5;
-    topGear = std::max(topGear, s.gear);
-  }
-  RecordProperty("seconds_to_50", std::to_string(t50));
-  RecordProperty("seconds_to_70", std::to_string(t70));
-  EXPECT_GT(t50, 0) << "never reached 50 km/h";
-  EXPECT_LE(t50, 8.0);
-  EXPECT_GT(t70, 0) << "never reached 70 km/h";
-  EXPECT_LE(t70, 20.0);
-  EXPECT_GE(topGear, 4) << "the automatic gearbox shifts up through the gears";
-  // With the wheel straight it holds its heading: within a degree over 300 m and more.
-  const Sample* start = nullptr;
+// The first sample at or after time t, or null.
+const Sample* At(const std::vector<Sample>& run, double t) {
   for (const Sample& s : run)
-    if (!start && s.t >= 1.0) start = &s;
-  ASSERT_TRUE(start);
-  RecordProperty("heading_change_degrees", std::to_string(YawChange(start->yaw, run.back().yaw)));
-  EXPECT_GT(Horizontal(*start, run.back()), 300.0);
-  EXPECT_LE(YawChange(start->yaw, run.back().yaw), 1.0);
+    if (s.t >= t) return &s;
+  return nullptr;
 }
 
-TEST(Driving, BrakingFromFiftyStopsWithinTwentyMetresAndStraight) {
-  const auto run = Drive("brake_from_50.txt", 12);
-  ASSERT_FALSE(run.empty());
-  // The brake goes on at 5 s above 50 km/h; the distance counts from the moment the car is down to 50.
-  const Sample* brakeOn = nullptr;
-  const Sample* start = nullptr;
-  const Sample* stop = nullptr;
-  for (const Sample& s : run) {
-    if (!brakeOn && s.t >= 5.0) brakeOn = &s;
-    if (brakeOn && !start && s.speed <= 50) start = &s;
-    if (start && !stop && s.speed < 0.5) stop = &s;
-  }
-  ASSERT_TRUE(brakeOn && start && stop);
-  EXPECT_GE(brakeOn->speed, 50) << "braking starts from 50 km/h or more";
-  const double distance = Horizontal(*start, *stop);
-  RecordProperty("braking_metres", std::to_string(distance));
-  EXPECT_LE(distance, 20.0);
-  EXPECT_LE(YawChange(start->yaw, stop->yaw), 20.0);
+// The first sample after `from` at or below `kmh`, or null.
+const Sample* SlowedTo(const std::vector<Sample>& run, const Sample* from, double kmh) {
+  for (const Sample& s : run)
+    if (from && s.t > from->t && s.speed <= kmh) return &s;
+  return nullptr;
 }
+
+// The first sample after `from` that stands still, or null.
+const Sample* Stopped(const std::vector<Sample>& run, const Sample* from) { return SlowedTo(run, from, 0.5); }
+
+// Sideways distance of b from the line through a along a's heading (yaw about the vertical, degrees).
+double Drift(const Sample& a, const Sample& b) {
+  const double h = a.yaw * M_PI / 180;
+  return std::abs((b.pos[0] - a.pos[0]) * std::cos(h) - (b.pos[2] - a.pos[2]) * std::sin(h));
+}
+
+struct CarFigures {
+  const char* name;
+  int car;                        // catalogue id
+  double secondsTo100;            // at most
+  double topSpeed;                // km/h, at least
+  double coastMin, coastMax;      // m/s^2 rolling out from 70 km/h
+  double brakeMetres;             // from 100 km/h, at most
+  double straightDegrees;         // heading change over 450 m of full throttle, below
+  double straightDrift;           // metres off the starting line over those 450 m, below
+};
+
+void PrintTo(const CarFigures& c, std::ostream* os) { *os << c.name; }
+
+constexpr int kTopGear = 6;  // five forward gears: gear indices 2..6
+
+class CarDrives : public ::testing::TestWithParam<CarFigures> {};
+
+TEST_P(CarDrives, FullThrottleReachesTopSpeedInTopGearThroughEveryGearAndRunsStraight) {
+  const CarFigures& c = GetParam();
+  const auto run = Drive("full_throttle.txt", 45, c.car);
+  ASSERT_FALSE(run.empty());
+  const Sample* start = At(run, 0.5);  // the throttle goes down
+  ASSERT_TRUE(start);
+  double t100 = -1;
+  const Sample* top = &run.front();
+  bool gearUsed[kTopGear + 1] = {};
+  for (const Sample& s : run) {
+    ASSERT_FALSE(s.nan) << s.t;
+    if (t100 < 0 && s.speed >= 100) t100 = s.t - start->t;
+    if (s.speed > top->speed) top = &s;
+    if (s.gear >= 0 && s.gear <= kTopGear) gearUsed[s.gear] = true;
+  }
+  RecordProperty("seconds_to_100", std::to_string(t100));
+  RecordProperty("top_speed_kmh", std::to_string(top->speed));
+  EXPECT_GT(t100, 0) << "never reached 100 km/h";
+  EXPECT_LE(t100, c.secondsTo100);
+  EXPECT_GE(top->speed, c.topSpeed);
+  for (int g = 2; g <= kTopGear; ++g) EXPECT_TRUE(gearUsed[g]) << "the automatic gearbox skipped gear index " << g;
+  // Drag and the end of the torque curve set the top speed: the car holds it in top gear, the engine
+  // short of its limiter, and gains nothing over the last five seconds.
+  const Sample& last = run.back();
+  EXPECT_EQ(last.gear, kTopGear);
+  EXPECT_NEAR(last.speed, top->speed, 1.0);
+  const Sample* fiveBefore = At(run, last.t - 5);
+  ASSERT_TRUE(fiveBefore);
+  EXPECT_LT(last.speed - fiveBefore->speed, 1.0) << "still accelerating: top speed not reached";
+  EXPECT_GT(last.rpm, 4500);
+  EXPECT_LT(last.rpm, 5500);
+  // With the wheel straight it holds its line over the first 450 m.
+  const Sample* at450 = nullptr;
+  for (const Sample& s : run)
+    if (!at450 && Horizontal(*start, s) >= 450) at450 = &s;
+  ASSERT_TRUE(at450);
+  RecordProperty("heading_change_degrees", std::to_string(YawChange(start->yaw, at450->yaw)));
+  RecordProperty("drift_metres", std::to_string(Drift(*start, *at450)));
+  EXPECT_LT(YawChange(start->yaw, at450->yaw), c.straightDegrees);
+  EXPECT_LT(Drift(*start, *at450), c.straightDrift);
+}
+
+TEST_P(CarDrives, RollsOutFromSeventyLikeARealCar) {
+  const CarFigures& c = GetParam();
+  const auto run = Drive("coast.txt", 40, c.car);
+  const Sample* off = At(run, 7.0);  // the throttle comes up above 70 km/h
+  ASSERT_TRUE(off);
+  ASSERT_GT(off->speed, 75);
+  const Sample* from = SlowedTo(run, off, 72);
+  const Sample* to = SlowedTo(run, from, 68);
+  ASSERT_TRUE(from && to) << "never rolled out below 68 km/h";
+  const double decel = (from->speed - to->speed) / 3.6 / (to->t - from->t);
+  RecordProperty("coasting_m_per_s2", std::to_string(decel));
+  EXPECT_GE(decel, c.coastMin);
+  EXPECT_LE(decel, c.coastMax);
+}
+
+TEST_P(CarDrives, BrakesFromHundredShortAndStraightAndTheHandbrakeIsWeaker) {
+  const CarFigures& c = GetParam();
+  const auto run = Drive("brake_from_100.txt", 18, c.car);
+  const Sample* brakeOn = At(run, 11.0);
+  ASSERT_TRUE(brakeOn);
+  EXPECT_GE(brakeOn->speed, 100) << "braking starts from 100 km/h or more";
+  const Sample* from100 = SlowedTo(run, brakeOn, 100);
+  const Sample* stop = Stopped(run, from100);
+  ASSERT_TRUE(from100 && stop);
+  RecordProperty("braking_metres", std::to_string(Horizontal(*from100, *stop)));
+  EXPECT_LE(Horizontal(*from100, *stop), c.brakeMetres);
+  EXPECT_LE(YawChange(from100->yaw, stop->yaw), 5.0);
+  // The handbrake holds only the rear wheels: from 60 km/h it needs more road than the brake.
+  const auto hand = Drive("handbrake.txt", 20, c.car);
+  const Sample* handFrom60 = SlowedTo(hand, At(hand, 5.5), 60);
+  const Sample* handStop = Stopped(hand, handFrom60);
+  const Sample* brakeFrom60 = SlowedTo(run, brakeOn, 60);
+  ASSERT_TRUE(handFrom60 && handStop && brakeFrom60);
+  RecordProperty("handbrake_metres_from_60", std::to_string(Horizontal(*handFrom60, *handStop)));
+  EXPECT_GT(Horizontal(*handFrom60, *handStop), 1.5 * Horizontal(*brakeFrom60, *stop));
+}
+
+INSTANTIATE_TEST_SUITE_P(ExampleCars, CarDrives,
+                         ::testing::Values(CarFigures{"Full", 0, 12, 150, 0.3, 0.8, 45, 0.3, 1.0},
+                                           CarFigures{"Light", 1, 12, 150, 0.3, 0.8, 45, 0.3, 1.5}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Driving, RestsOnItsTyresWithoutDriftingOrSinking) {
   const auto run = Drive("rest.txt", 65);
@@ -135,7 +215,7 @@ TEST(Driving, RestsOnItsTyresWithoutDriftingOrSinking) {
 }
 
 TEST(Driving, FiftyIntoTheWallDentsTheFrontAndStaysWhole) {
-  const auto run = Drive("wall_crash.txt", 40);
+  const auto run = Drive("wall_crash.txt", 200);
   ASSERT_FALSE(run.empty());
   const int restingDents = run.front().dented;
   const Sample* before = nullptr;

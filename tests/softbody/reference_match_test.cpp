@@ -13,6 +13,12 @@
 // among its own (both run the states one by one, in list order).
 enum class Wheels { kIndependent, kVertexTwice, kHubDriven };
 
+int IndexOf(const SampleCar& car, const SoftBodyVertex2* v) {
+  for (size_t i = 0; i < car.vertices.size(); ++i)
+    if (car.vertices[i].get() == v) return static_cast<int>(i);
+  return -1;
+}
+
 // Every lane width the processor runs (1: no vector lanes) against the reference.
 class ReferenceMatch : public ::testing::TestWithParam<std::tuple<int, Wheels>> {
  protected:
@@ -46,6 +52,8 @@ TEST_P(ReferenceMatch, PositionsBitIdenticalAfter1000Steps) {
   SoftBodySolver fast;
   SoftBodySolverSettings st;
   st.Compliance = 1e-7f;
+  st.airDrag = 0.002f;
+  st.rollingCoefficient = 0.01f;
   fast.Build(car.vertices, car.springs, groups, {{groups[1].get(), groups[0].get()}}, wheels, eng::Mat4(1), st);
   ASSERT_EQ(fast.laneWidth(), width);
   if (width > 1) {
@@ -54,6 +62,8 @@ TEST_P(ReferenceMatch, PositionsBitIdenticalAfter1000Steps) {
   EXPECT_EQ(fast.wheelLaneWidth(), layout == Wheels::kIndependent ? width : 1);
   reference::Solver ref;
   ref.Compliance = st.Compliance;
+  ref.airDrag = st.airDrag;
+  ref.rollingCoefficient = st.rollingCoefficient;
   ref.Build(car.vertices, car.springs, 3, wheels);
   ref.breakGroupByBreakGroupsConstraint[1] = 0;
 
@@ -62,6 +72,12 @@ TEST_P(ReferenceMatch, PositionsBitIdenticalAfter1000Steps) {
     fast.ControlV = ref.ControlV = 1;
     fast.ControlH = ref.ControlH = h;
     fast.ControlBreak = ref.ControlBreak = step > 800 ? 1.0f : 0.0f;
+    // Wheels touch the ground now and then (the rings turn, and the rolling resistance counts).
+    for (auto& w : car.wheels) {
+      const int i = w->Ring[1]->IDInGlobalList >= 0 ? w->Ring[1]->IDInGlobalList : IndexOf(car, w->Ring[1]);
+      fast.IsNowCollided[i] = ref.vertices[i]->IsNowCollided = step % 3 != 0;
+      fast.NowCollidedSurfaceType[i] = ref.vertices[i]->NowCollidedSurfaceType = step % 4;
+    }
     fast.Step();
     ref.Step();
   }

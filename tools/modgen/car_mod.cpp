@@ -17,9 +17,12 @@ std::string CarParametersXml(const car::CarBuild& car, bool light) {
   CarParameters p;
   p.title = light ? "Example Hatchback Light" : "Example Hatchback";
   p.color1 = light ? V3(0.15, 0.35, 0.75) : V3(0.78, 0.12, 0.10);
-  // Drive torque of about 1.4 x the frame's mass: 0-50 km/h in under 5 s and 70 km/h within 10 s on
-  // the test ground, against the tyres' contact drag, without wheel spin.
-  p.torque = std::round(car.frameMass * 1.4 * 10) / 10;
+  // Drive torque of about 0.82 x the frame's mass: 0-100 km/h in about 9 s on the test ground, with
+  // little wheel spin at the start (spin on one driven wheel more than the other turns the car).
+  p.torque = std::round(car.frameMass * 0.82 * 10) / 10;
+  // A small hatchback: the drag is figured for the real car's mass, not the frame's.
+  p.dragArea = light ? 0.62 : 0.7;
+  p.realMass = light ? 950 : 1150;
   p.parts = car.parts;
   return WriteCarParameters(p);
 }

@@ -15,14 +15,17 @@ std::string WriteCarParameters(const CarParameters& p) {
   color("default_body_color_2", p.color2);
   root.Add("camera").Attr("default_camera_distance", p.cameraDistance, 2);
   root.Add("engine").Attr("torque", p.torque, 1).Attr("idling", 900.0, 0);
+  // Five gears spaced so each upshift at 4000 rpm lands near 2700 rpm, above the downshift point; the
+  // top gear reaches the torque curve's end (5500 rpm) at about 170 km/h, so drag and that limit set
+  // the top speed together.
   root.Add("transmission")
-      .Attr("gear_reverse", 3.0, 2)
+      .Attr("gear_reverse", 3.2, 2)
       .AttrInt("gears_count", 5)
-      .Attr("gear_1", 3.6, 2)
+      .Attr("gear_1", 3.4, 2)
       .Attr("gear_2", 2.2, 2)
-      .Attr("gear_3", 1.4, 2)
-      .Attr("gear_4", 1.0, 2)
-      .Attr("gear_5", 0.8, 2)
+      .Attr("gear_3", 1.5, 2)
+      .Attr("gear_4", 1.05, 2)
+      .Attr("gear_5", 0.72, 2)
       .Attr("gear_main_multiplier", 1.0, 2)
       .Attr("rpm_upshift", 4000.0, 0)
       .Attr("rpm_downshift", 2000.0, 0);
@@ -30,8 +33,14 @@ std::string WriteCarParameters(const CarParameters& p) {
       .Attr("max_fuel_level", 45.0, 1)
       .Attr("level_for_low_level_light", 6.0, 1)
       .Attr("fuel_consumption", 10.0, 1);
-  root.Add("brakes").Attr("brake_force", 40.0, 1).Attr("handbrake_force", 100.0, 1);
+  // About 1 g from 100 km/h on all four wheels; the handbrake holds only the rear wheels, at about half
+  // the deceleration.
+  root.Add("brakes").Attr("brake_force", 70.0, 1).Attr("handbrake_force", 40.0, 1);
   root.Add("steering").Attr("steering_force", 35.0, 1);
+  root.Add("aerodynamics")
+      .Attr("drag_area", p.dragArea, 2)
+      .Attr("rolling_coefficient", p.rollingCoefficient, 3)
+      .Attr("mass", p.realMass, 0);
   root.Add("lights_parameters").Attr("turn_signal_on_time", 0.35, 2).Attr("turn_signal_off_time", 0.35, 2);
   auto& parts = root.Add("body_parts");
   for (const auto& part : p.parts)

@@ -14,6 +14,8 @@ struct CarParameters {
   V3 color1, color2{0.16, 0.16, 0.17};
   double cameraDistance = 5;
   double torque = 0;
+  // Air drag and rolling resistance, figured for the real car the light frame stands for.
+  double dragArea = 0.7, rollingCoefficient = 0.012, realMass = 1200;
   std::vector<std::string> parts;  // each "<part>.dae" and "<part>.qmpfrm"
   std::string engineSound = "engine_sound.wav";
 };

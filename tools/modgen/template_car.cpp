@@ -62,8 +62,8 @@ FileSet BuildTemplateCar(const CarTemplate& t) {
   p.title = t.title;
   p.color1 = {0.2, 0.45, 0.3};
   p.cameraDistance = std::round((t.length + 1.5) * 10) / 10;
-  // As on the example cars: drive torque 1.4 x the frame's mass.
-  p.torque = std::round(t.mass * 1.4 * 10) / 10;
+  // As on the example cars: drive torque 0.82 x the frame's mass.
+  p.torque = std::round(t.mass * 0.82 * 10) / 10;
   p.parts = {"body"};
 
   FileSet files;

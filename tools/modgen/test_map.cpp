@@ -1,6 +1,7 @@
-// TestMapModExample: a flat, cell-textured ground 300 m by 600 m for driving tests. The car starts
-// at the origin facing north (+y) with 450 m of clear straight ahead; a wall 60 m wide stands across
-// that line at y = 450 for crash runs; boxes, a ramp and a row of bumps lie off to the sides.
+// TestMapModExample: a flat, cell-textured ground 300 m by 600 m for driving tests, with a straight
+// 50 m wide running on north from it. The car starts at the origin facing north (+y) with 2.5 km of
+// clear straight ahead (top speed, braking, coasting); a wall across the straight's far end takes the
+// crash runs; boxes, a ramp and a row of bumps lie off to the sides of the start.
 #include "tools/modgen/collada.h"
 #include "tools/modgen/map_builder.h"
 #include "tools/modgen/mods.h"
@@ -17,7 +18,10 @@ void BuildTestMap(FileSet& files) {
   // Ground in 50 m tiles (8 m per texture repeat: 1 m cells).
   for (double x = -150; x < 150; x += 50)
     for (double y = -100; y < 500; y += 50) m.Ground("Ground", "cells", x, y, x + 50, y + 50, 0, 8);
-  m.Box("Wall", "wall", {-30, 450, 0}, {30, 451.5, 3}, 8);
+  constexpr double kStraightEnd = 2500, kStraightHalfWidth = 25;
+  for (double y = 500; y < kStraightEnd; y += 50)
+    m.Ground("Ground", "cells", -kStraightHalfWidth, y, kStraightHalfWidth, y + 50, 0, 8);
+  m.Box("Wall", "wall", {-kStraightHalfWidth - 2, kStraightEnd, 0}, {kStraightHalfWidth + 2, kStraightEnd + 1.5, 3}, 8);
   for (int i = 0; i < 3; ++i) m.Box("Boxes", "obstacle", {-62.0 + 0, 40.0 + 30 * i, 0}, {-58.0, 44.0 + 30 * i, 1.0 + i}, 8);
   {
     SubMesh& r = m.NodeNamed("Ramp").Sub("obstacle");
@@ -28,7 +32,12 @@ void BuildTestMap(FileSet& files) {
     AddFlatTriangle(r, {x1, y0, 0}, {x1, y1, 0}, {x1, y1, h}, {1, 0, 0});
   }
   for (int i = 0; i < 10; ++i) m.Box("Bumps", "obstacle", {-104, 10.0 + 8 * i, 0}, {-96, 10.4 + 8 * i, 0.12}, 8);
-  for (const auto& [name, lo, hi] : {std::tuple{"Barrier_North", V3(-152, 500, 0), V3(152, 502, 3)},
+  for (const auto& [name, lo, hi] : {std::tuple{"Barrier_North", V3(-152, 500, 0), V3(-kStraightHalfWidth, 502, 3)},
+                                     std::tuple{"Barrier_North", V3(kStraightHalfWidth, 500, 0), V3(152, 502, 3)},
+                                     std::tuple{"Barrier_Straight_West", V3(-kStraightHalfWidth - 2, 500, 0),
+                                                V3(-kStraightHalfWidth, kStraightEnd, 3)},
+                                     std::tuple{"Barrier_Straight_East", V3(kStraightHalfWidth, 500, 0),
+                                                V3(kStraightHalfWidth + 2, kStraightEnd, 3)},
                                      std::tuple{"Barrier_South", V3(-152, -102, 0), V3(152, -100, 3)},
                                      std::tuple{"Barrier_East", V3(150, -100, 0), V3(152, 500, 3)},
                                      std::tuple{"Barrier_West", V3(-152, -100, 0), V3(-150, 500, 3)}})
