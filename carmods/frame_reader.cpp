@@ -20,6 +20,7 @@ void SoftBodyModelLoader::Awake() {
 }
 
 void SoftBodyModelLoader::OnDestroy() {
+  StopLoadTask();
   if (Instance != this) return;
   Instance = nullptr;
   DaeLoader2::DestroyLoadedCarImages();

@@ -48,6 +48,12 @@ class StopLoadingPart : public std::runtime_error {
   StopLoadingPart() : std::runtime_error("Stop loading part") {}
 };
 
+// Ends a car load that a newer load replaced or whose queue closed (shutdown).
+class LoadCancelled : public std::runtime_error {
+ public:
+  LoadCancelled() : std::runtime_error("Load cancelled") {}
+};
+
 // Spring parameters of an "edge" or "connecting_edge".
 struct DefaultSpringParameters {
   float SteeringMultiply = 0;
@@ -142,7 +148,8 @@ class SoftBodyModelLoader : public eng::Component {
   // Becomes Instance; remembers its object as the car root; private copies of the reserved materials.
   void Init();
   // Starts loading `folder` (main thread); endFunction runs on the main thread when the car is ready.
-  // The folder loaded last only resets the frame and glass and calls endFunction at once.
+  // The folder loaded last only resets the frame and glass and calls endFunction at once. A load still
+  // running is cancelled (its endFunction never runs) and the new one starts once it has stopped.
   void Load(std::function<void()> endFunction = {});
   // Background task only: runs the action on the main thread and waits for it.
   eng::PostResult MainThreadAction(std::function<void()> action) { return queue_->Post(std::move(action)); }
@@ -150,8 +157,8 @@ class SoftBodyModelLoader : public eng::Component {
   // outlives the car loader finds it closed rather than gone.
   const std::shared_ptr<eng::MainThreadQueue>& queue() const { return queue_; }
   void Update() override { queue_->Drain(); }
-  // Whether a load task is running.
-  bool loading() const { return loading_.load(); }
+  // Whether a load task is running (or waiting for a cancelled one to stop).
+  bool loading() const { return loads_.load() > 0; }
 
   // Runs an engine action on the main thread and returns when it has run; empty: in place.
   std::function<void(const std::function<void()>&)> runOnMain;
@@ -205,7 +212,7 @@ class SoftBodyModelLoader : public eng::Component {
   void OnDestroy() override;
 
   // Pipeline steps (background task).
-  void LoadCoroutine(std::function<void()> endFunction);
+  void LoadCoroutine(std::function<void()> endFunction, const std::atomic<bool>& cancel);
   bool LoadParameters();
   void SetBodyParts(const eng::XElement& xRoot);
   void LoadMeshAndFrame(const std::string& meshFileName, const std::string& frameFileName, const std::string& partName);
@@ -217,8 +224,13 @@ class SoftBodyModelLoader : public eng::Component {
 
  private:
   std::shared_ptr<eng::MainThreadQueue> queue_ = std::make_shared<eng::MainThreadQueue>();
-  std::thread task_;
-  std::atomic<bool> loading_{false};
+  std::thread task_;  // the newest load; it joins the one it replaced before it starts
+  std::shared_ptr<std::atomic<bool>> cancel_;  // the newest load's cancel flag
+  std::atomic<int> loads_{0};                  // load tasks not yet ended
+  std::shared_ptr<FolderPath> loadFolder_;     // what the running task reads (`folder` may change meanwhile)
+
+  // Cancels the running load, closes the queue and joins the task (the loader is going away).
+  void StopLoadTask();
 
   void OnMain(const std::function<void()>& f) {
     if (runOnMain)
