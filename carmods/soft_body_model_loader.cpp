@@ -172,6 +172,7 @@ void SoftBodyModelLoader::LoadCoroutine(std::function<void()> endFunction, const
   ClearForLoad();
   loadMeshAndFrameStructs.clear();
   onMain([&] {
+    if (SoftBodyEngineComponent) StopEngineSound(*SoftBodyEngineComponent);
     if (_panelLights) _panelLights->Reset();
     if (LightsComponent) LightsComponent->ResetLists();
     if (_camCar) {
@@ -272,6 +273,8 @@ void SoftBodyModelLoader::LoadCoroutine(std::function<void()> endFunction, const
     if (cancel.load()) return;
     IsLoaded = true;
     lastFolder = loadFolder_;
+    if (SoftBodyEngineComponent)
+      PlayEngineSound(*SoftBodyEngineComponent, engineSoundClip, effects ? effects->engineSound : nullptr);
     if (auto* screen = NewLoadingScreenController::Instance()) screen->Hide();
     if (endFunction) endFunction();
   });
@@ -295,6 +298,7 @@ bool SoftBodyModelLoader::LoadParameters() {
     SetLightsParameters(root);
     SetBodyParts(root);
     SetEngineSound(root);
+    engineSoundClip = nullptr;  // the last car's own sound is not this one's
     if (engineSettings.isCustomEngineSound) {
       const std::string file = engineSettings.engineSoundFile;
       runOnMain([&] { engineSoundClip = loadFolder_->LoadSound(file); });

@@ -1,5 +1,6 @@
 #include "carmods/vehicle_setup.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "vehicle/lights.h"
@@ -38,6 +39,27 @@ void ApplyEngineSettings(SoftBodyEngine& e, const SoftBodyEngineSettings& s, con
     e.str = s.str;
     e.zvukStepen = s.zvukStepen;
   });
+}
+
+namespace {
+eng::AudioSource* EngineSource(SoftBodyEngine& e) {
+  return e.audio1 ? e.audio1->GetComponent<eng::AudioSource>() : nullptr;
+}
+}  // namespace
+
+void PlayEngineSound(SoftBodyEngine& e, const eng::AudioClipPtr& carClip, const eng::AudioClipPtr& builtIn) {
+  eng::AudioSource* source = EngineSource(e);
+  if (!source) return;
+  const eng::AudioClipPtr& clip = carClip ? carClip : builtIn;
+  if (!clip) return;
+  source->clip = clip;
+  source->loop = true;
+  source->spatialBlend = 1;
+  source->Play();
+}
+
+void StopEngineSound(SoftBodyEngine& e) {
+  if (eng::AudioSource* source = EngineSource(e)) source->Stop();
 }
 
 void ApplyLightsSettings(lights& l, const SoftBodyLightsSettings& s, const SoftBodyRunOnMain& runOnMain) {

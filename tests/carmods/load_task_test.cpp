@@ -1,14 +1,17 @@
 // The car load task: a load started while another runs cancels it and loads the new folder only; a
 // body mesh's binding comes from the cache when the same mod loads again; shutdown ends a running load
-// before the world is cleared.
+// before the world is cleared; a loaded car's engine is heard from its engine-sound vertex.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "carmods/soft_body_model_loader.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/tasks.h"
 #include "engine/core/world.h"
 #include "mods/folder_path.h"
@@ -16,6 +19,8 @@
 #include "softbody/soft_body_mesh.h"
 #include "softbody/soft_body_pbd_controller.h"
 #include "softbody/soft_body_shader_springs_controller.h"
+#include "vehicle/soft_body_engine.h"
+#include "vehicle/vehicle_effects.h"
 
 namespace fs = std::filesystem;
 using C = SoftBodyShaderSpringsController;
@@ -30,8 +35,15 @@ class LoadTask : public ::testing::Test {
     ModLog::Clear();
     car = world.CreateObject("car");
     car->AddComponent<SoftBodyPBDController>();
-    car->AddComponent<C>();
+    driver = car->AddComponent<C>();
     loader = car->AddComponent<SoftBodyModelLoader>();
+    // The level's engine-sound object and built-in sounds.
+    engine = loader->SoftBodyEngineComponent = car->AddComponent<SoftBodyEngine>();
+    engine->audio1 = world.CreateObject("EngineSound");
+    source = engine->audio1->AddComponent<eng::AudioSource>();
+    driver->engineSoundObject = engine->audio1->transform();
+    effects = BuildVehicleEffects(world, std::string(SOFTCAR_SOURCE_DIR) + "/assets/sounds");
+    loader->effects = &effects;
     loader->Init();
   }
   void TearDown() override {
@@ -70,7 +82,11 @@ class LoadTask : public ::testing::Test {
 
   eng::World world;
   eng::GameObject* car = nullptr;
+  C* driver = nullptr;
   SoftBodyModelLoader* loader = nullptr;
+  SoftBodyEngine* engine = nullptr;
+  eng::AudioSource* source = nullptr;
+  VehicleEffects effects;
   std::vector<int> ended;
   std::vector<fs::path> copies;
 };
@@ -136,4 +152,43 @@ TEST_F(LoadTask, ShutdownEndsARunningLoadBeforeTheWorldIsCleared) {
   EXPECT_FALSE(SoftBodyModelLoader::IsLoaded);
   EXPECT_TRUE(ended.empty());
   world.Clear();
+}
+
+TEST_F(LoadTask, EngineSoundLoopsAtItsVertexWithTheCarsClipOrTheBuiltInOne) {
+  const auto own = Copy("CarModExample"), none = Copy("CarModExampleLight");
+  {  // the light copy has no sound of its own
+    const fs::path params = fs::path(none->Info()) / "parameters.xml";
+    std::stringstream text;
+    text << std::ifstream(params).rdbuf();
+    std::string xml = text.str();
+    const std::string from = "is_custom_engine_sound=\"true\"";
+    ASSERT_NE(xml.find(from), std::string::npos);
+    xml.replace(xml.find(from), from.size(), "is_custom_engine_sound=\"false\"");
+    std::ofstream(params) << xml;
+  }
+  ASSERT_NE(effects.engineSound, nullptr);
+  struct Case {
+    std::shared_ptr<FolderPath> folder;
+    bool ownClip;
+  };
+  for (const Case& c : {Case{own, true}, Case{none, false}, Case{own, true}}) {
+    SCOPED_TRACE(c.folder->Info());
+    Start(c.folder, 0);
+    Wait();
+    ASSERT_TRUE(SoftBodyModelLoader::IsLoaded);
+    ASSERT_TRUE(source->isPlaying());
+    EXPECT_TRUE(source->loop);
+    EXPECT_EQ(source->spatialBlend, 1.0f);
+    ASSERT_NE(source->clip, nullptr);
+    EXPECT_EQ(source->clip == effects.engineSound, !c.ownClip) << source->clip->name;
+    for (int i = 0; i < 5; ++i) {
+      world.RunFixedUpdate();
+      world.RunUpdate();
+    }
+    const int v = driver->UsableID(C::engineSoundVertexID);
+    ASSERT_NE(v, -1);
+    EXPECT_LT(glm::length(source->transform()->position() - eng::Vec3(driver->verticesArray[v])), 1e-5f);
+    EXPECT_GT(source->pitch, 0.1f);
+    EXPECT_EQ(source->pitch, engine->zvukaccel);
+  }
 }
