@@ -278,7 +278,8 @@ void SoftBodyEngine::WorkBenzine(float dt) {
     kolvobnz = 0;
   }
   if (!zapravl) return;
-  if (realSpeedAbs != 0) {
+  // The rounded speed, as the station zones judge standing still: a resting soft body is never exactly 0.
+  if (realSpeedRound != 0) {
     zapravl = false;
     if (kolvobnz >= maxbnz) kolvobnz = maxbnz;
     return;

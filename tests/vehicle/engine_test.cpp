@@ -157,7 +157,12 @@ TEST_F(EngineTest, RefuellingFillsChargesAndStopsWhenMoving) {
   EXPECT_NEAR(e->kolvobnz, 10 + SoftBodyEngine::SpeedZapravki, 1e-3);
   EXPECT_NEAR(paid, SoftBodyEngine::SpeedZapravki * SoftBodyEngine::StoimBenzLitr, 1e-2);
   EXPECT_TRUE(e->zapravl);
-  Step(1);
+  // A car at rest jitters a little; only a speed that rounds away from 0 km/h is moving.
+  for (float resting : {0.03f, -0.2f, 0.5f, -0.5f}) {
+    Step(resting);
+    EXPECT_TRUE(e->zapravl) << resting << " km/h";
+  }
+  Step(0.6f);
   EXPECT_FALSE(e->zapravl) << "moving ends refuelling at once";
   const float level = e->kolvobnz;
   Step(0, 10);
