@@ -23,6 +23,7 @@ void SoftBodyModelLoader::OnDestroy() {
   StopLoadTask();
   if (Instance != this) return;
   Instance = nullptr;
+  IsLoaded = false;  // the car goes with its level; the next level's components must wait for theirs
   DaeLoader2::DestroyLoadedCarImages();
 }
 

@@ -1,6 +1,7 @@
 // The car load task: a load started while another runs cancels it and loads the new folder only; a
 // body mesh's binding comes from the cache when the same mod loads again; shutdown ends a running load
-// before the world is cleared; a loaded car's engine is heard from its engine-sound vertex.
+// before the world is cleared and a level that ends takes its car with it; a loaded car's engine is
+// heard from its engine-sound vertex.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -191,4 +192,18 @@ TEST_F(LoadTask, EngineSoundLoopsAtItsVertexWithTheCarsClipOrTheBuiltInOne) {
     EXPECT_GT(source->pitch, 0.1f);
     EXPECT_EQ(source->pitch, engine->zvukaccel);
   }
+}
+
+TEST_F(LoadTask, TheNextLevelsEngineWaitsForItsOwnCar) {
+  Start(Copy("CarModExampleLight"), 0);
+  Wait();
+  ASSERT_TRUE(SoftBodyModelLoader::IsLoaded);
+  world.DestroyImmediate(car);  // the level ends (the pause menu's Garage)
+  EXPECT_FALSE(SoftBodyModelLoader::IsLoaded);
+  // The next level's engine runs while its map loads, before any car: nothing to warn about.
+  ModLog::Clear();
+  eng::GameObject* next = world.CreateObject("car");
+  next->AddComponent<SoftBodyEngine>();
+  for (int i = 0; i < 3; ++i) world.RunFixedUpdate();
+  EXPECT_EQ(ModLog::Text().find("no driven wheels"), std::string::npos) << ModLog::Text();
 }
