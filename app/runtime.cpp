@@ -53,6 +53,7 @@ int RunGame(const Options& o, const char* argv0) {
   eng::AudioSystem::Start(display->headless());
 
   eng::Time::Reset();
+  eng::Time::frameTimeFromClock = o.dt <= 0;
   eng::World world;
   eng::World::SetCurrent(&world);
   auto& loop = eng::FrameLoop::Instance();
