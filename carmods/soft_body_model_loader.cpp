@@ -304,6 +304,8 @@ bool SoftBodyModelLoader::LoadParameters() {
       runOnMain([&] { engineSoundClip = loadFolder_->LoadSound(file); });
       if (!engineSoundClip) ModLog::Log("File " + Quoted(file) + " not loaded from " + loadFolder_->Info() + "!", "red");
     }
+  } catch (const LoadCancelled&) {
+    throw;  // not a fault of the mod: the load is ending
   } catch (const std::exception& e) {
     ModLog::Red("Error in \"parameters.xml\" in" + loadFolder_->Info() + ": " + e.what());
     return false;
@@ -407,6 +409,8 @@ void SoftBodyModelLoader::LoadMeshAndFrame(const std::string& meshFileName, cons
       SetBodySections(doc->Root(), partName, model, bodyPoints, lastPartEdges, frameFileName, meshFileName, ctx);
       bodyPoints->Init(runOnMain);
     }
+  } catch (const LoadCancelled&) {
+    throw;  // not a fault of the mod: the load is ending
   } catch (const std::exception& e) {
     ModLog::Red(std::string("Error in load mesh: ") + e.what());
   }
@@ -468,6 +472,8 @@ void SoftBodyModelLoader::LoadWheelModel(const SoftBodyLoadedWheel& wheel, const
         softBodyMeshes.push_back(m);
       }
     });
+  } catch (const LoadCancelled&) {
+    throw;  // not a fault of the mod: the load is ending
   } catch (const std::exception& e) {
     ModLog::Red(std::string("Error in load mesh: ") + e.what());
   }

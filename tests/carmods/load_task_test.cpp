@@ -144,15 +144,24 @@ TEST_F(LoadTask, BodyMeshesTakeTheirBindingFromTheCacheWheelsNever) {
 }
 
 TEST_F(LoadTask, ShutdownEndsARunningLoadBeforeTheWorldIsCleared) {
-  Start(Copy("CarModExample"), 1);
-  Frames(5);
-  ASSERT_TRUE(loader->loading());
-  eng::Tasks::CancelAll();  // the main thread drains nothing from here
-  EXPECT_FALSE(loader->loading());
-  EXPECT_EQ(eng::Tasks::Running(), 0);
-  EXPECT_FALSE(SoftBodyModelLoader::IsLoaded);
-  EXPECT_TRUE(ended.empty());
-  world.Clear();
+  int stopped = 0;
+  for (int framesBefore : {5, 60, 300}) {
+    SCOPED_TRACE(framesBefore);
+    ended.clear();
+    Start(Copy("CarModExample"), 1);
+    Frames(framesBefore);
+    if (!loader->loading()) continue;  // finished already on this machine
+    eng::Tasks::CancelAll();  // the main thread drains nothing from here
+    ++stopped;
+    EXPECT_FALSE(loader->loading());
+    EXPECT_EQ(eng::Tasks::Running(), 0);
+    EXPECT_FALSE(SoftBodyModelLoader::IsLoaded);
+    EXPECT_TRUE(ended.empty());
+    EXPECT_EQ(ModLog::RedLines(), 0) << "an ending load is no fault of the mod\n" << ModLog::Text();
+    world.Clear();
+    SetUp();  // a fresh level: shutdown closed its queues for good
+  }
+  EXPECT_GT(stopped, 0);
 }
 
 TEST_F(LoadTask, EngineSoundLoopsAtItsVertexWithTheCarsClipOrTheBuiltInOne) {
