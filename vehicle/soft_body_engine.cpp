@@ -258,6 +258,8 @@ void SoftBodyEngine::WorkSound() {
   if (SKRaudiosource) {
     SKRaudiosource->pitch = zvukaccel;
     SKRaudiosource->volume = (Ver == 0 || stopsign || perekl) ? zvukaccel * 0.15f + 0.4f : zvukaccel * 0.25f + 0.6f;
+    // A stopped engine falls silent once it has spun down, instead of humming at the lowest pitch.
+    SKRaudiosource->mute = !engwork && obor1 < kSilentBelowRpm;
   }
   glush = engwork ? zvukaccel + 1 : 0;
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "mods/mod_log.h"
@@ -177,11 +178,15 @@ TEST_F(EngineTest, RefuellingFillsChargesAndStopsWhenMoving) {
 }
 
 TEST_F(EngineTest, EmptyTankStopsTheEngineAndStartNeedsFuel) {
+  e->SKRaudiosource = world.CreateObject("sound")->AddComponent<eng::AudioSource>();
   e->kolvobnz = 0.0000001f;
   e->obor1 = 3000;
   Step(0);
   EXPECT_FALSE(e->engwork);
   EXPECT_EQ(e->kolvobnz, 0);
+  EXPECT_FALSE(e->SKRaudiosource->mute) << "still spinning down";
+  Step(0, 100);
+  EXPECT_TRUE(e->SKRaudiosource->mute) << "a stopped engine makes no sound";
   e->EngStart();
   EXPECT_FALSE(e->engwork);
   e->ResetValuesAfterRespawn();
