@@ -216,3 +216,15 @@ TEST_F(LoadTask, TheNextLevelsEngineWaitsForItsOwnCar) {
   for (int i = 0; i < 3; ++i) world.RunFixedUpdate();
   EXPECT_EQ(ModLog::Text().find("no driven wheels"), std::string::npos) << ModLog::Text();
 }
+
+TEST_F(LoadTask, LeavingTheLevelEndsItsCarLoadFirst) {
+  world.RegisterScene(1, [](eng::World&) {});
+  Start(Copy("CarModExample"), 1);
+  Frames(20);
+  ASSERT_TRUE(loader->loading());
+  world.LoadSceneNow(1);  // the pause menu's Garage
+  EXPECT_EQ(eng::Tasks::Running(), 0);
+  EXPECT_EQ(SoftBodyModelLoader::Instance, nullptr);
+  EXPECT_FALSE(SoftBodyModelLoader::IsLoaded);
+  EXPECT_TRUE(ended.empty());
+}
