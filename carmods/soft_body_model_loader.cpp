@@ -114,37 +114,36 @@ void SoftBodyModelLoader::Load(std::function<void()> endFunction) {
   }
   // A load still running is told to stop at its next safe point. The new task waits for it on its own
   // thread: the main thread must keep draining the queue the old task may be waiting on.
-  if (cancel_) cancel_->store(true);
-  cancel_ = std::make_shared<std::atomic<bool>>(false);
+  if (ticket_) ticket_->cancelled = true;
+  // Counted as running from here, before the thread starts, so a frame never sees the load as idle.
+  ticket_ = std::make_shared<CarLoadTicket>();
   lastFolder = nullptr;  // the car it names is destroyed by this load
   ++loads_;
-  // Counted as running from here, before the thread starts, so a frame never sees the load as idle.
-  auto running = std::make_shared<eng::TaskScope>();
   std::thread previous = std::move(task_);
-  task_ = std::thread([this, running, cancel = cancel_, target = folder, previous = std::move(previous),
+  task_ = std::thread([this, ticket = ticket_, target = folder, previous = std::move(previous),
                        endFunction = std::move(endFunction)]() mutable {
     if (previous.joinable()) previous.join();
     try {
-      if (cancel->load()) throw LoadCancelled();
+      if (ticket->cancelled) throw LoadCancelled();
       loadFolder_ = std::move(target);
-      LoadCoroutine(endFunction, *cancel);
+      LoadCoroutine(endFunction, *ticket);
     } catch (const LoadCancelled&) {
       ModLog::Log("Car load cancelled", "orange");
     } catch (const std::exception& e) {
       ModLog::Red(std::string("Error: ") + e.what());
     }
     --loads_;
-    running.reset();
+    ticket->running.reset();  // unless the main thread ended it already
   });
 }
 
 void SoftBodyModelLoader::StopLoadTask() {
-  if (cancel_) cancel_->store(true);
+  if (ticket_) ticket_->cancelled = true;
   queue_->Close();
   if (task_.joinable()) task_.join();
 }
 
-void SoftBodyModelLoader::LoadCoroutine(std::function<void()> endFunction, const std::atomic<bool>& cancel) {
+void SoftBodyModelLoader::LoadCoroutine(std::function<void()> endFunction, CarLoadTicket& ticket) {
   if (!loadFolder_) throw std::runtime_error("No car mod folder to load");
   auto onMain = [this](const std::function<void()>& f) {
     if (MainThreadAction(f) == eng::PostResult::Cancelled) throw LoadCancelled();
@@ -152,7 +151,7 @@ void SoftBodyModelLoader::LoadCoroutine(std::function<void()> endFunction, const
   // A superseded load stops only here, where everything it created is in allLoadedObjects, so the
   // next load destroys it.
   auto stopIfCancelled = [&] {
-    if (cancel.load()) throw LoadCancelled();
+    if (ticket.cancelled) throw LoadCancelled();
   };
   runOnMain = onMain;
   ModLog::Log("Load car mod from " + loadFolder_->Info(), "yellow");
@@ -270,7 +269,8 @@ void SoftBodyModelLoader::LoadCoroutine(std::function<void()> endFunction, const
   }
   // On the main thread, where Load marks a load superseded, so a superseded load never ends as loaded.
   onMain([&] {
-    if (cancel.load()) return;
+    if (ticket.cancelled) return;
+    ticket.running.reset();  // the car runs from the next frame on; the thread only returns now
     IsLoaded = true;
     lastFolder = loadFolder_;
     if (SoftBodyEngineComponent)

@@ -28,6 +28,7 @@
 #include <thread>
 
 #include "engine/core/main_thread_queue.h"
+#include "engine/core/tasks.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/render/material.h"
 
@@ -52,6 +53,15 @@ class StopLoadingPart : public std::runtime_error {
 class LoadCancelled : public std::runtime_error {
  public:
   LoadCancelled() : std::runtime_error("Load cancelled") {}
+};
+
+// One car load as both threads see it: the main thread cancels it; the load counts as a running task
+// (eng::TaskScope) until the main thread has marked the car loaded, or until its thread ends. Ending on
+// the main thread matters with a set frame time: the frame after the car is loaded is then always the
+// first one that advances game time, so the solver starts on the same step in every run.
+struct CarLoadTicket {
+  std::atomic<bool> cancelled{false};
+  std::unique_ptr<eng::TaskScope> running = std::make_unique<eng::TaskScope>();
 };
 
 // Spring parameters of an "edge" or "connecting_edge".
@@ -212,7 +222,7 @@ class SoftBodyModelLoader : public eng::Component {
   void OnDestroy() override;
 
   // Pipeline steps (background task).
-  void LoadCoroutine(std::function<void()> endFunction, const std::atomic<bool>& cancel);
+  void LoadCoroutine(std::function<void()> endFunction, CarLoadTicket& ticket);
   bool LoadParameters();
   void SetBodyParts(const eng::XElement& xRoot);
   void LoadMeshAndFrame(const std::string& meshFileName, const std::string& frameFileName, const std::string& partName);
@@ -225,7 +235,7 @@ class SoftBodyModelLoader : public eng::Component {
  private:
   std::shared_ptr<eng::MainThreadQueue> queue_ = std::make_shared<eng::MainThreadQueue>();
   std::thread task_;  // the newest load; it joins the one it replaced before it starts
-  std::shared_ptr<std::atomic<bool>> cancel_;  // the newest load's cancel flag
+  std::shared_ptr<CarLoadTicket> ticket_;      // the newest load's
   std::atomic<int> loads_{0};                  // load tasks not yet ended
   std::shared_ptr<FolderPath> loadFolder_;     // what the running task reads (`folder` may change meanwhile)
 
