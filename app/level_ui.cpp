@@ -189,7 +189,7 @@ void BuildDashboard(eng::GameObject* host, Transform* safe) {
 
 void BuildTimeSpeed(eng::World& w, Transform* controls) {
   Handle<Text> label = Label("TimeSpeedText", controls, TimeSpeedController::FormatSpeed(1), 44, kTopLeft, {240, -90},
-                             {300, 120});  // room for the speed reached: "4.00 (2.71)"
+                             {180, 120});
   // The controller subscribes to the hub's time actions when it starts.
   TimeSpeedController::timeUpEvent = &control::TimeUpAction;
   TimeSpeedController::timeDownEvent = &control::TimeDownAction;
