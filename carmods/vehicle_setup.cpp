@@ -22,8 +22,8 @@ void ConnectVehicleToLoader() {
 }
 
 void ApplyEngineSettings(SoftBodyEngine& e, const SoftBodyEngineSettings& s, const SoftBodyRunOnMain& runOnMain) {
-  ConnectVehicleToLoader();
   OnMain(runOnMain, [&] {
+    ConnectVehicleToLoader();  // the engine reads the gate every frame: written on the main thread only
     e.mot = s.mot;
     e.targetIdleObor = s.targetIdleObor;
     e.gearRatio = s.gearRatio;
