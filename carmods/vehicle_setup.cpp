@@ -73,7 +73,7 @@ std::vector<SoftBodyWheel*> AddSoftBodyWheels(eng::GameObject* carRoot, const st
                                               const SoftBodyWheelAssets* assets,
                                               std::vector<eng::GameObject*>& allLoadedObjects,
                                               const SoftBodyRunOnMain& runOnMain) {
-  ConnectVehicleToLoader();
+  OnMain(runOnMain, [] { ConnectVehicleToLoader(); });  // the gate is read every frame on the main thread
   std::vector<SoftBodyWheel*> out;
   for (const SoftBodyLoadedWheel& lw : wheels) {
     if (!lw.def) continue;
