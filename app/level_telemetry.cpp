@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "carmods/soft_body_model_loader.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/telemetry.h"
 #include "mapmods/map_mod_loader.h"
 #include "mods/file_loader.h"
@@ -40,6 +41,9 @@ void LevelTelemetry::LateUpdate() {
     eng::Telemetry::Set("gear", e.gear);
     eng::Telemetry::Set("fuel", e.kolvobnz);
     eng::Telemetry::Set("steer", e.strangl);
+    // The engine sound's pitch while it plays, else 0.
+    const bool heard = e.SKRaudiosource && e.SKRaudiosource->isPlaying();
+    eng::Telemetry::Set("engine_pitch", heard ? e.SKRaudiosource->pitch : 0.0f);
   }
 
   C* c = C::Instance;

@@ -6,6 +6,7 @@
 
 #include "carmods/soft_body_model_loader.h"
 #include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_source.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
@@ -107,9 +108,17 @@ void BuildMapLevel(eng::World& w, const Options& o) {
   spawnPoint->transform()->SetRotation(eng::Euler(-90, 0, 0));
   spawnPoint->transform()->SetPosition({0, 1.0f, 0});
   spawnPoint->AddComponent<SoftBodyPBDController>();
-  spawnPoint->AddComponent<SoftBodyShaderSpringsController>();
+  auto* driver = spawnPoint->AddComponent<SoftBodyShaderSpringsController>();
   auto* carLoader = spawnPoint->AddComponent<SoftBodyModelLoader>();
   carLoader->SoftBodyEngineComponent = spawnPoint->AddComponent<SoftBodyEngine>();
+  // The engine is heard from its frame vertex: the driver moves this object there every frame.
+  eng::GameObject* engineSound = w.CreateObject("EngineSound");
+  auto* engineSource = engineSound->AddComponent<eng::AudioSource>();
+  engineSource->loop = true;
+  engineSource->spatialBlend = 1;
+  engineSource->minDistance = 3;
+  carLoader->SoftBodyEngineComponent->audio1 = engineSound;
+  driver->engineSoundObject = engineSound->transform();
   carLoader->LightsComponent = spawnPoint->AddComponent<lights>();
   carLoader->_panelLights = spawnPoint->AddComponent<PanelLights>();
   carLoader->_camCar = camCar;

@@ -53,6 +53,7 @@ int RunGame(const Options& o, const char* argv0) {
   eng::AudioSystem::Start(display->headless());
 
   eng::Time::Reset();
+  eng::Time::frameTimeFromClock = o.dt <= 0;
   eng::World world;
   eng::World::SetCurrent(&world);
   auto& loop = eng::FrameLoop::Instance();
@@ -137,10 +138,10 @@ int RunGame(const Options& o, const char* argv0) {
   loop.RemoveHook(pumpHook);
   loop.RemoveHook(renderHook);
   eng::RenderPipeline::RemoveOverlay(uiOverlay);
+  eng::Tasks::CancelAll();  // no task may outlive the objects it reads
   world.Clear();
   eng::ui::Canvas::ReleaseResources();  // font pages go before the GL context
   eng::AudioSystem::Shutdown();
-  eng::Tasks::JoinAll();
   eng::Telemetry::Close();
   eng::Log::Info("exit");
   eng::Log::CloseFile();

@@ -20,8 +20,14 @@ void SoftBodyModelLoader::Awake() {
 }
 
 void SoftBodyModelLoader::OnDestroy() {
+  StopLoadTask();
   if (Instance != this) return;
   Instance = nullptr;
+  // The car goes with its level: the next level's components wait for their own car, and nothing
+  // keeps pointing at this one's records, panes and camera target.
+  IsLoaded = false;
+  C::ClearShared();
+  if (C::carRoot == transform()) C::carRoot = nullptr;
   DaeLoader2::DestroyLoadedCarImages();
 }
 
@@ -322,6 +328,8 @@ bool SoftBodyModelLoader::LoadFrame(const eng::XElement& frameRoot, const std::s
     loadedParts.push_back(partName);
     connectingEdgesCount += static_cast<int>(connecting.size());
     return true;
+  } catch (const LoadCancelled&) {
+    throw;  // not a fault of the frame: the load is ending
   } catch (const std::exception& e) {
     ModLog::Red("Error in " + Quoted(file) + ": " + e.what());
     mark.RollBack();

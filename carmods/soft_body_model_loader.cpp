@@ -88,10 +88,7 @@ void SwapAndCollectMaterials(const std::vector<eng::GameObject*>& objects, const
 
 }  // namespace
 
-SoftBodyModelLoader::~SoftBodyModelLoader() {
-  queue_->Close();
-  if (task_.joinable()) task_.join();
-}
+SoftBodyModelLoader::~SoftBodyModelLoader() { StopLoadTask(); }
 
 void SoftBodyModelLoader::Init() {
   if (Instance && Instance != this) {
@@ -117,7 +114,7 @@ void SoftBodyModelLoader::SetCurrentPositionAsDefaultPosition() {
 
 void SoftBodyModelLoader::Load(std::function<void()> endFunction) {
   IsLoaded = false;
-  if (folder && lastFolder && SameFolder(folder.get(), lastFolder.get())) {
+  if (!loading() && folder && lastFolder && SameFolder(folder.get(), lastFolder.get())) {
     if (auto* pbd = SoftBodyPBDController::Instance) {
       pbd->ResetVerticesAndSpringsToDefault();
       pbd->RestoreGlasses();
@@ -126,28 +123,49 @@ void SoftBodyModelLoader::Load(std::function<void()> endFunction) {
     if (endFunction) endFunction();
     return;
   }
-  if (task_.joinable()) task_.join();
-  loading_ = true;
+  // A load still running is told to stop at its next safe point. The new task waits for it on its own
+  // thread: the main thread must keep draining the queue the old task may be waiting on.
+  if (ticket_) ticket_->cancelled = true;
   // Counted as running from here, before the thread starts, so a frame never sees the load as idle.
-  auto running = std::make_shared<eng::TaskScope>();
-  task_ = std::thread([this, running, endFunction = std::move(endFunction)]() mutable {
+  ticket_ = std::make_shared<CarLoadTicket>();
+  lastFolder = nullptr;  // the car it names is destroyed by this load
+  ++loads_;
+  std::thread previous = std::move(task_);
+  task_ = std::thread([this, ticket = ticket_, target = folder, previous = std::move(previous),
+                       endFunction = std::move(endFunction)]() mutable {
+    if (previous.joinable()) previous.join();
     try {
-      LoadCoroutine(endFunction);
+      if (ticket->cancelled) throw LoadCancelled();
+      loadFolder_ = std::move(target);
+      LoadCoroutine(endFunction, *ticket);
+    } catch (const LoadCancelled&) {
+      ModLog::Log("Car load cancelled", "orange");
     } catch (const std::exception& e) {
       ModLog::Red(std::string("Error: ") + e.what());
     }
-    loading_ = false;
-    running.reset();
+    --loads_;
+    ticket->running.reset();  // unless the main thread ended it already
   });
 }
 
-void SoftBodyModelLoader::LoadCoroutine(std::function<void()> endFunction) {
-  if (!folder) throw std::runtime_error("No car mod folder to load");
+void SoftBodyModelLoader::StopLoadTask() {
+  if (ticket_) ticket_->cancelled = true;
+  queue_->Close();
+  if (task_.joinable()) task_.join();
+}
+
+void SoftBodyModelLoader::LoadCoroutine(std::function<void()> endFunction, CarLoadTicket& ticket) {
+  if (!loadFolder_) throw std::runtime_error("No car mod folder to load");
   auto onMain = [this](const std::function<void()>& f) {
-    if (MainThreadAction(f) == eng::PostResult::Cancelled) throw std::runtime_error("Load cancelled");
+    if (MainThreadAction(f) == eng::PostResult::Cancelled) throw LoadCancelled();
+  };
+  // A superseded load stops only here, where everything it created is in allLoadedObjects, so the
+  // next load destroys it.
+  auto stopIfCancelled = [&] {
+    if (ticket.cancelled) throw LoadCancelled();
   };
   runOnMain = onMain;
-  ModLog::Log("Load car mod from " + folder->Info(), "yellow");
+  ModLog::Log("Load car mod from " + loadFolder_->Info(), "yellow");
   onMain([&] {
     if (auto* screen = NewLoadingScreenController::Instance()) {
       screen->Show();
@@ -171,6 +189,7 @@ void SoftBodyModelLoader::LoadCoroutine(std::function<void()> endFunction) {
   ClearForLoad();
   loadMeshAndFrameStructs.clear();
   onMain([&] {
+    if (SoftBodyEngineComponent) StopEngineSound(*SoftBodyEngineComponent);
     if (_panelLights) _panelLights->Reset();
     if (LightsComponent) LightsComponent->ResetLists();
     if (_camCar) {
@@ -198,6 +217,7 @@ void SoftBodyModelLoader::LoadCoroutine(std::function<void()> endFunction) {
     const size_t n = loadMeshAndFrameStructs.size();
     for (size_t i = 0; i < n; ++i) {
       const LoadMeshAndFrameStruct& p = loadMeshAndFrameStructs[i];
+      stopIfCancelled();
       onMain([&] {
         if (auto* screen = NewLoadingScreenController::Instance())
           screen->SetInfoText(Text(85) + " " + std::to_string(i + 1) + "/" + std::to_string(n) + ": " + p.PartName);
@@ -212,27 +232,34 @@ void SoftBodyModelLoader::LoadCoroutine(std::function<void()> endFunction) {
         {"orientation_up_vertex", C::orientationUpVertexID},     {"engine_sound_vertex", C::engineSoundVertexID}};
     for (const auto& [name, id] : ids)
       if (id == -1) ModLog::Red(std::string("Not found <") + name + ">");
-    if (_camCar) {
+    onMain([&] {
+      if (!_camCar) return;
       const std::pair<const char*, eng::GameObject*> points[] = {{"camera_front_point", _camCar->CameraFrontTransform()},
                                                                  {"camera_back_point", _camCar->CameraBackTransform()},
                                                                  {"camera_cabin_point", _camCar->CameraCabinTransform()}};
       for (const auto& [name, point] : points)
         if (!point) ModLog::Log(std::string("Not found <") + name + ">", "orange");
-    }
+    });
     if (gameObject()) {
       const SoftBodyWheelAssets assets = effects ? effects->wheelAssets() : SoftBodyWheelAssets{};
       AddSoftBodyWheels(gameObject(), loadedWheels, &assets, allLoadedObjects, runOnMain);
     }
 
-    C* driver = C::Instance;
+    C* driver = nullptr;
+    onMain([&] {
+      driver = C::Instance;
+      if (driver) driver->verticesGroupColliders = softBodyVerticesGroupColliders;
+    });
     if (!driver) throw std::runtime_error("No soft-body driver in the scene");
-    driver->verticesGroupColliders = softBodyVerticesGroupColliders;
     driver->Init(onMain);
-    if (effects && driver->pbd) InstallCrashSound(driver->pbd->solver, &effects->crashSound);
+    onMain([&] {
+      if (effects && driver->pbd) InstallCrashSound(driver->pbd->solver, &effects->crashSound);
+    });
 
     const size_t m = softBodyMeshes.size();
     for (size_t j = 0; j < m; ++j) {
       SoftBodyMesh* mesh = softBodyMeshes[j];
+      stopIfCancelled();
       onMain([&] {
         if (auto* screen = NewLoadingScreenController::Instance())
           screen->SetInfoText(Text(86) + " " + std::to_string(j + 1) + "/" + std::to_string(m) + ": " + mesh->name());
@@ -247,20 +274,29 @@ void SoftBodyModelLoader::LoadCoroutine(std::function<void()> endFunction) {
     DictionaryOfVertexForEveryObject.clear();
     softBodyMeshes.clear();
     loadMeshAndFrameStructs.clear();
+  } catch (const LoadCancelled&) {
+    throw;  // the load that replaces this one shows its own screen
   } catch (const std::exception& e) {
     failLoad(e.what());
   }
-  IsLoaded = true;
-  lastFolder = folder;
-  hideScreen();
-  if (endFunction) onMain(endFunction);
+  // On the main thread, where Load marks a load superseded, so a superseded load never ends as loaded.
+  onMain([&] {
+    if (ticket.cancelled) return;
+    ticket.running.reset();  // the car runs from the next frame on; the thread only returns now
+    IsLoaded = true;
+    lastFolder = loadFolder_;
+    if (SoftBodyEngineComponent)
+      PlayEngineSound(*SoftBodyEngineComponent, engineSoundClip, effects ? effects->engineSound : nullptr);
+    if (auto* screen = NewLoadingScreenController::Instance()) screen->Hide();
+    if (endFunction) endFunction();
+  });
 }
 
 bool SoftBodyModelLoader::LoadParameters() {
   std::unique_ptr<eng::XDocument> doc;
-  runOnMain([&] { doc = folder->LoadXDocument("parameters.xml"); });
+  runOnMain([&] { doc = loadFolder_->LoadXDocument("parameters.xml"); });
   if (!doc) {
-    ModLog::Red("File parameters.xml not loaded from " + folder->Info() + "!");
+    ModLog::Red("File parameters.xml not loaded from " + loadFolder_->Info() + "!");
     return false;
   }
   try {
@@ -275,13 +311,16 @@ bool SoftBodyModelLoader::LoadParameters() {
     SetAerodynamics(root);
     SetBodyParts(root);
     SetEngineSound(root);
+    engineSoundClip = nullptr;  // the last car's own sound is not this one's
     if (engineSettings.isCustomEngineSound) {
       const std::string file = engineSettings.engineSoundFile;
-      runOnMain([&] { engineSoundClip = folder->LoadSound(file); });
-      if (!engineSoundClip) ModLog::Log("File " + Quoted(file) + " not loaded from " + folder->Info() + "!", "red");
+      runOnMain([&] { engineSoundClip = loadFolder_->LoadSound(file); });
+      if (!engineSoundClip) ModLog::Log("File " + Quoted(file) + " not loaded from " + loadFolder_->Info() + "!", "red");
     }
+  } catch (const LoadCancelled&) {
+    throw;  // not a fault of the mod: the load is ending
   } catch (const std::exception& e) {
-    ModLog::Red("Error in \"parameters.xml\" in" + folder->Info() + ": " + e.what());
+    ModLog::Red("Error in \"parameters.xml\" in" + loadFolder_->Info() + ": " + e.what());
     return false;
   }
   return true;
@@ -309,11 +348,11 @@ void SoftBodyModelLoader::SetBodyParts(const eng::XElement& xRoot) {
     LoadMeshAndFrameStruct p{values[0], values[1], values[2]};
     bool meshExists = false, frameExists = false;
     runOnMain([&] {
-      meshExists = folder->IsFileExists(p.MeshFileName);
-      frameExists = folder->IsFileExists(p.FrameFileName);
+      meshExists = loadFolder_->IsFileExists(p.MeshFileName);
+      frameExists = loadFolder_->IsFileExists(p.FrameFileName);
     });
     if (!meshExists || !frameExists) {
-      ModLog::Red("File " + Quoted(meshExists ? p.FrameFileName : p.MeshFileName) + " not exists in " + folder->Info());
+      ModLog::Red("File " + Quoted(meshExists ? p.FrameFileName : p.MeshFileName) + " not exists in " + loadFolder_->Info());
       continue;
     }
     loadMeshAndFrameStructs.push_back(std::move(p));
@@ -324,9 +363,9 @@ void SoftBodyModelLoader::LoadMeshAndFrame(const std::string& meshFileName, cons
                                            const std::string& partName) {
   materials.clear();
   std::unique_ptr<eng::XDocument> doc;
-  runOnMain([&] { doc = folder->LoadXDocument(frameFileName); });
+  runOnMain([&] { doc = loadFolder_->LoadXDocument(frameFileName); });
   if (!doc) {
-    ModLog::Red("File " + Quoted(frameFileName) + " not loaded from " + folder->Info() + "!");
+    ModLog::Red("File " + Quoted(frameFileName) + " not loaded from " + loadFolder_->Info() + "!");
     return;
   }
   const size_t wheelsBefore = loadedWheels.size();
@@ -334,7 +373,7 @@ void SoftBodyModelLoader::LoadMeshAndFrame(const std::string& meshFileName, cons
   for (size_t i = wheelsBefore; i < loadedWheels.size(); ++i) LoadWheelModel(loadedWheels[i], partName);
 
   try {
-    FolderModelFolder modelFolder(*folder);
+    FolderModelFolder modelFolder(*loadFolder_);
     std::vector<eng::MaterialPtr> mats;
     eng::GameObject* model = DaeLoader2::LoadFile(modelFolder, meshFileName, mats, false, queue_.get());
     if (model) {
@@ -372,7 +411,7 @@ void SoftBodyModelLoader::LoadMeshAndFrame(const std::string& meshFileName, cons
         // body points (objects that ride on the frame: lamps, mirrors, the steering wheel).
         for (eng::GameObject* go : meshes) {
           auto* m = go->AddComponent<SoftBodyMesh>();
-         
+          m->PartName = loadFolder_->Info() + " : " + partName;
           m->frame = partFrame;
           softBodyMeshes.push_back(m);
         }
@@ -383,6 +422,8 @@ void SoftBodyModelLoader::LoadMeshAndFrame(const std::string& meshFileName, cons
       SetBodySections(doc->Root(), partName, model, bodyPoints, lastPartEdges, frameFileName, meshFileName, ctx);
       bodyPoints->Init(runOnMain);
     }
+  } catch (const LoadCancelled&) {
+    throw;  // not a fault of the mod: the load is ending
   } catch (const std::exception& e) {
     ModLog::Red(std::string("Error in load mesh: ") + e.what() + " in " + Quoted(meshFileName));
   }
@@ -407,15 +448,15 @@ CarSectionContext SoftBodyModelLoader::SectionContext() {
   ctx.createdCameraMirrorLeftObject = &_createdCameraMirrorLeftObject;
   ctx.createdCameraMirrorRightObject = &_createdCameraMirrorRightObject;
   ctx.loadCarTexture = [this](const std::string& fileName, bool& fromCache) {
-    return folder->LoadTexture(fileName, "Car", fromCache);
+    return loadFolder_->LoadTexture(fileName, "Car", fromCache);
   };
-  ctx.folderInfo = folder->Info();
+  ctx.folderInfo = loadFolder_->Info();
   return ctx;
 }
 
 void SoftBodyModelLoader::LoadWheelModel(const SoftBodyLoadedWheel& wheel, const std::string& partName) {
   try {
-    FolderModelFolder modelFolder(*folder);
+    FolderModelFolder modelFolder(*loadFolder_);
     std::vector<eng::MaterialPtr> mats;
     eng::GameObject* model = DaeLoader2::LoadFile(modelFolder, wheel.meshFile, mats, false, queue_.get());
     if (!model) return;
@@ -444,6 +485,8 @@ void SoftBodyModelLoader::LoadWheelModel(const SoftBodyLoadedWheel& wheel, const
         softBodyMeshes.push_back(m);
       }
     });
+  } catch (const LoadCancelled&) {
+    throw;  // not a fault of the mod: the load is ending
   } catch (const std::exception& e) {
     ModLog::Red(std::string("Error in load mesh: ") + e.what() + " in " + Quoted(wheel.meshFile));
   }

@@ -29,6 +29,7 @@
 #include <thread>
 
 #include "engine/core/main_thread_queue.h"
+#include "engine/core/tasks.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/render/material.h"
 
@@ -47,6 +48,21 @@ struct VehicleEffects;
 class StopLoadingPart : public std::runtime_error {
  public:
   StopLoadingPart() : std::runtime_error("Stop loading part") {}
+};
+
+// Ends a car load that a newer load replaced or whose queue closed (shutdown).
+class LoadCancelled : public std::runtime_error {
+ public:
+  LoadCancelled() : std::runtime_error("Load cancelled") {}
+};
+
+// One car load as both threads see it: the main thread cancels it; the load counts as a running task
+// (eng::TaskScope) until the main thread has marked the car loaded, or until its thread ends. Ending on
+// the main thread matters with a set frame time: the frame after the car is loaded is then always the
+// first one that advances game time, so the solver starts on the same step in every run.
+struct CarLoadTicket {
+  std::atomic<bool> cancelled{false};
+  std::unique_ptr<eng::TaskScope> running = std::make_unique<eng::TaskScope>();
 };
 
 // Spring parameters of an "edge" or "connecting_edge".
@@ -143,7 +159,8 @@ class SoftBodyModelLoader : public eng::Component {
   // Becomes Instance; remembers its object as the car root; private copies of the reserved materials.
   void Init();
   // Starts loading `folder` (main thread); endFunction runs on the main thread when the car is ready.
-  // The folder loaded last only resets the frame and glass and calls endFunction at once.
+  // The folder loaded last only resets the frame and glass and calls endFunction at once. A load still
+  // running is cancelled (its endFunction never runs) and the new one starts once it has stopped.
   void Load(std::function<void()> endFunction = {});
   // Background task only: runs the action on the main thread and waits for it.
   eng::PostResult MainThreadAction(std::function<void()> action) { return queue_->Post(std::move(action)); }
@@ -154,8 +171,8 @@ class SoftBodyModelLoader : public eng::Component {
   // Runs on the main thread when a load fails after the loading screen was shown (the level opens
   // its log panel, so the player sees the red lines instead of an empty sky).
   std::function<void()> onLoadFailed;
-  // Whether a load task is running.
-  bool loading() const { return loading_.load(); }
+  // Whether a load task is running (or waiting for a cancelled one to stop).
+  bool loading() const { return loads_.load() > 0; }
 
   // Runs an engine action on the main thread and returns when it has run; empty: in place.
   std::function<void(const std::function<void()>&)> runOnMain;
@@ -213,7 +230,7 @@ class SoftBodyModelLoader : public eng::Component {
   void OnDestroy() override;
 
   // Pipeline steps (background task).
-  void LoadCoroutine(std::function<void()> endFunction);
+  void LoadCoroutine(std::function<void()> endFunction, CarLoadTicket& ticket);
   bool LoadParameters();
   void SetBodyParts(const eng::XElement& xRoot);
   void LoadMeshAndFrame(const std::string& meshFileName, const std::string& frameFileName, const std::string& partName);
@@ -225,8 +242,13 @@ class SoftBodyModelLoader : public eng::Component {
 
  private:
   std::shared_ptr<eng::MainThreadQueue> queue_ = std::make_shared<eng::MainThreadQueue>();
-  std::thread task_;
-  std::atomic<bool> loading_{false};
+  std::thread task_;  // the newest load; it joins the one it replaced before it starts
+  std::shared_ptr<CarLoadTicket> ticket_;      // the newest load's
+  std::atomic<int> loads_{0};                  // load tasks not yet ended
+  std::shared_ptr<FolderPath> loadFolder_;     // what the running task reads (`folder` may change meanwhile)
+
+  // Cancels the running load, closes the queue and joins the task (the loader is going away).
+  void StopLoadTask();
 
   void OnMain(const std::function<void()>& f) {
     if (runOnMain)

@@ -1,5 +1,6 @@
 #include "carmods/vehicle_setup.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "vehicle/lights.h"
@@ -21,8 +22,8 @@ void ConnectVehicleToLoader() {
 }
 
 void ApplyEngineSettings(SoftBodyEngine& e, const SoftBodyEngineSettings& s, const SoftBodyRunOnMain& runOnMain) {
-  ConnectVehicleToLoader();
   OnMain(runOnMain, [&] {
+    ConnectVehicleToLoader();  // the engine reads the gate every frame: written on the main thread only
     e.mot = s.mot;
     e.targetIdleObor = s.targetIdleObor;
     e.gearRatio = s.gearRatio;
@@ -40,6 +41,27 @@ void ApplyEngineSettings(SoftBodyEngine& e, const SoftBodyEngineSettings& s, con
   });
 }
 
+namespace {
+eng::AudioSource* EngineSource(SoftBodyEngine& e) {
+  return e.audio1 ? e.audio1->GetComponent<eng::AudioSource>() : nullptr;
+}
+}  // namespace
+
+void PlayEngineSound(SoftBodyEngine& e, const eng::AudioClipPtr& carClip, const eng::AudioClipPtr& builtIn) {
+  eng::AudioSource* source = EngineSource(e);
+  if (!source) return;
+  const eng::AudioClipPtr& clip = carClip ? carClip : builtIn;
+  if (!clip) return;
+  source->clip = clip;
+  source->loop = true;
+  source->spatialBlend = 1;
+  source->Play();
+}
+
+void StopEngineSound(SoftBodyEngine& e) {
+  if (eng::AudioSource* source = EngineSource(e)) source->Stop();
+}
+
 void ApplyLightsSettings(lights& l, const SoftBodyLightsSettings& s, const SoftBodyRunOnMain& runOnMain) {
   OnMain(runOnMain, [&] {
     l.migtime1 = s.migtime1;
@@ -51,7 +73,7 @@ std::vector<SoftBodyWheel*> AddSoftBodyWheels(eng::GameObject* carRoot, const st
                                               const SoftBodyWheelAssets* assets,
                                               std::vector<eng::GameObject*>& allLoadedObjects,
                                               const SoftBodyRunOnMain& runOnMain) {
-  ConnectVehicleToLoader();
+  OnMain(runOnMain, [] { ConnectVehicleToLoader(); });  // the gate is read every frame on the main thread
   std::vector<SoftBodyWheel*> out;
   for (const SoftBodyLoadedWheel& lw : wheels) {
     if (!lw.def) continue;

@@ -18,6 +18,11 @@ void ConnectVehicleToLoader();
 
 void ApplyEngineSettings(SoftBodyEngine& engine, const SoftBodyEngineSettings& s,
                          const SoftBodyRunOnMain& runOnMain = {});
+// Main thread. The engine's sound source (on `audio1`) loops the car's own clip, or `builtIn` when the
+// car has none, as a 3D source that the frame driver keeps on the engine-sound vertex. Stop silences it
+// while a car loads.
+void PlayEngineSound(SoftBodyEngine& engine, const eng::AudioClipPtr& carClip, const eng::AudioClipPtr& builtIn);
+void StopEngineSound(SoftBodyEngine& engine);
 void ApplyLightsSettings(lights& l, const SoftBodyLightsSettings& s, const SoftBodyRunOnMain& runOnMain = {});
 
 // One object "SoftBodyWheel" under the car root per generated wheel, with its component set from the

@@ -91,13 +91,12 @@ bool spawn::PoseHere(Vec3& p, Quat& q, float lift) {
   q = loader.defaultSpawnRotation ? loader.defaultSpawnRotation() : transform()->rotation();
   eng::Transform* c = CamCar::Instance ? CamCar::Instance->Car() : nullptr;
   if (!c) return false;
-  c->Rotate(Vec3(-90, 0, 0));
-  const Vec3 point = c->TransformPoint(-_offsetFromSpawnPoint);
-  c->Rotate(Vec3(90, 0, 0));
+  // Level first, then go back from the camera target to the car's origin: the offset is measured on
+  // an upright car, so taken through a rolled frame it would put the car up to twice its height up.
   const Vec3 e = c->localEulerAngles();
   c->SetLocalRotation(eng::Euler(0, e.y, 0));
   c->Rotate(Vec3(-90, 0, 0));
-  p = point + Vec3(0, lift, 0);
+  p = c->TransformPoint(-_offsetFromSpawnPoint) + Vec3(0, lift, 0);
   q = eng::Euler(c->eulerAngles());
   return true;
 }

@@ -98,7 +98,9 @@ bool SoftBodyMesh::Init(const SoftBodyRunOnMain& runOnMain) {
     });
     auto fresh = std::make_shared<Binding>();
     if (!SoftBodyBinding::BindVertices(*frame, x, np, tp, tw, *fresh)) {
-      ModLog::Log("No frame triangles to bind the mesh " + name + " to in " + PartName, "red");
+      // Wheel meshes carry no part name (they are never cached): the message then names the mesh only.
+      ModLog::Log("No frame triangles to bind the mesh " + name + " to" + (PartName.empty() ? "" : " in " + PartName),
+                  "red");
       return false;
     }
     binding = fresh;

@@ -6,6 +6,7 @@
 #include "softbody/world_collisions_hook.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/audio/audio_source.h"
@@ -41,6 +42,8 @@ void SoftBodyPBDController::Build(const SoftBodyVertexList& vertices, const Soft
   solver.Build(vertices, springs, breakGroups, breakByPairs, wheels, worldToLocal, s);
   fixedDeltaTime = solver.fixedDeltaTime;
   finiteGuard_.Reset(solver);
+  lastTime = -1;  // a new car owes nothing for the time its load took
+  dueWindow_ = runWindow_ = 0;
   solver.crashSoundCtx = this;
   solver.crashSoundFn = [](void* ctx, const eng::Vec3& position, float volume) {
     auto* self = static_cast<SoftBodyPBDController*>(ctx);
@@ -60,9 +63,8 @@ void SoftBodyPBDController::IterationAt(double t) {
   const double due = std::floor((t - lastTime) * rate);
   const long n = due > 0 ? static_cast<long>(std::min(due, 1e9)) : 0;
   lastTime += static_cast<double>(n) / rate;
-  const int steps = static_cast<int>(std::min<long>(n, rate / 30));
-  thisFrameSteps_ = steps;
-  stepsAfterStart_ += steps;
+  const long cap = std::max(1L, std::lround(kMaxFrameSeconds * rate));
+  const int steps = static_cast<int>(std::min<long>(n, cap));
 
   solver.ControlV = ControlV;
   solver.ControlBreak = ControlBreak;
@@ -91,8 +93,12 @@ void SoftBodyPBDController::IterationAt(double t) {
     if (group && group->IsBroke) pane->DestroyGlass();
   }
 
-  for (int i = 0; i < steps; ++i) solver.Step();
-  if (steps > 0) KeepFrameFinite();
+  thisFrameSteps_ = RunSteps(steps);
+  stepsAfterStart_ += thisFrameSteps_;
+  constexpr double kWindowDecay = 0.95;
+  dueWindow_ = dueWindow_ * kWindowDecay + static_cast<double>(n);
+  runWindow_ = runWindow_ * kWindowDecay + thisFrameSteps_;
+  if (thisFrameSteps_ > 0) KeepFrameFinite();
   Publish();
 }
 
@@ -100,6 +106,28 @@ void SoftBodyPBDController::KeepFrameFinite() {
   if (!finiteGuard_.Check(solver) || finiteGuard_.reported) return;
   finiteGuard_.reported = true;
   ModLog::Red("The car's frame became non-finite (NaN or infinite): it was put back at its last finite pose");
+}
+
+double SoftBodyPBDController::SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+int SoftBodyPBDController::RunSteps(int cap) {
+  if (!eng::Time::frameTimeFromClock) {
+    for (int i = 0; i < cap; ++i) solver.Step();
+    return cap;
+  }
+  // The frame's real time, as long as at least a 60 fps frame and at most the engine's longest frame.
+  const double frame = std::clamp<double>(eng::Time::unscaledDeltaTime, 1.0 / 60, eng::Time::maximumDeltaTime);
+  const double budget = kSolverShareOfFrame * frame;
+  const double start = clockSeconds();
+  int done = 0;
+  while (done < cap) {
+    solver.Step();
+    ++done;
+    if (clockSeconds() - start >= budget) break;
+  }
+  return done;
 }
 
 void SoftBodyPBDController::Publish() {

@@ -1,6 +1,14 @@
 // SoftBodyPBDController: the scene's solver component. It owns the running solver and the frame driver
-// (IterationCPU): 1000 steps per second of scaled game time, at most PhysicIterationsPerSecondCount / 30
-// steps a frame, surplus time dropped so a slow device runs the car slower instead of spiralling.
+// (IterationCPU): 1000 steps per second of scaled game time; surplus time is dropped, not carried, so a
+// device that cannot keep up runs the car slower instead of spiralling.
+//
+// Step cap. A fixed count per frame (once 33) slows the car whenever frames are long or the game speed
+// is high (20 fps ran it at 0.66x, speed 4 at 60 fps at 2x) although the steps cost little. The cap is a
+// time budget instead: with a wall clock, a frame steps until the due steps are done or the solver has
+// used kSolverShareOfFrame of the frame's real time; a solver that cannot keep up then at most doubles
+// the frame (frame = rest + at most half of frame), so it never spirals. With a set frame time (--dt,
+// tests) nothing is measured: the frame runs every due step up to kMaxFrameSeconds of game time, so a
+// run repeats exactly. RealTimeShare tells the game speed label how much of the due time was simulated.
 //
 // Compliance. The step solves each spring once with correction s = -C / (w + alpha), alpha =
 // Compliance / dt^2 and w = 1/m1 + 1/m2. At the historical value 10 (alpha 1e7) a spring corrects about
@@ -28,6 +36,8 @@ class SoftBodyShaderSpringsController;
 class SoftBodyPBDController : public eng::Component {
  public:
   static constexpr float kDefaultCompliance = 5e-8f;
+  static constexpr double kSolverShareOfFrame = 0.5;  // of a frame's real time, at most
+  static constexpr double kMaxFrameSeconds = 0.25;    // of game time stepped in one frame, at most
   static inline SoftBodyPBDController* Instance = nullptr;
 
   int PhysicIterationsPerSecondCount = 1000;
@@ -75,6 +85,12 @@ class SoftBodyPBDController : public eng::Component {
   void RestoreGlasses();
 
   int ThisFramePhysicIterationsCount() const { return thisFrameSteps_; }
+  // Share of the due steps run over the last frames (about a third of a second at 60 fps): 1 while the
+  // car runs in real time at the chosen game speed.
+  double RealTimeShare() const { return dueWindow_ > 0 ? runWindow_ / dueWindow_ : 1.0; }
+  // The clock the step budget reads, in seconds (tests replace it).
+  double (*clockSeconds)() = &SteadySeconds;
+  static double SteadySeconds();
   long PhysicIterationsAfterStartCount() const { return stepsAfterStart_; }
   static constexpr float kSurfaceFrictions[4] = {0.6f, 0.7f, 0.8f, 1.0f};
   const float* SurfaceFrictionsBySurfaceType() const { return kSurfaceFrictions; }
@@ -91,6 +107,9 @@ class SoftBodyPBDController : public eng::Component {
   // per car, so it never flies off silently.
   void KeepFrameFinite();
   FiniteFrameGuard finiteGuard_;
+  // Runs up to `cap` steps within the frame's budget; returns how many ran.
+  int RunSteps(int cap);
   int thisFrameSteps_ = 0;
+  double dueWindow_ = 0, runWindow_ = 0;  // decaying sums of due and run steps
   long stepsAfterStart_ = 0;
 };

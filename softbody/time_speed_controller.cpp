@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "softbody/soft_body_pbd_controller.h"
 #include "ui/menupause.h"
 
 void TimeSpeedController::Start() {
@@ -39,13 +40,20 @@ std::string TimeSpeedController::FormatSpeed(float speed) {
   return buf;
 }
 
+std::string TimeSpeedController::SpeedText(float speed, double realTimeShare) {
+  // A few per cent of dropped steps (a single long frame) are not worth a flickering label.
+  if (realTimeShare >= 0.97) return FormatSpeed(speed);
+  return FormatSpeed(speed) + " (" + FormatSpeed(static_cast<float>(speed * realTimeShare)) + ")";
+}
+
 void TimeSpeedController::Apply() {
   if (menupause::onoff != 0) {
     eng::Time::timeScale = 0;
     return;
   }
   eng::Time::timeScale = kSpeeds[index_];
-  if (speedLabel) speedLabel(FormatSpeed(kSpeeds[index_]));
+  const SoftBodyPBDController* pbd = SoftBodyPBDController::Instance;
+  if (speedLabel) speedLabel(SpeedText(kSpeeds[index_], pbd ? pbd->RealTimeShare() : 1.0));
 }
 
 void TimeSpeedController::Update() { Apply(); }

@@ -32,6 +32,9 @@ class TimeSpeedController : public eng::Component {
   const std::array<float, 7>& TimeSpeedArray() const { return kSpeeds; }
   // The speed text as the label shows it.
   static std::string FormatSpeed(float speed);
+  // The label: the chosen speed ("4.00"), and while the solver cannot keep up with it, the speed the car
+  // really runs at after it ("4.00 (2.71)"); `realTimeShare` is the share of due time simulated.
+  static std::string SpeedText(float speed, double realTimeShare);
 
  private:
   void Apply();

@@ -258,6 +258,8 @@ void SoftBodyEngine::WorkSound() {
   if (SKRaudiosource) {
     SKRaudiosource->pitch = zvukaccel;
     SKRaudiosource->volume = (Ver == 0 || stopsign || perekl) ? zvukaccel * 0.15f + 0.4f : zvukaccel * 0.25f + 0.6f;
+    // A stopped engine falls silent once it has spun down, instead of humming at the lowest pitch.
+    SKRaudiosource->mute = !engwork && obor1 < kSilentBelowRpm;
   }
   glush = engwork ? zvukaccel + 1 : 0;
 }
@@ -278,7 +280,8 @@ void SoftBodyEngine::WorkBenzine(float dt) {
     kolvobnz = 0;
   }
   if (!zapravl) return;
-  if (realSpeedAbs != 0) {
+  // The rounded speed, as the station zones judge standing still: a resting soft body is never exactly 0.
+  if (realSpeedRound != 0) {
     zapravl = false;
     if (kolvobnz >= maxbnz) kolvobnz = maxbnz;
     return;

@@ -86,6 +86,7 @@ class SoftBodyEngine : public eng::Component, public SoftBodyDriveOutputs {
   int nbsprivwhs = 0;
   float sumspdprivwhs = 0;
   float zvukaccel = 0;
+  static constexpr float kSilentBelowRpm = 100;  // a stopped engine is heard until it spins below this
   float glush = 0;  // exhaust smoke strength
   float maxstr = 0, backSteering = 0, handSteering = 0;
 

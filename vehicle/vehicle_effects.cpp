@@ -139,6 +139,7 @@ VehicleEffects BuildVehicleEffects(eng::World& world, const std::string& soundsD
   fx.crashSound = sound(kCrashSoundFile);
   fx.skidSound = sound(kSkidSoundFile);
   fx.brokeGlassSound = sound(kBrokeGlassSoundFile);
+  fx.engineSound = sound(kEngineSoundFile);
   for (int i = 0; i < 4; ++i) fx.surfaceSounds[i] = sound(kSurfaceSoundFiles[i]);
 
   fx.holder = world.CreateObject("vehicle_effect_templates");

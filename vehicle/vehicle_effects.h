@@ -22,6 +22,7 @@ class SoftBodySolver;
 
 struct VehicleEffects {
   eng::AudioClipPtr crashSound, skidSound, brokeGlassSound;
+  eng::AudioClipPtr engineSound;  // the built-in engine, for a car without its own
   std::array<eng::AudioClipPtr, 4> surfaceSounds;  // grass, sand, dirt, asphalt
 
   eng::GameObject* holder = nullptr;  // inactive parent of the templates
@@ -38,6 +39,7 @@ struct VehicleEffects {
 inline constexpr const char* kCrashSoundFile = "crash.wav";
 inline constexpr const char* kSkidSoundFile = "skid.wav";
 inline constexpr const char* kBrokeGlassSoundFile = "glass_break.wav";
+inline constexpr const char* kEngineSoundFile = "engine.wav";
 inline constexpr std::array<const char*, 4> kSurfaceSoundFiles{"surface_grass.wav", "surface_sand.wav",
                                                                "surface_dirt.wav", "surface_asphalt.wav"};
 

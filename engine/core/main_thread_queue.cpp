@@ -1,11 +1,33 @@
 #include "engine/core/main_thread_queue.h"
 
 #include <exception>
+#include <set>
 
 #include "engine/core/log.h"
 #include "engine/core/tasks.h"
 
 namespace eng {
+
+namespace {
+std::mutex g_liveMutex;
+std::set<MainThreadQueue*> g_live;
+}  // namespace
+
+MainThreadQueue::MainThreadQueue() {
+  std::lock_guard<std::mutex> lock(g_liveMutex);
+  g_live.insert(this);
+}
+
+MainThreadQueue::~MainThreadQueue() {
+  Close();
+  std::lock_guard<std::mutex> lock(g_liveMutex);
+  g_live.erase(this);
+}
+
+void MainThreadQueue::CloseAll() {
+  std::lock_guard<std::mutex> lock(g_liveMutex);
+  for (MainThreadQueue* q : g_live) q->Close();
+}
 
 PostResult MainThreadQueue::Post(std::function<void()> action) {
   auto item = std::make_shared<Item>();

@@ -2,7 +2,8 @@
 // Post() appends a wrapped action and polls its atomic wait flag every millisecond until the main
 // thread's Drain() has run it. A failing action is logged and its poster resumes all the same.
 // Once the queue is closed (its owner destroyed with its scene) pending and later posts return
-// PostResult::Cancelled at once, so no poster waits for ever.
+// PostResult::Cancelled at once, so no poster waits for ever. CloseAll closes every live queue (shutdown,
+// before the world is cleared, so no task is left waiting for a drain that never comes).
 #pragma once
 
 #include <atomic>
@@ -17,8 +18,8 @@ enum class PostResult { Done, Failed, Cancelled };
 
 class MainThreadQueue {
  public:
-  MainThreadQueue() = default;
-  ~MainThreadQueue() { Close(); }
+  MainThreadQueue();
+  ~MainThreadQueue();
   MainThreadQueue(const MainThreadQueue&) = delete;
 
   // Background thread only: runs `action` on the main thread and returns after it has run.
@@ -27,6 +28,7 @@ class MainThreadQueue {
   void Drain();
   // Cancels every waiting action and refuses later ones.
   void Close();
+  static void CloseAll();
   bool closed() const { return closed_.load(); }
   long actionCount() const { return count_.load(); }  // actions run so far
   size_t pending() const;

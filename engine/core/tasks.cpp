@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/main_thread_queue.h"
 
 namespace eng {
 
@@ -42,6 +43,19 @@ void Tasks::JoinAll() {
   }
   for (auto& t : threads)
     if (t.joinable()) t.join();
+}
+
+void Tasks::CancelAll() {
+  MainThreadQueue::CloseAll();
+  // A task ends at its next post; one that never posts again (a hung read) is not waited for for ever.
+  constexpr int kMaxWaitMs = 30000;
+  int waited = 0;
+  while (Running() > 0 && waited < kMaxWaitMs) {
+    SleepMs(1);
+    ++waited;
+  }
+  if (Running() > 0) Log::Warning("a task is still running at shutdown");
+  JoinAll();
 }
 
 int Tasks::Running() { return g_running.load(); }

@@ -14,6 +14,10 @@ class Tasks {
   static void Run(const std::string& name, std::function<void()> fn);
   // Waits for every task started so far.
   static void JoinAll();
+  // Shutdown: closes every main-thread queue, so each task's next post is cancelled and the task ends,
+  // waits until no task (TaskScope ones too) is running and joins them. Call before clearing the world:
+  // a task may still be between two posts, reading the objects it was given.
+  static void CancelAll();
   // Number of tasks still running.
   static int Running();
   static void SleepMs(int ms);

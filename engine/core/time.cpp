@@ -15,6 +15,7 @@ void Time::Reset() {
   frameCount = 0;
   inFixedTimeStep = false;
   targetFrameRate = -1;
+  frameTimeFromClock = false;
 }
 
 }  // namespace eng

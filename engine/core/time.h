@@ -18,6 +18,9 @@ struct Time {
   static inline long frameCount = 0;
   static inline bool inFixedTimeStep = false;
   static inline int targetFrameRate = -1;  // -1: as fast as presentation allows
+  // Frames advance by the wall clock (a real-time run). False: by a set frame time (--dt, tests), and
+  // then nothing may measure real time to decide what a frame simulates, so runs repeat exactly.
+  static inline bool frameTimeFromClock = false;
 
   static void Reset();
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/core/tasks.h"
 #include "engine/core/time.h"
 
 namespace eng {
@@ -289,6 +290,7 @@ void World::LoadSceneNow(int index) {
     Log::Error("Scene " + std::to_string(index) + " does not exist");
     return;
   }
+  Tasks::CancelAll();  // the scene's loads read its objects: they end before the objects go
   for (GameObject* go : RootObjects())
     if (!go->keep_) DestroyImmediate(go);
   timed_.clear();

@@ -76,8 +76,9 @@ class World {
   // End of frame: timed and deferred destruction, then a pending scene load.
   void EndOfFrame();
 
-  // Scenes: a build function per index. LoadScene takes effect at the end of the frame: every object
-  // not kept across loads is destroyed, then the scene's build function runs.
+  // Scenes: a build function per index. LoadScene takes effect at the end of the frame: every background
+  // task is cancelled and joined (Tasks::CancelAll, which closes every main-thread queue, so a kept object
+  // must not own one), every object not kept across loads is destroyed, then the scene's build runs.
   void RegisterScene(int index, std::function<void(World&)> build);
   void LoadScene(int index);
   void LoadSceneNow(int index);

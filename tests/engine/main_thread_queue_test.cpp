@@ -113,3 +113,18 @@ TEST(MainThreadQueue, ClosedQueueCancelsWaitingAndLaterPosts) {
   t2.join();  // returns at once, no drain needed
   EXPECT_EQ(later, PostResult::Cancelled);
 }
+
+TEST(MainThreadQueue, CancelAllEndsTasksWaitingForADrainThatNeverComes) {
+  MainThreadQueue a, b;
+  std::atomic<int> cancelled{0};
+  for (MainThreadQueue* q : {&a, &b})
+    Tasks::Run("poster", [q, &cancelled] {
+      while (q->Post([] {}) != PostResult::Cancelled) {
+      }
+      ++cancelled;
+    });
+  while (a.pending() == 0 || b.pending() == 0) Tasks::SleepMs(1);
+  Tasks::CancelAll();  // no drain: without it both would wait for ever
+  EXPECT_EQ(cancelled, 2);
+  EXPECT_EQ(Tasks::Running(), 0);
+}

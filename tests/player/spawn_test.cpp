@@ -98,21 +98,34 @@ TEST_F(SpawnTest, RespawnAtStartShiftsBySlot) {
   EXPECT_EQ(control::carsIDList[2], 1);
 }
 
-TEST_F(SpawnTest, RespawnHereComesBackUpright) {
+TEST_F(SpawnTest, RespawnHereComesBackUprightWhereAnUprightCarWouldStand) {
   s->FirstSpawn();
   CamCar* cam = world.CreateObject("cam")->AddComponent<CamCar>();
   cam->SetCar(fake.target);
-  // The loader frame is the camera target's turned -90 about x: upright car = target pitched +90.
-  fake.target->transform()->SetPositionAndRotation({5, 1, 5}, Euler(0, 30, 0) * Euler(0, 0, 180));  // on its roof
-  s->_offsetFromSpawnPoint = {0, 0, 0};
-  s->RespawnCarHere(0);
-  const Vec3 p = control::carsPositionList[0];
-  ExpectNear(p, {5, 1.3f, 5});
-  const Quat q = control::carsRotationList[0];
-  // Upright: the loader frame is the target's turned -90 about x, so its +Z is world up, and its
-  // heading comes from the target's yaw alone.
-  EXPECT_NEAR(glm::dot(q * kForward, kUp), 1.0f, 1e-3f);
-  EXPECT_NEAR(glm::dot(q * kUp, Euler(0, 30, 0) * kForward), -1.0f, 1e-3f);
+  // The camera target sits 1.2 m above the car's origin and 0.4 m ahead of it (loader frame: the
+  // target's turned -90 about x, so its +Z is the car's up and -Y its forward).
+  const Vec3 offset{0.1f, -0.4f, 1.2f};
+  const Vec3 where{5, 1, 5};
+  const Quat heading = Euler(0, 30, 0);
+  const Quat upright = heading * Euler(-90, 0, 0);
+  const Vec3 expected = where + upright * -offset + Vec3(0, 0.3f, 0);
+  ExpectNear(expected, {5 - 0.1f * std::cos(glm::radians(30.0f)) - 0.4f * std::sin(glm::radians(30.0f)), 0.1f,
+                        5 + 0.1f * std::sin(glm::radians(30.0f)) - 0.4f * std::cos(glm::radians(30.0f))});
+  struct Case {
+    const char* what;
+    Quat targetRotation;
+  };
+  for (const Case& c : {Case{"upright", heading}, Case{"on its roof", heading * Euler(0, 0, 180)},
+                        Case{"on its side", heading * Euler(0, 0, 90)}, Case{"nose down", heading * Euler(50, 0, 0)}}) {
+    SCOPED_TRACE(c.what);
+    fake.target->transform()->SetPositionAndRotation(where, c.targetRotation);
+    s->_offsetFromSpawnPoint = offset;  // as the last load measured it (each reload measures again)
+    s->RespawnCarHere(0);
+    ExpectNear(control::carsPositionList[0], expected);
+    const Quat q = control::carsRotationList[0];
+    EXPECT_NEAR(glm::dot(q * kForward, kUp), 1.0f, 1e-3f);  // the loader's +Z is world up
+    EXPECT_NEAR(glm::dot(q * kUp, heading * kForward), -1.0f, 1e-3f);
+  }
   world.DestroyImmediate(cam->gameObject());
 }
 

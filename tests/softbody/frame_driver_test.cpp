@@ -1,5 +1,5 @@
-// The frame driver: steps due per frame with the cap, first frame and pause; publishing to the array
-// and the vertex texture; floating origin; special ids; glass panes; reset.
+// The frame driver: steps due per frame with the cap, first frame and pause, the real-time step budget;
+// publishing to the array and the vertex texture; floating origin; special ids; glass panes; reset.
 #include <gtest/gtest.h>
 
 #include "engine/core/time.h"
@@ -78,11 +78,11 @@ TEST_F(FrameDriver, StepsDuePerFrame) {
     int steps;
     double lastTime;
   } frames[] = {
-      {2.1, 33, 2.1},        // a 0.1 s frame runs the cap; the surplus is dropped, not carried
+      {2.1, 100, 2.1},       // a 0.1 s frame (10 fps) runs all its steps
       {2.1004, 0, 2.1},      // less than a step: accounted later
       {2.1012, 1, 2.101},
       {2.1012, 0, 2.101},    // pause: the same game time
-      {2.1342, 33, 2.134},
+      {2.5015, 250, 2.501},  // 0.4 s: a quarter second runs, the surplus is dropped, not carried
   };
   long total = 0;
   for (const Frame& f : frames) {
@@ -92,6 +92,64 @@ TEST_F(FrameDriver, StepsDuePerFrame) {
     EXPECT_NEAR(pbd->lastTime, f.lastTime, 1e-9) << f.time;
   }
   EXPECT_EQ(pbd->PhysicIterationsAfterStartCount(), total);
+  EXPECT_LT(pbd->RealTimeShare(), 1.0);
+}
+
+TEST_F(FrameDriver, FixedFrameTimeFollowsGameTimeAtEverySpeed) {
+  LoadSquare();
+  // Speed 4 at 60 fps, 1 at 20 fps: every due step runs, whatever the machine (no clock is read).
+  pbd->clockSeconds = [] () -> double { ADD_FAILURE() << "a fixed frame time read the clock"; return 0; };
+  for (double frame : {4.0 / 60, 1.0 / 20}) {
+    SCOPED_TRACE(frame);
+    pbd->lastTime = -1;
+    pbd->IterationAt(0);
+    const long before = pbd->PhysicIterationsAfterStartCount();
+    for (int i = 1; i <= 60; ++i) {
+      pbd->IterationAt(i * frame);
+      EXPECT_NEAR(pbd->ThisFramePhysicIterationsCount(), frame * 1000, 1.0);
+    }
+    EXPECT_NEAR(pbd->PhysicIterationsAfterStartCount() - before, 60 * frame * 1000, 1.0);
+    EXPECT_DOUBLE_EQ(pbd->RealTimeShare(), 1.0);
+  }
+}
+
+namespace {
+// A clock that moves on by a set time at every read, as if each step took that long.
+double g_fakeNow = 0, g_fakeStepCost = 0;
+double FakeClock() { return g_fakeNow += g_fakeStepCost; }
+}  // namespace
+
+TEST_F(FrameDriver, RealTimeFramesStepUntilTheSolversShareOfTheFrameIsUsed) {
+  LoadSquare();
+  pbd->clockSeconds = &FakeClock;
+  eng::Time::frameTimeFromClock = true;
+  constexpr double kStep = 1.0 / 1024;  // exact in binary, so no count sits on an edge
+  struct Case {
+    const char* what;
+    double stepCost, realFrame, gameFrame;
+    int steps;
+  } cases[] = {
+      {"cheap steps keep real time at 20 fps", 0, 0.05, 0.05, 50},
+      {"cheap steps keep speed 4 at 60 fps", 0, 1.0 / 60, 4.0 / 60, 66},
+      {"dear steps stop at half the frame", kStep, 0.05, 0.05, 26},          // ceil(0.025 * 1024)
+      {"a short frame still gets half a 60 fps frame", kStep, 0.001, 0.05, 9},  // ceil(1024 / 120)
+      {"a long frame counts as a third of a second", kStep, 2.0, 1.0 / 3, 171},  // ceil(1024 / 6)
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_fakeStepCost = c.stepCost;
+    eng::Time::unscaledDeltaTime = static_cast<float>(c.realFrame);
+    pbd->lastTime = 10;
+    pbd->IterationAt(10 + c.gameFrame + 1e-7);
+    EXPECT_EQ(pbd->ThisFramePhysicIterationsCount(), c.steps);
+    EXPECT_NEAR(pbd->lastTime, 10 + std::floor(c.gameFrame * 1000 + 1e-4) / 1000, 1e-9) << "dropped, not carried";
+  }
+  // A machine that keeps up with half the steps shows it on the speed label.
+  g_fakeStepCost = kStep;
+  eng::Time::unscaledDeltaTime = 0.05f;
+  for (int i = 0; i < 200; ++i) pbd->IterationAt(pbd->lastTime + 0.05 + 1e-7);
+  EXPECT_NEAR(pbd->RealTimeShare(), 26.0 / 50, 1e-3);
+  eng::Time::Reset();
 }
 
 TEST_F(FrameDriver, PausedFrameRepublishesUnchangedPositions) {

@@ -40,3 +40,12 @@ TEST(TimeSpeed, IndexStaysInRangeAndDrivesTheTimeScale) {
   TimeSpeedController::timeUpEvent = TimeSpeedController::timeDownEvent = nullptr;
   eng::Time::Reset();
 }
+
+TEST(TimeSpeed, LabelShowsTheSpeedReachedWhenTheSolverFallsBehind) {
+  const struct {
+    float speed;
+    double share;
+    const char* text;
+  } cases[] = {{4, 1.0, "4.00"}, {1, 0.98, "1.00"}, {4, 0.52, "4.00 (2.08)"}, {0.25f, 0.5, "0.25 (0.12)"}};
+  for (const auto& c : cases) EXPECT_EQ(TimeSpeedController::SpeedText(c.speed, c.share), c.text) << c.share;
+}

@@ -246,14 +246,20 @@ TEST_F(SoftBodyMeshTest, FrameWithoutBindableTrianglesLeavesTheMeshAlone) {
   line->globalIDs = {0, 1, 2};
   line->springs = {{0, 1}, {1, 2}, {2, 0}};
   frame = line;
-  SoftBodyMesh* m = MakeMesh("strip", "Car : strip");
-  const eng::Mesh& mesh = *m->gameObject()->GetComponent<eng::MeshFilter>()->sharedMesh;
-  const auto before = mesh.vertices();
-  eng::Transform* parent = m->transform()->parent();
-  ModLog::Clear();
-  EXPECT_FALSE(m->Init());
-  EXPECT_EQ(ModLog::RedLines(), 1);
-  EXPECT_EQ(mesh.vertices(), before);
-  EXPECT_EQ(m->transform()->parent(), parent);
-  EXPECT_EQ(SoftBodyMesh::CachedBinding(m->CacheKey()), nullptr);
+  // A body mesh names its part; a wheel mesh has none and the line names the mesh alone.
+  for (const auto& [part, ending] : {std::pair<std::string, std::string>{"Car : strip", "strip to in Car : strip<"},
+                                     std::pair<std::string, std::string>{"", "strip to<"}}) {
+    SCOPED_TRACE(part);
+    SoftBodyMesh* m = MakeMesh("strip", part);
+    const eng::Mesh& mesh = *m->gameObject()->GetComponent<eng::MeshFilter>()->sharedMesh;
+    const auto before = mesh.vertices();
+    eng::Transform* parent = m->transform()->parent();
+    ModLog::Clear();
+    EXPECT_FALSE(m->Init());
+    EXPECT_EQ(ModLog::RedLines(), 1);
+    EXPECT_NE(ModLog::Text().find("No frame triangles to bind the mesh " + ending), std::string::npos) << ModLog::Text();
+    EXPECT_EQ(mesh.vertices(), before);
+    EXPECT_EQ(m->transform()->parent(), parent);
+    EXPECT_EQ(SoftBodyMesh::CachedBinding(m->CacheKey()), nullptr);
+  }
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "mods/mod_log.h"
@@ -157,7 +158,12 @@ TEST_F(EngineTest, RefuellingFillsChargesAndStopsWhenMoving) {
   EXPECT_NEAR(e->kolvobnz, 10 + SoftBodyEngine::SpeedZapravki, 1e-3);
   EXPECT_NEAR(paid, SoftBodyEngine::SpeedZapravki * SoftBodyEngine::StoimBenzLitr, 1e-2);
   EXPECT_TRUE(e->zapravl);
-  Step(1);
+  // A car at rest jitters a little; only a speed that rounds away from 0 km/h is moving.
+  for (float resting : {0.03f, -0.2f, 0.5f, -0.5f}) {
+    Step(resting);
+    EXPECT_TRUE(e->zapravl) << resting << " km/h";
+  }
+  Step(0.6f);
   EXPECT_FALSE(e->zapravl) << "moving ends refuelling at once";
   const float level = e->kolvobnz;
   Step(0, 10);
@@ -172,11 +178,15 @@ TEST_F(EngineTest, RefuellingFillsChargesAndStopsWhenMoving) {
 }
 
 TEST_F(EngineTest, EmptyTankStopsTheEngineAndStartNeedsFuel) {
+  e->SKRaudiosource = world.CreateObject("sound")->AddComponent<eng::AudioSource>();
   e->kolvobnz = 0.0000001f;
   e->obor1 = 3000;
   Step(0);
   EXPECT_FALSE(e->engwork);
   EXPECT_EQ(e->kolvobnz, 0);
+  EXPECT_FALSE(e->SKRaudiosource->mute) << "still spinning down";
+  Step(0, 100);
+  EXPECT_TRUE(e->SKRaudiosource->mute) << "a stopped engine makes no sound";
   e->EngStart();
   EXPECT_FALSE(e->engwork);
   e->ResetValuesAfterRespawn();

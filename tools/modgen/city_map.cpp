@@ -1,7 +1,7 @@
 // CityMapModExample: a grid of 8 x 8 blocks, 120 m apart (about 1 km across), with asphalt streets
 // and marked junctions, raised pavements behind kerbs around the building blocks, grass, sand and
-// dirt blocks flush with the road, a park with a ramp, a shallow pond, trees, fences, lamp posts,
-// invisible barriers round the edge, the spawn point and the sun.
+// dirt blocks flush with the road, a park with a ramp, a shallow pond to drive into, trees, fences,
+// lamp posts, barriers round the edge, the spawn point and the sun.
 #include <cmath>
 
 #include "tools/modgen/collada.h"
@@ -73,6 +73,32 @@ void Trees(MapBuilder& m, double x0, double y0, double x1, double y1, uint32_t s
   }
 }
 
+// A shallow pond sunk into a sand block: gentle sand banks all round lead down to its flat bottom, so a
+// car drives in and out; the water surface (no collider) meets the banks where they pass its level.
+void Pond(MapBuilder& m, double x0, double y0, double x1, double y1) {
+  const double cx = 0.5 * (x0 + x1), cy = 0.5 * (y0 + y1);
+  constexpr double kBottom = 22, kBank = 6, kDepth = 0.35, kWaterBelowGround = 0.05;
+  const double rim = kBottom + kBank;
+  m.Ground("Sand", "sand", x0, y0, x1, cy - rim, 0, 6);
+  m.Ground("Sand", "sand", x0, cy + rim, x1, y1, 0, 6);
+  m.Ground("Sand", "sand", x0, cy - rim, cx - rim, cy + rim, 0, 6);
+  m.Ground("Sand", "sand", cx + rim, cy - rim, x1, cy + rim, 0, 6);
+  m.Ground("Sand", "sand", cx - kBottom, cy - kBottom, cx + kBottom, cy + kBottom, -kDepth, 6);
+  // Four banks, each a planar trapezoid from the rim down to the bottom's edge, mitred at the corners.
+  SubMesh& banks = m.NodeNamed("Sand").Sub("sand");
+  const V2 corner[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  for (int k = 0; k < 4; ++k) {
+    const V2 a = corner[k], b = corner[(k + 1) % 4];
+    auto at = [&](const V2& c, double half, double z) { return V3(cx + c.x * half, cy + c.y * half, z); };
+    const V3 pa = at(a, rim, 0), pb = at(b, rim, 0), qb = at(b, kBottom, -kDepth), qa = at(a, kBottom, -kDepth);
+    auto uv = [](const V3& p) { return V2(p.x / 6, p.y / 6); };  // as the flat sand around it
+    AddFlatTriangle(banks, pa, pb, qb, {0, 0, 1}, uv(pa), uv(pb), uv(qb));
+    AddFlatTriangle(banks, pa, qb, qa, {0, 0, 1}, uv(pa), uv(qb), uv(qa));
+  }
+  const double water = rim - kBank * kWaterBelowGround / kDepth;
+  m.Ground("Water", "water", cx - water, cy - water, cx + water, cy + water, -kWaterBelowGround, 10);
+}
+
 void BlockContent(MapBuilder& m, int bx, int by) {
   const double x0 = Line(bx) + kStreetHalf, x1 = Line(bx + 1) - kStreetHalf;
   const double y0 = Line(by) + kStreetHalf, y1 = Line(by + 1) - kStreetHalf;
@@ -121,18 +147,10 @@ void BlockContent(MapBuilder& m, int bx, int by) {
         }
       }
       return;
-    case Block::kPond: {
-      m.Ground("Sand", "sand", x0, y0, x1, y1, 0, 6);
-      const double cx = 0.5 * (x0 + x1), cy = 0.5 * (y0 + y1), r = 22;
-      m.Ground("Water", "water", cx - r, cy - r, cx + r, cy + r, 0.25, 10);
-      // Low rails round the pond: they stop the car but are not drawn.
-      m.Box("PondGuard", "barrier", {cx - r - 1, cy - r - 1, 0}, {cx + r + 1, cy - r - 0.6, 0.5}, 4);
-      m.Box("PondGuard", "barrier", {cx - r - 1, cy + r + 0.6, 0}, {cx + r + 1, cy + r + 1, 0.5}, 4);
-      m.Box("PondGuard", "barrier", {cx - r - 1, cy - r - 0.6, 0}, {cx - r - 0.6, cy + r + 0.6, 0.5}, 4);
-      m.Box("PondGuard", "barrier", {cx + r + 0.6, cy - r - 0.6, 0}, {cx + r + 1, cy + r + 0.6, 0.5}, 4);
+    case Block::kPond:
+      Pond(m, x0, y0, x1, y1);
       Trees(m, x0, y0, x0 + 20, y1, seed, 4);
       return;
-    }
     case Block::kParking:
     case Block::kBuildings: {
       // Pavement raised behind a kerb, 3 m wide, then the lot.
@@ -181,7 +199,7 @@ std::string CityParameters() {
     st.Add("material_surface_type").Attr("material", mat).Attr("type", type);
   auto& noc = root.Add("objects_without_collision");
   for (const char* n : {"Trees", "LampHeads", "Roofs"}) noc.Add("object_without_collision").Attr("name", n);
-  root.Add("invisible_objects").Add("invisible_object").Attr("name", "PondGuard");
+  root.Add("invisible_objects");
   root.Add("skybox_settings")
       .Attr("skybox_front_texture", "skybox_front.png")
       .Attr("skybox_back_texture", "skybox_back.png")

@@ -177,6 +177,9 @@ std::vector<Sfx> GenerateVehicleSounds() {
   add("surface_dirt.wav", true, Grainy(43, 55, 350, 400, 2200, 1.2, 80, 600));
   add("surface_asphalt.wav", true, Asphalt());
   add("glass_break.wav", false, Glass());
+  // The built-in engine, for cars without a sound of their own: a lower, slower-firing loop than the
+  // example car's.
+  out.push_back({"engine.wav", true, modgen::SynthEngineLoop(kSampleRate, 2.0, 26.0)});
   return out;
 }
 

@@ -1,5 +1,6 @@
 // The game's own sound effects, synthesised from code so they are reproducible: the crash, the tyre
-// skid, rolling on the four surfaces (grass, sand, dirt, asphalt) and breaking glass. Mono, 16-bit,
+// skid, rolling on the four surfaces (grass, sand, dirt, asphalt), breaking glass and the built-in
+// engine. Mono, 16-bit,
 // 22050 Hz. Loops are generated a little longer than their length and the overhang is crossfaded into
 // the start, so the last sample runs into the first without a click.
 #pragma once
