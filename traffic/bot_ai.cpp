@@ -16,7 +16,10 @@ void bot_AI::Start() {
   defaultVer = 0.5f + 0.1f * TrafficRandom::Range(0, 5);
 }
 
-void bot_AI::Update() { Drive(eng::Time::deltaTime); }
+// A frame without game time changes nothing: the car cannot have moved.
+void bot_AI::Update() {
+  if (eng::Time::deltaTime > 0) Drive(eng::Time::deltaTime);
+}
 
 void bot_AI::OnCloned(const eng::CloneMap& map) {
   PovorL = traffic::Remap(PovorL, map);

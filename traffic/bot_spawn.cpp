@@ -1,5 +1,6 @@
 #include "traffic/bot_spawn.h"
 
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/physics/rigidbody.h"
 #include "traffic/bot_ai.h"
@@ -69,6 +70,15 @@ bool bot_spawn::SpawnPointFree(const pointNext& p, const std::vector<eng::GameOb
   return true;
 }
 
+int bot_spawn::PlacedBots() const {
+  int n = 0;
+  for (const auto* group : {&Bots1, &Bots2})
+    for (const eng::GameObject* bot : *group)
+      if (bot->activeSelf())
+        if (const auto* ai = bot->GetComponent<bot_AI>(); ai && ai->target) ++n;
+  return n;
+}
+
 void bot_spawn::Park(eng::GameObject* bot) {
   bot->SetActive(false);
   if (auto* ai = bot->GetComponent<bot_AI>()) {
@@ -79,7 +89,9 @@ void bot_spawn::Park(eng::GameObject* bot) {
 }
 
 void bot_spawn::Update() {
-  if (Instance != this) return;
+  // A frame without game time (paused, or held while a load runs) places nobody: how many such frames
+  // run depends on the machine, and a fixed-step run must repeat exactly.
+  if (Instance != this || eng::Time::deltaTime <= 0) return;
   if (ochered)
     HandleGroup(Bots2, spawnPoints2, activebots2);
   else

@@ -39,6 +39,9 @@ class bot_spawn : public eng::Component {
   // Parks a bot: inactive at the parking height, its target released.
   static void Park(eng::GameObject* bot);
   int activeBots() const { return activebots1 + activebots2; }
+  // Bots driving now: active and on a waypoint (the pool's freshly created bots are active but not yet
+  // placed until their group's first frame parks them).
+  int PlacedBots() const;
 
  private:
   void HandleGroup(std::vector<eng::GameObject*>& bots, std::vector<eng::Handle<pointNext>>& points, int& active);

@@ -4,6 +4,7 @@
 #include "tools/modgen/collada.h"
 #include "tools/modgen/map_builder.h"
 #include "tools/modgen/mods.h"
+#include "tools/modgen/test_level.h"
 #include "tools/modgen/textures.h"
 #include "tools/modgen/xml.h"
 
@@ -63,6 +64,7 @@ void BuildTestMap(FileSet& files) {
 
   AddText(files, dir + "map.dae", WriteCollada(m.model()));
   AddText(files, dir + "parameters.xml", TestParameters());
+  AddTestLevel(files, dir);
   AddBytes(files, dir + "preview.png", tex::TestMapPreview().Png());
   AddBytes(files, dir + "cells.png", tex::Cells().Png());
 }
