@@ -60,13 +60,15 @@ int bot_spawn::TemplateFor(int r) const {
   return -1;
 }
 
-bool bot_spawn::SpawnPointFree(const pointNext& p, const std::vector<eng::GameObject*>& group,
-                               const eng::Vec3& player) const {
-  if (!p.HasSuccessor()) return false;
+bool bot_spawn::SpawnPointFree(const pointNext& p, const eng::Vec3& player) const {
+  // A bot heading here would run into the new one standing on the point.
+  if (!p.HasSuccessor() || p.zanyat > 0) return false;
   const float d = glm::distance(p.pos, player);
   if (d <= distmin || d >= distmax) return false;
-  for (const eng::GameObject* bot : group)
-    if (glm::distance(bot->transform()->position(), p.pos) < kOccupiedRadius) return false;
+  // Bots of both groups: a bot of the other group may be driving over this group's point.
+  for (const auto* group : {&Bots1, &Bots2})
+    for (const eng::GameObject* bot : *group)
+      if (glm::distance(bot->transform()->position(), p.pos) < kOccupiedRadius) return false;
   return true;
 }
 
@@ -115,7 +117,7 @@ void bot_spawn::HandleGroup(std::vector<eng::GameObject*>& bots, std::vector<eng
     if (placed || points.empty()) continue;
     placed = true;  // only the first far bot of the frame tries a spawn point
     pointNext* p = points[TrafficRandom::Range(0, static_cast<int>(points.size()))].get();
-    if (!p || !SpawnPointFree(*p, bots, at)) continue;
+    if (!p || !SpawnPointFree(*p, at)) continue;
     bot->transform()->SetPositionAndRotation(p->pos, p->rot);
     if (auto* body = bot->GetComponent<eng::Rigidbody>()) {
       body->SetVelocity({0, 0, 0});

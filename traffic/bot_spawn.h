@@ -2,7 +2,10 @@
 // the two groups from weighted templates, parked at (0, 9999, 0); every frame it handles one group:
 // bots farther than `distmax` from the player are parked, and at most one of them is placed at a
 // random free spawn point of its group between `distmin` and `distmax` from the player.
-// A spawn point whose waypoint has no successor is never used: a bot placed there would circle it.
+// A spawn point whose waypoint has no successor is never used: a bot placed there would circle it. A
+// point counts as occupied by a bot of either group within 20 m (a bot of one group may drive over the
+// other's points, and a bot just short of a point already heads beyond it), and when a bot heads to it:
+// a bot is never placed into or just ahead of another.
 #pragma once
 
 #include <vector>
@@ -15,7 +18,9 @@ class bot_spawn : public eng::Component {
  public:
   static inline bot_spawn* Instance = nullptr;
   static constexpr float kParkedHeight = 9999;
-  static constexpr float kOccupiedRadius = 5;  // a spawn point with a bot of its group this near is taken
+  // A spawn point with a bot this near is taken. Wider than a car's length: a bot a few metres short of
+  // the point has already taken the next waypoint as its target and would run into a new bot there.
+  static constexpr float kOccupiedRadius = 20;
 
   eng::Handle<eng::GameObject> Player;
   std::vector<eng::Handle<eng::GameObject>> PrefBot;  // bot templates
@@ -34,8 +39,10 @@ class bot_spawn : public eng::Component {
 
   // Template index for a draw r in [0, sum of weights): the first whose running sum exceeds r; -1 if none.
   int TemplateFor(int r) const;
-  // Whether spawn point p may take a bot of `group` now, with the player at `player`.
-  bool SpawnPointFree(const pointNext& p, const std::vector<eng::GameObject*>& group, const eng::Vec3& player) const;
+  // Whether spawn point p may take a bot now, with the player at `player`: it has a successor, no bot
+  // heads to it, it lies between distmin and distmax from the player, and no bot of either group
+  // stands within kOccupiedRadius.
+  bool SpawnPointFree(const pointNext& p, const eng::Vec3& player) const;
   // Parks a bot: inactive at the parking height, its target released.
   static void Park(eng::GameObject* bot);
   int activeBots() const { return activebots1 + activebots2; }

@@ -107,8 +107,9 @@ eng::GameObject* BuildBotTemplate(eng::World& world, eng::GameObject* model, con
 
   auto* ai = bot->AddComponent<bot_AI>();
   ai->frontSensorStartPoint = g.bodyMax.z + 0.2f;
-  ai->frontSensorSideDist = params.frontSensorSideDist;
+  ai->frontSensorSideDist = std::max(0.0f, (g.bodyMax.x - g.bodyMin.x) * 0.5f - 0.1f);
   ai->sensorLength = params.sensorLength;
+  ai->distFromPoint = params.distFromPoint;
   ai->heigh = (g.bodyMin.y + g.bodyMax.y) * 0.5f;
   ai->PovorL = FindNamed(model, "PovorL");
   ai->PovorR = FindNamed(model, "PovorR");

@@ -5,7 +5,8 @@
 // with a meaning: "WheelFL", "WheelFR", "WheelRL", "WheelRR" (the visible wheels, each centred on
 // its hub), "StopLamps" (lit while braking), "PovorL" and "PovorR" (the indicators). Every other mesh
 // is body. The rigid body is a box round the body meshes, raised clear of the road; the front wheels
-// steer, the front wheels drive and all four brake.
+// steer, the front wheels drive and all four brake. The outer sensors look along the body's sides, so
+// nothing as wide as a car's corner slips between them.
 #pragma once
 
 #include <string>
@@ -18,8 +19,8 @@ struct BotTemplateParams {
   float mot = 450;      // N·m per driven wheel at full throttle
   float brk = 900;      // N·m per wheel at full brake
   float str = 32;       // degrees at full lock
-  float sensorLength = 8;
-  float frontSensorSideDist = 0.7f;
+  float distFromPoint = 7;  // m: tighter than the default 10, so bots follow the turns of a junction
+  float sensorLength = 12;  // m: a bot at the speed limit sees a standing car in time to stop
 };
 
 // The template, inactive, at the origin. `model` (may be null) is taken over as the visible body.

@@ -214,24 +214,29 @@ TEST(BotSpawn, SpawnPointRules) {
   auto* s = world.CreateObject("spawn")->AddComponent<bot_spawn>();
   eng::GameObject* bot = world.CreateObject("bot");
   bot->transform()->SetPosition({0, 0, 9999});
-  std::vector<eng::GameObject*> group = {bot};
+  s->Bots2 = {bot};  // the other group's bots count too
   auto* point = world.CreateObject("p")->AddComponent<pointNext>();
   auto* next = world.CreateObject("n")->AddComponent<pointNext>();
   point->pos = {0, 0, 70};
   point->nextP = next;
   const eng::Vec3 player(0, 0, 0);
-  EXPECT_TRUE(s->SpawnPointFree(*point, group, player));
+  EXPECT_TRUE(s->SpawnPointFree(*point, player));
   bot->transform()->SetPosition({0, 0, 74});  // within 5 m
-  EXPECT_FALSE(s->SpawnPointFree(*point, group, player));
-  bot->transform()->SetPosition({0, 0, 76});
-  EXPECT_TRUE(s->SpawnPointFree(*point, group, player));
+  EXPECT_FALSE(s->SpawnPointFree(*point, player));
+  bot->transform()->SetPosition({0, 0, 85});  // short of the point, about to pass it
+  EXPECT_FALSE(s->SpawnPointFree(*point, player));
+  bot->transform()->SetPosition({0, 0, 91});
+  EXPECT_TRUE(s->SpawnPointFree(*point, player));
   for (float d : {30.0f, 50.0f, 100.0f, 140.0f}) {
     point->pos = {0, 0, d};
-    EXPECT_FALSE(s->SpawnPointFree(*point, group, player)) << d;
+    EXPECT_FALSE(s->SpawnPointFree(*point, player)) << d;
   }
   point->pos = {0, 0, 70};
+  point->zanyat = 1;  // a bot on its way here would run into the new one
+  EXPECT_FALSE(s->SpawnPointFree(*point, player));
+  point->zanyat = 0;
   point->nextP = nullptr;  // a bot placed here would circle it
-  EXPECT_FALSE(s->SpawnPointFree(*point, group, player));
+  EXPECT_FALSE(s->SpawnPointFree(*point, player));
   eng::World::SetCurrent(nullptr);
 }
 

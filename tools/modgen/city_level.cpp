@@ -1,8 +1,8 @@
 // Right-hand traffic on every street, one lane each way 3 m from the centre line. At each junction
 // every arriving lane has an approach waypoint 8 m before the centre and every leaving lane an exit
 // 8 m after it; a mid-block waypoint joins them and serves as a spawn point (the two groups
-// alternate). Approaches choose straight, right or, through a left-turn waypoint inside the
-// junction, left. The nine junctions of even streets have traffic lights (north-south first); at
+// alternate). Approaches choose straight, right through a waypoint on the curve, or left through a
+// waypoint inside the junction; both turn waypoints are slow. The nine junctions of even streets have traffic lights (north-south first); at
 // the others the north-south street has the right of way: east-west approaches give way, their right
 // turns yield to the lane they join and their left turns to both other lanes; left turns from the
 // main street yield to the oncoming lane. Player triggers on every approach lane make bots wait for
@@ -86,7 +86,7 @@ class CityGraph {
       const bool minor = !lights && (d == 1 || d == 3);
       LevelPoint a = Point(A(i, j, d), c - kDir[d] * kStopBack + lane, d, 40);
       if (Street(i, j, d)) a.nextP = X(i, j, d);
-      if (Street(i, j, Right(d))) a.nextR = minor || lights ? R(i, j, d) : X(i, j, Right(d));
+      if (Street(i, j, Right(d))) a.nextR = R(i, j, d);
       if (Street(i, j, Left(d))) a.nextL = T(i, j, d);
       out.points.push_back(a);
       out.triggers.push_back({P(i, j, d), (c - kDir[d] * 14.0 + lane).x, (c - kDir[d] * 14.0 + lane).y, 1.5,
@@ -96,7 +96,8 @@ class CityGraph {
         t.nextP = X(i, j, Left(d));
         out.points.push_back(t);
       }
-      if (Street(i, j, Right(d)) && (minor || lights)) {
+      // Turns go through a slow waypoint on the curve, so a bot never takes a corner at the exit's speed.
+      if (Street(i, j, Right(d))) {
         LevelPoint r = Point(R(i, j, d), c - kDir[d] * 4.0 + lane * 1.6, d, 20);
         r.nextP = X(i, j, Right(d));
         out.points.push_back(r);
@@ -152,8 +153,11 @@ class CityGraph {
     }
     if (minor) {
       std::vector<std::string> busy;
+      // Main-street bots from 70 m before the centre (heading to the approach) until 2 m before it
+      // (heading to the exit), and its left-turners.
       for (int m : {0, 2}) {
         if (HasApproach(i, j, m)) busy.push_back(A(i, j, m));
+        if (!IfExit(i, j, m).empty() && HasApproach(i, j, m)) busy.push_back(X(i, j, m));
         if (!IfTurn(i, j, m).empty()) busy.push_back(T(i, j, m));
       }
       out.rules.push_back({"bot_turn_ustup_1x1", A(i, j, d),
@@ -198,7 +202,10 @@ void AddCityLevel(FileSet& files, const std::string& dir, const CityGrid& grid) 
     out.speedZones.push_back({std::string(s.id) + "_south", x, y - grid.pitch / 2, 1.5, span, 2 * grid.streetHalf, 4, 0, 25, 45});
     out.speedZones.push_back({std::string(s.id) + "_north", x, y + grid.pitch / 2, 1.5, span, 2 * grid.streetHalf, 4, 0, 25, 45});
   }
+  // 15 bots a group; a wider ring than the default 50..100 m keeps more of them round the player on a
+  // grid this sparse (the spawner tries one random spawn point of the whole city per frame).
   out.numb = 15;
+  out.distmax = 160;
   out.bots = AddBotBodies(files, dir);
   AddText(files, dir + "level.xml", out.Document());
 }
