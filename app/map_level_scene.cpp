@@ -28,6 +28,7 @@
 #include "softbody/soft_body_pbd_controller.h"
 #include "softbody/soft_body_shader_springs_controller.h"
 #include "softbody/time_speed_controller.h"
+#include "traffic/bot_car_contact.h"
 #include "traffic/bot_playertrigger.h"
 #include "traffic/level_traffic.h"
 #include "ui/menupause.h"
@@ -116,6 +117,7 @@ void BuildMapLevel(eng::World& w, const Options& o) {
   // Triggers, sensors and traffic see the car through a kinematic box tagged "Player". It hangs under
   // the car root, whose lights component the traffic's player triggers read the turn signal from.
   eng::GameObject* playerBody = w.CreateObject("PlayerCarBody", spawnPoint->transform());
+  playerBody->SetLayer(BotCarContact::kPlayerBodyLayer);
   playerBody->AddComponent<PlayerCarBody>()->engine = carLoader->SoftBodyEngineComponent;
   bot_playertrigger::TurnSignalOf = [](eng::GameObject* player) {
     eng::Transform* parent = player ? player->transform()->parent() : nullptr;

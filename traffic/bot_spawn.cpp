@@ -72,13 +72,33 @@ bool bot_spawn::SpawnPointFree(const pointNext& p, const eng::Vec3& player) cons
   return true;
 }
 
+namespace {
+
+bool Placed(const eng::GameObject* bot) {
+  if (!bot->activeSelf()) return false;
+  const auto* ai = bot->GetComponent<bot_AI>();
+  return ai && ai->target;
+}
+
+}  // namespace
+
 int bot_spawn::PlacedBots() const {
   int n = 0;
   for (const auto* group : {&Bots1, &Bots2})
-    for (const eng::GameObject* bot : *group)
-      if (bot->activeSelf())
-        if (const auto* ai = bot->GetComponent<bot_AI>(); ai && ai->target) ++n;
+    for (const eng::GameObject* bot : *group) n += Placed(bot);
   return n;
+}
+
+const eng::GameObject* bot_spawn::NearestPlacedBot(const eng::Vec3& p) const {
+  const eng::GameObject* best = nullptr;
+  float bestDistance = 0;
+  for (const auto* group : {&Bots1, &Bots2})
+    for (const eng::GameObject* bot : *group) {
+      if (!Placed(bot)) continue;
+      const float d = glm::distance(bot->transform()->position(), p);
+      if (!best || d < bestDistance) best = bot, bestDistance = d;
+    }
+  return best;
 }
 
 void bot_spawn::Park(eng::GameObject* bot) {

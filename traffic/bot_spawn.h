@@ -49,6 +49,8 @@ class bot_spawn : public eng::Component {
   // Bots driving now: active and on a waypoint (the pool's freshly created bots are active but not yet
   // placed until their group's first frame parks them).
   int PlacedBots() const;
+  // The driving bot nearest to `p`, or null.
+  const eng::GameObject* NearestPlacedBot(const eng::Vec3& p) const;
 
  private:
   void HandleGroup(std::vector<eng::GameObject*>& bots, std::vector<eng::Handle<pointNext>>& points, int& active);

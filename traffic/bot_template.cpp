@@ -7,6 +7,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "traffic/bot_ai.h"
+#include "traffic/bot_car_contact.h"
 #include "traffic/bot_engine.h"
 #include "traffic/bot_wheels.h"
 #include "traffic/realspeed.h"
@@ -87,6 +88,11 @@ void MakeGlow(eng::GameObject* lamp) {
   }
 }
 
+void SetLayerInTree(eng::GameObject* go, int layer) {
+  go->SetLayer(layer);
+  for (eng::Transform* c : go->transform()->children()) SetLayerInTree(c->gameObject(), layer);
+}
+
 }  // namespace
 
 eng::GameObject* BuildBotTemplate(eng::World& world, eng::GameObject* model, const std::string& name,
@@ -150,5 +156,6 @@ eng::GameObject* BuildBotTemplate(eng::World& world, eng::GameObject* model, con
       wheel->wheeltrans = pivot;
     }
   }
+  SetLayerInTree(bot, BotCarContact::kBotLayer);
   return bot;
 }

@@ -7,6 +7,8 @@
 #include "import/dae_loader2.h"
 #include "mods/folder_path.h"
 #include "mods/mod_log.h"
+#include "engine/physics/physics_world.h"
+#include "traffic/bot_car_contact.h"
 #include "traffic/bot_playertrigger.h"
 #include "traffic/bot_speed_sektor.h"
 #include "traffic/bot_template.h"
@@ -182,6 +184,8 @@ void LevelTraffic::Build(const LevelContent& c, FolderPath* folder, eng::GameObj
     templates.emplace_back(bot);
     weights.push_back(t.weight);
   }
+  // The car meets bots through its frame (BotCarContact), not through its kinematic body.
+  eng::PhysicsWorld::Of(w).IgnoreLayerCollision(BotCarContact::kBotLayer, BotCarContact::kPlayerBodyLayer);
   auto* s = w.CreateObject("bot_spawn", root)->AddComponent<bot_spawn>();
   s->Player = player;
   s->PrefBot = templates;
@@ -190,6 +194,7 @@ void LevelTraffic::Build(const LevelContent& c, FolderPath* folder, eng::GameObj
   s->distmin = c.spawner.distmin;
   s->distmax = c.spawner.distmax;
   spawner = s;
+  w.CreateObject("BotCarContact", root)->AddComponent<BotCarContact>()->spawner = s;
 }
 
 LevelTraffic* LoadLevelTraffic(eng::World& world, FolderPath& folder, eng::GameObject* player) {
