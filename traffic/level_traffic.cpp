@@ -1,5 +1,8 @@
 #include "traffic/level_traffic.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/physics/collider.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
@@ -39,6 +42,26 @@ eng::GameObject* Zone(eng::World& w, const std::string& name, eng::Transform* pa
   box->SetTrigger(true);
   box->SetSize(z.size);
   return go;
+}
+
+// A pole under every column of lamps, from the ground (found by a ray) up to the lowest lamp.
+void Poles(eng::World& w, eng::Transform* parent, const mapmods::LevelTrafficLight& l, const eng::MaterialPtr& mat) {
+  const eng::PhysicsWorld& physics = eng::PhysicsWorld::Of(w);
+  std::vector<eng::Vec3> tops;  // lowest lamp of each column
+  for (const mapmods::LevelLamp& lamp : l.lamps) {
+    auto same = std::find_if(tops.begin(), tops.end(), [&](const eng::Vec3& t) {
+      return std::abs(t.x - lamp.position.x) < 0.2f && std::abs(t.z - lamp.position.z) < 0.2f;
+    });
+    if (same == tops.end()) tops.push_back(lamp.position);
+    else same->y = std::min(same->y, lamp.position.y);
+  }
+  for (const eng::Vec3& top : tops) {
+    eng::RaycastHit hit;
+    const float ground = physics.Raycast(top, {0, -1, 0}, hit, 20) ? hit.point.y : top.y - 3;
+    const float h = top.y - 0.2f - ground;
+    if (h <= 0) continue;
+    Cube(w, "Pole", parent, {top.x, ground + h * 0.5f, top.z}, {0.12f, h, 0.12f}, mat);
+  }
 }
 
 eng::GameObject* LoadBotModel(FolderPath* folder, const std::string& file) {
@@ -94,6 +117,7 @@ void LevelTraffic::Build(const LevelContent& c, FolderPath* folder, eng::GameObj
     for (int wp : l.pnt1) s->pnt1.push_back(point(wp));
     for (int wp : l.pnt2) s->pnt2.push_back(point(wp));
     std::vector<eng::Handle<eng::GameObject>>* groups[4] = {&s->o1, &s->o2, &s->o3, &s->o4};
+    Poles(w, go->transform(), l, housing);
     for (const mapmods::LevelLamp& lamp : l.lamps) {
       Cube(w, "Housing", go->transform(), lamp.position, eng::Vec3(0.34f), housing);
       auto glow = std::make_shared<eng::Material>("Unlit/Color");
