@@ -93,9 +93,6 @@ struct LevelContent {
   std::vector<LevelZone> speedZones;
   LevelSpawner spawner;
   int redLines = 0;  // problems reported while reading
-
-  int FindWaypoint(const std::string& id) const;
-  int FindPlayerTrigger(const std::string& id) const;
 };
 
 // Map file axes to engine axes, as for the map's markers.

@@ -366,18 +366,6 @@ void ReadSpawner(eng::XmlNode root, LevelContent& c) {
 
 }  // namespace
 
-int LevelContent::FindWaypoint(const std::string& id) const {
-  for (size_t i = 0; i < waypoints.size(); ++i)
-    if (waypoints[i].id == id) return static_cast<int>(i);
-  return -1;
-}
-
-int LevelContent::FindPlayerTrigger(const std::string& id) const {
-  for (size_t i = 0; i < playerTriggers.size(); ++i)
-    if (playerTriggers[i].id == id) return static_cast<int>(i);
-  return -1;
-}
-
 eng::Vec3 MapToEngine(const eng::Vec3& p) { return {-p.x, p.z, -p.y}; }
 
 eng::Quat HeadingRotation(float headingDeg) {

@@ -14,6 +14,7 @@
 #include "engine/core/frame_loop.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
+#include "tests/traffic/vertex_arrays.h"
 #include "traffic/bot_ai.h"
 #include "traffic/bot_contact_pass.h"
 #include "traffic/bot_template.h"
@@ -47,36 +48,21 @@ void BotPhysicsStep(benchmark::State& state) {
 }
 BENCHMARK(BotPhysicsStep)->Arg(1)->Arg(10)->Arg(30)->Unit(benchmark::kMicrosecond);
 
-// The solver's arrays the pass reads, for a cloud of vertices.
-struct Cloud {
-  std::vector<eng::Vec3> Position, SavedPosition, Velocity;
-  std::vector<float> Friction, Mass;
-  std::vector<uint8_t> IsWithCollision, MaterialType, IsNowCollided;
-  std::vector<eng::Vec3> NowCollidedSurfaceNormal, NowCollidedSpeedDirectionBySurfaceVector;
-  std::vector<int32_t> NowCollidedSurfaceType;
-  explicit Cloud(int count) {
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<float> x(-0.9f, 0.9f), y(0.1f, 1.5f), z(-2.2f, 2.2f);
-    for (int i = 0; i < count; ++i) {
-      const eng::Vec3 p(x(rng), y(rng), z(rng));
-      Position.push_back(p);
-      SavedPosition.push_back(p - eng::Vec3(0, 0, 0.014f));  // 50 km/h forward
-      Velocity.emplace_back(0, 0, 14);
-      Friction.push_back(0.5f);
-      Mass.push_back(0.1f);
-      IsWithCollision.push_back(1);
-      MaterialType.push_back(0);
-      IsNowCollided.push_back(0);
-      NowCollidedSurfaceNormal.emplace_back(0);
-      NowCollidedSpeedDirectionBySurfaceVector.emplace_back(0);
-      NowCollidedSurfaceType.push_back(0);
-    }
+// A car-sized cloud of vertices moving forward at 50 km/h.
+VertexArrays Cloud(int count) {
+  VertexArrays cloud;
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> x(-0.9f, 0.9f), y(0.1f, 1.5f), z(-2.2f, 2.2f);
+  for (int i = 0; i < count; ++i) {
+    const eng::Vec3 p(x(rng), y(rng), z(rng));
+    cloud.Add(p - eng::Vec3(0, 0, 0.014f), p, 0.001f, true, 0.5f, 0.1f);
   }
-};
+  return cloud;
+}
 
 void BotContact(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  Cloud cloud(906);
+  VertexArrays cloud = Cloud(906);
   const std::vector<eng::Vec3> start = cloud.Position;
   std::vector<BotBox> boxes(n);
   for (int k = 0; k < n; ++k) {

@@ -5,32 +5,12 @@
 
 #include <vector>
 
+#include "tests/traffic/vertex_arrays.h"
 #include "traffic/bot_contact_pass.h"
 
 namespace {
 
-// The arrays the pass reads, under the solver's names.
-struct Frame {
-  std::vector<eng::Vec3> Position, SavedPosition, Velocity;
-  std::vector<float> Friction, Mass;
-  std::vector<uint8_t> IsWithCollision, MaterialType, IsNowCollided;
-  std::vector<eng::Vec3> NowCollidedSurfaceNormal, NowCollidedSpeedDirectionBySurfaceVector;
-  std::vector<int32_t> NowCollidedSurfaceType;
-
-  void Add(const eng::Vec3& saved, const eng::Vec3& now, float dt, bool collides = true, float friction = 0) {
-    SavedPosition.push_back(saved);
-    Position.push_back(now);
-    Velocity.push_back((now - saved) / dt);
-    Friction.push_back(friction);
-    Mass.push_back(0.5f);
-    IsWithCollision.push_back(collides);
-    MaterialType.push_back(0);
-    IsNowCollided.push_back(0);
-    NowCollidedSurfaceNormal.emplace_back(0);
-    NowCollidedSpeedDirectionBySurfaceVector.emplace_back(0);
-    NowCollidedSurfaceType.push_back(0);
-  }
-};
+using Frame = VertexArrays;
 
 constexpr float kDt = 0.001f;
 
