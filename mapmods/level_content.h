@@ -81,6 +81,7 @@ struct LevelSpawner {
   bool present = false;
   int numb = 10;  // bots per group
   float distmin = 50, distmax = 100;
+  std::string engineSound;  // WAV file in the mod folder looped by every bot; empty: silent bots
   std::vector<LevelBotTemplate> templates;
 };
 

@@ -350,6 +350,7 @@ void ReadSpawner(eng::XmlNode root, LevelContent& c) {
     log.Red("'distmax' not above 'distmin' in " + log.Where() + ": 50 and 100 are used");
     s.distmin = 50, s.distmax = 100;
   }
+  if (const char* sound = AttributeText(e, "engine_sound")) s.engineSound = sound;
   for (eng::XmlNode te : eng::GetChildsByName(e, "bot_template")) {
     LevelBotTemplate t;
     const char* model = AttributeText(te, "model");

@@ -15,6 +15,11 @@ void bot_engine::Start() {
       body->SetCenterOfMass(transform()->InverseTransformPoint(c->transform()->position()));
 }
 
+void bot_engine::OnEnable() {
+  if (eng::GameObject* a = audio1.get())
+    if (auto* src = a->GetComponent<eng::AudioSource>(); src && src->clip && !src->isPlaying()) src->Play();
+}
+
 void bot_engine::OnCloned(const eng::CloneMap& map) {
   com = traffic::Remap(com, map);
   audio1 = traffic::Remap(audio1, map);

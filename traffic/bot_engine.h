@@ -23,6 +23,7 @@ class bot_engine : public eng::Component {
   eng::Handle<eng::GameObject> stopsign;  // brake lamps
 
   void Start() override;
+  void OnEnable() override;  // a bot placed again starts its engine sound
   void Update() override;
   void OnCloned(const eng::CloneMap& map) override;
   // One frame from the given AI outputs and rounded speed.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 
+#include "engine/audio/audio_source.h"
 #include "engine/physics/physics.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
@@ -96,7 +97,7 @@ void SetLayerInTree(eng::GameObject* go, int layer) {
 }  // namespace
 
 eng::GameObject* BuildBotTemplate(eng::World& world, eng::GameObject* model, const std::string& name,
-                                  const BotTemplateParams& params) {
+                                  const BotTemplateParams& params, const eng::AudioClipPtr& engineSound) {
   eng::GameObject* bot = world.CreateObject(name);
   bot->SetActive(false);
   bot->SetTag("AI");
@@ -130,6 +131,18 @@ eng::GameObject* BuildBotTemplate(eng::World& world, eng::GameObject* model, con
   com->transform()->SetLocalPosition({0, g.wheel[0].y, (g.wheel[0].z + g.wheel[2].z) * 0.5f});
   engine->com = com;
   engine->stopsign = FindNamed(model, "StopLamps");
+  if (engineSound) {
+    eng::GameObject* sound = world.CreateObject("EngineSound", bot->transform());
+    sound->transform()->SetLocalPosition({0, g.wheel[0].y, g.bodyMax.z * 0.6f});
+    auto* source = sound->AddComponent<eng::AudioSource>();
+    source->clip = engineSound;
+    source->loop = true;
+    source->spatialBlend = 1;
+    source->minDistance = 3;
+    source->maxDistance = 80;
+    source->volume = 0.6f;
+    engine->audio1 = sound;
+  }
   MakeGlow(engine->stopsign.get());
 
   for (int k = 0; k < 4; ++k) {

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 
@@ -24,5 +25,6 @@ struct BotTemplateParams {
 };
 
 // The template, inactive, at the origin. `model` (may be null) is taken over as the visible body.
+// `engineSound` (may be null) loops on the bot, pitched with its speed.
 eng::GameObject* BuildBotTemplate(eng::World& world, eng::GameObject* model, const std::string& name,
-                                  const BotTemplateParams& params = {});
+                                  const BotTemplateParams& params = {}, const eng::AudioClipPtr& engineSound = nullptr);

@@ -197,13 +197,18 @@ void LevelTraffic::Build(const LevelContent& c, FolderPath* folder, eng::GameObj
   if (!c.spawner.present) return;
   eng::GameObject* pool = w.CreateObject("BotTemplates", root);
   std::vector<int> weights;
+  eng::AudioClipPtr sound;
+  if (!c.spawner.engineSound.empty() && folder) {
+    sound = folder->LoadSound(c.spawner.engineSound);
+    if (!sound) ModLog::Red("Not found or error in 'engine_sound' in <bot_spawner> in level.xml");
+  }
   for (const mapmods::LevelBotTemplate& t : c.spawner.templates) {
     eng::GameObject* model = LoadBotModel(folder, t.model);
     if (folder && !model) {
       ModLog::Red("Bot model '" + t.model + "' not loaded in <bot_template> in level.xml");
       continue;
     }
-    eng::GameObject* bot = BuildBotTemplate(w, model, "Bot " + t.model);
+    eng::GameObject* bot = BuildBotTemplate(w, model, "Bot " + t.model, {}, sound);
     bot->transform()->SetParent(pool->transform(), false);
     templates.emplace_back(bot);
     weights.push_back(t.weight);

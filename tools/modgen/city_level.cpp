@@ -14,6 +14,7 @@
 #include "tools/modgen/bot_bodies.h"
 #include "tools/modgen/geom.h"
 #include "tools/modgen/level_writer.h"
+#include "tools/modgen/sound.h"
 
 namespace modgen {
 
@@ -207,6 +208,10 @@ void AddCityLevel(FileSet& files, const std::string& dir, const CityGrid& grid) 
   out.numb = 15;
   out.distmax = 160;
   out.bots = AddBotBodies(files, dir);
+  // A smaller engine than the example car's, a little higher.
+  constexpr int kRate = 22050;
+  AddBytes(files, dir + "bot_engine.wav", WavMono16(SynthEngineLoop(kRate, 2.0, 41.0), kRate));
+  out.engineSound = "bot_engine.wav";
   AddText(files, dir + "level.xml", out.Document());
 }
 

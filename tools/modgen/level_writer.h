@@ -51,6 +51,7 @@ struct LevelOut {
   std::vector<LevelBox> speedZones;
   int numb = 0;
   double distmin = 50, distmax = 100;
+  std::string engineSound;  // empty: none
   std::vector<BotBody> bots;
 
   std::string Document() const;
