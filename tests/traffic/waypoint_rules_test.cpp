@@ -1,10 +1,15 @@
-// The rules on waypoints, each from the states of the waypoints and triggers it looks at, and the
-// player trigger fed by the physics layer's trigger events.
+// The rules on waypoints, each from the states of the waypoints and triggers it looks at; the player
+// trigger and the speed zone fed by the physics layer's trigger events (the player's body on the layer
+// it uses beside traffic).
 #include <gtest/gtest.h>
 
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
+#include "traffic/bot_ai.h"
+#include "traffic/bot_car_contact.h"
+#include "traffic/bot_speed_sektor.h"
+#include "traffic/bot_template.h"
 #include "traffic/waypoint_rules.h"
 
 namespace {
@@ -168,8 +173,11 @@ TEST(PlayerTrigger, SeesThePlayersBodyEnterAndLeave) {
   zone->AddComponent<eng::BoxCollider>()->SetTrigger(true);
   zone->GetComponent<eng::BoxCollider>()->SetSize({4, 4, 4});
   auto* trigger = zone->AddComponent<bot_playertrigger>();
+  // On the layer the car's body uses beside traffic, which does not collide with bots.
+  physics.IgnoreLayerCollision(BotCarContact::kBotLayer, BotCarContact::kPlayerBodyLayer);
   eng::GameObject* car = world.CreateObject("car");
   car->SetTag("Player");
+  car->SetLayer(BotCarContact::kPlayerBodyLayer);
   car->transform()->SetPosition({0, 0, 20});
   car->AddComponent<eng::Rigidbody>()->SetKinematic(true);
   car->AddComponent<eng::BoxCollider>();
@@ -186,6 +194,32 @@ TEST(PlayerTrigger, SeesThePlayersBodyEnterAndLeave) {
   physics.Step(0.02f);
   EXPECT_FALSE(trigger->L);
   bot_playertrigger::TurnSignalOf = nullptr;
+  eng::World::SetCurrent(nullptr);
+}
+
+TEST(SpeedZone, SetsTheLimitOfBotsEnteringAndLeaving) {
+  eng::World world;
+  eng::World::SetCurrent(&world);
+  auto& physics = eng::PhysicsWorld::Of(world);
+  eng::GameObject* zone = world.CreateObject("zone");
+  auto* box = zone->AddComponent<eng::BoxCollider>();
+  box->SetTrigger(true);
+  box->SetSize({6, 4, 6});
+  auto* sector = zone->AddComponent<bot_SpeedSektor>();
+  eng::GameObject* bot = world.Instantiate(BuildBotTemplate(world, nullptr, "bot"), {0, 0, 30}, eng::Quat(1, 0, 0, 0));
+  bot->SetActive(true);
+  bot->GetComponent<eng::Rigidbody>()->SetUseGravity(false);
+  auto* ai = bot->GetComponent<bot_AI>();
+  physics.Step(0.02f);
+  EXPECT_EQ(ai->maxSpeed, 60);
+  bot->transform()->SetPosition({0, 0, 0});
+  physics.Step(0.02f);
+  physics.Step(0.02f);
+  EXPECT_EQ(ai->maxSpeed, sector->inspeed);
+  bot->transform()->SetPosition({0, 0, 30});
+  physics.Step(0.02f);
+  physics.Step(0.02f);
+  EXPECT_EQ(ai->maxSpeed, sector->outspeed);
   eng::World::SetCurrent(nullptr);
 }
 
