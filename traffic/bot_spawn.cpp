@@ -20,6 +20,12 @@ std::vector<eng::Handle<pointNext>> PointsTagged(eng::World& w, const std::strin
   return out;
 }
 
+bool Placed(const eng::GameObject* bot) {
+  if (!bot->activeSelf()) return false;
+  const auto* ai = bot->GetComponent<bot_AI>();
+  return ai && ai->target;
+}
+
 }  // namespace
 
 void bot_spawn::Start() {
@@ -71,16 +77,6 @@ bool bot_spawn::SpawnPointFree(const pointNext& p, const eng::Vec3& player) cons
       if (glm::distance(bot->transform()->position(), p.pos) < kOccupiedRadius) return false;
   return true;
 }
-
-namespace {
-
-bool Placed(const eng::GameObject* bot) {
-  if (!bot->activeSelf()) return false;
-  const auto* ai = bot->GetComponent<bot_AI>();
-  return ai && ai->target;
-}
-
-}  // namespace
 
 int bot_spawn::PlacedBots() const {
   int n = 0;

@@ -6,7 +6,9 @@
 #include <cstdio>
 
 #include "engine/core/frame_loop.h"
+#include "engine/physics/collider.h"
 #include "mods/folder_path.h"
+#include "softbody/soft_body_mesh_collider.h"
 #include "tests/mapmods/map_fixture.h"
 #include "tests/traffic/traffic_checks.h"
 #include "traffic/level_traffic.h"
@@ -63,6 +65,9 @@ TEST_F(ExampleTraffic, CityThirtyBotsForTenMinutes) {
   player->transform()->SetPosition(TourPosition(0));
   LevelTraffic* traffic = LoadMap("CityMapModExample", player);
   ASSERT_TRUE(traffic && traffic->spawner);
+  // Bots drive on the rigid-body twin of every soft-body collider of the map.
+  for (SoftBodyMeshCollider* c : world.FindObjectsOfType<SoftBodyMeshCollider>(true))
+    EXPECT_NE(c->gameObject()->GetComponent<eng::MeshCollider>(), nullptr) << c->gameObject()->name();
   bot_spawn& spawner = *traffic->spawner;
   trafficcheck::Monitor monitor;
   for (Svetofor* light : world.FindObjectsOfType<Svetofor>())
