@@ -11,6 +11,8 @@
 #include "player/cam_car.h"
 #include "softbody/soft_body_pbd_controller.h"
 #include "softbody/soft_body_shader_springs_controller.h"
+#include "traffic/bot_car_contact.h"
+#include "traffic/bot_spawn.h"
 #include "vehicle/soft_body_engine.h"
 
 using C = SoftBodyShaderSpringsController;
@@ -24,6 +26,8 @@ void LevelTelemetry::LateUpdate() {
   const int mapId = MapModLoader::currentMapID - MapModLoader::KolvoMap;
   const auto maps = FileLoader::mapModeDirectoryList;
   eng::Telemetry::Set("map", maps && mapId >= 0 && mapId < static_cast<int>(maps->size()) ? (*maps)[mapId]->Title : std::string());
+  eng::Telemetry::Set("bots_active", bot_spawn::Instance ? bot_spawn::Instance->PlacedBots() : 0);
+  if (BotCarContact::Instance) eng::Telemetry::Set("bot_contacts", static_cast<double>(BotCarContact::Instance->contactsLastFrame));
   eng::Telemetry::Set("cam_mode", CamCar::Instance ? CamCar::Instance->CameraMode() : 0);
   auto* pbd = SoftBodyPBDController::Instance;
   const long steps = pbd ? pbd->PhysicIterationsAfterStartCount() : 0;
@@ -52,6 +56,11 @@ void LevelTelemetry::LateUpdate() {
   const auto& vs = c->verticesArray;
   const eng::Vec3 p = centre >= 0 ? eng::Vec3(vs[centre].x, vs[centre].y, vs[centre].z) : eng::Vec3(vs[0].x, vs[0].y, vs[0].z);
   eng::Telemetry::Set("pos", p.x, p.y, p.z);
+  if (bot_spawn::Instance)
+    if (const eng::GameObject* bot = bot_spawn::Instance->NearestPlacedBot(p)) {
+      const eng::Vec3 b = bot->transform()->position();
+      eng::Telemetry::Set("bot_nearest", b.x, b.y, b.z);
+    }
   float extent = 0;
   bool nan = false;
   for (const auto& v : vs) {

@@ -31,6 +31,9 @@
 #include "softbody/soft_body_pbd_controller.h"
 #include "softbody/soft_body_shader_springs_controller.h"
 #include "softbody/time_speed_controller.h"
+#include "traffic/bot_car_contact.h"
+#include "traffic/bot_playertrigger.h"
+#include "traffic/level_traffic.h"
 #include "ui/menupause.h"
 
 namespace app {
@@ -122,8 +125,16 @@ void BuildMapLevel(eng::World& w, const Options& o) {
   carLoader->LightsComponent = spawnPoint->AddComponent<lights>();
   carLoader->_panelLights = spawnPoint->AddComponent<PanelLights>();
   carLoader->_camCar = camCar;
-  // Triggers, sensors and traffic see the car through a kinematic box tagged "Player".
-  w.CreateObject("PlayerCarBody")->AddComponent<PlayerCarBody>()->engine = carLoader->SoftBodyEngineComponent;
+  // Triggers, sensors and traffic see the car through a kinematic box tagged "Player". It hangs under
+  // the car root, whose lights component the traffic's player triggers read the turn signal from.
+  eng::GameObject* playerBody = w.CreateObject("PlayerCarBody", spawnPoint->transform());
+  playerBody->SetLayer(BotCarContact::kPlayerBodyLayer);
+  playerBody->AddComponent<PlayerCarBody>()->engine = carLoader->SoftBodyEngineComponent;
+  bot_playertrigger::TurnSignalOf = [](eng::GameObject* player) {
+    eng::Transform* parent = player ? player->transform()->parent() : nullptr;
+    const lights* l = parent ? parent->gameObject()->GetComponent<lights>() : nullptr;
+    return l ? l->povorot : 0;
+  };
   // Sounds, particle and lamp templates of the car, kept for the level.
   auto effects = std::make_shared<VehicleEffects>(BuildVehicleEffects(w, eng::Paths::assetsDir() + "/sounds"));
   carLoader->effects = effects.get();
@@ -216,11 +227,20 @@ void BuildMapLevel(eng::World& w, const Options& o) {
   };
   lib->links.updateCarModesMenu = [](const std::shared_ptr<const FolderList>& list) { menupause::UpdateCarModesMenu(list); };
   eng::Handle<MapModLoader> hm(mapLoader);
+  eng::Handle<eng::GameObject> hp(playerBody);
   lib->links.initMapLoader = [hm] { if (hm) hm->Init(); };
-  lib->links.loadMapMod = [hm, resolveFolder, mapFolder = o.mapFolder](std::function<void()> onLoaded) {
+  // The map's traffic is built once the map is in the scene, before the first car spawns.
+  lib->links.loadMapMod = [hm, hp, resolveFolder, mapFolder = o.mapFolder](std::function<void()> onLoaded) {
     if (const int id = resolveFolder(mapFolder, FileLoader::mapModeDirectoryList, "map"); id >= 0)
       MapModLoader::currentMapID = id + MapModLoader::KolvoMap;
-    if (hm) hm->LoadMapMod(std::move(onLoaded));
+    if (!hm) return;
+    hm->LoadMapMod([hp, onLoaded = std::move(onLoaded)] {
+      const int index = MapModLoader::currentMapID - MapModLoader::KolvoMap;
+      const auto maps = FileLoader::mapModeDirectoryList;
+      if (eng::GameObject* player = hp.get(); player && maps && index >= 0 && index < static_cast<int>(maps->size()))
+        LoadLevelTraffic(*player->world(), *(*maps)[index], player);
+      if (onLoaded) onLoaded();
+    });
   };
 }
 

@@ -8,7 +8,12 @@
 
 void realspeed::FixedUpdate() {
   if (fed_) return;
-  const eng::Rigidbody* body = gameObject()->GetComponent<eng::Rigidbody>();
+  // Looked up once; a copy made from a template carries the template's body, so check the owner.
+  const eng::Rigidbody* body = body_.get();
+  if (!body || body->gameObject() != gameObject()) {
+    body_ = gameObject()->GetComponent<eng::Rigidbody>();
+    body = body_.get();
+  }
   if (!body) return;
   Speed = glm::dot(body->velocity(), transform()->forward()) * kUnitPerMetrePerSecond;
   SpeedAbs = std::abs(Speed);

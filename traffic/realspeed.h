@@ -4,6 +4,11 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/object.h"
+
+namespace eng {
+class Rigidbody;
+}
 
 class realspeed : public eng::Component {
  public:
@@ -20,4 +25,5 @@ class realspeed : public eng::Component {
 
  private:
   bool fed_ = false;
+  eng::Handle<const eng::Rigidbody> body_;
 };

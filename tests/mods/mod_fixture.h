@@ -1,5 +1,5 @@
 // Small mod folders on disk for the mod library tests: a temporary root, helpers to write files, a
-// tiny PNG and WAV, and a fake app package with the 75 example files.
+// tiny PNG and WAV, and a fake app package with the 82 example files.
 #pragma once
 
 #include <filesystem>
@@ -65,7 +65,7 @@ struct Root {
     std::ifstream in(path / rel, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  // A package folder with all 75 example files: valid headers and previews for the four mods.
+  // A package folder with all 82 example files: valid headers and previews for the four mods.
   void WritePackage(const std::string& rel) const {
     for (const std::string& e : FileLoader::fileList()) {
       const std::string name = std::filesystem::path(e).filename().string();

@@ -4,6 +4,7 @@
 // lamp posts, barriers round the edge, the spawn point and the sun.
 #include <cmath>
 
+#include "tools/modgen/city_level.h"
 #include "tools/modgen/collada.h"
 #include "tools/modgen/map_builder.h"
 #include "tools/modgen/mods.h"
@@ -283,6 +284,7 @@ void BuildCityMap(FileSet& files) {
 
   AddText(files, dir + "map.dae", WriteCollada(model));
   AddText(files, dir + "parameters.xml", CityParameters());
+  AddCityLevel(files, dir, CityGrid{kBlocks, kPitch, kFirst, kStreetHalf});
   AddBytes(files, dir + "preview.png", tex::CityPreview().Png());
   AddBytes(files, dir + "asp.jpg", tex::AsphaltTexture(tex::Asphalt::kPlain).Jpg());
   AddBytes(files, dir + "asp01.jpg", tex::AsphaltTexture(tex::Asphalt::kLane).Jpg());

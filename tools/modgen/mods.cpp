@@ -43,10 +43,12 @@ const std::vector<std::string>& ExampleFileList() {
     for (const char* f : {"map.dae", "parameters.xml", "preview.png", "asp.jpg", "asp01.jpg", "asp04.jpg", "asp09.jpg",
                           "asp11.jpg", "bardur.jpg", "dirt.jpg", "grass.jpg", "grille.png", "grilleNormal.png",
                           "sand.jpg", "with_alpha.png", "skybox_front.png", "skybox_back.png", "skybox_left.png",
-                          "skybox_right.png", "skybox_up.png", "skybox_down.png"})
+                          "skybox_right.png", "skybox_up.png", "skybox_down.png", "level.xml", "bot_sedan.dae",
+                          "bot_hatch.dae", "bot_van.dae", "bot_engine.wav"})
       l.push_back(city + f);
     const std::string test = "Mods/Maps/TestMapModExample/";
-    for (const char* f : {"map.dae", "parameters.xml", "preview.png", "cells.png"}) l.push_back(test + f);
+    for (const char* f : {"map.dae", "parameters.xml", "preview.png", "cells.png", "level.xml", "bot_sedan.dae"})
+      l.push_back(test + f);
     return l;
   }();
   return list;

@@ -20,7 +20,7 @@ void BuildTestMap(FileSet& files);
 
 // All four mods.
 FileSet BuildExampleMods();
-// The example file list in the game's copy order (75 entries, relative to the data directory).
+// The example file list in the game's copy order (82 entries, relative to the data directory).
 const std::vector<std::string>& ExampleFileList();
 // Writes every file under `outDir`, creating folders. False with a message on failure.
 bool WriteFileSet(const FileSet& files, const std::string& outDir, std::string& error);

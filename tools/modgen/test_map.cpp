@@ -5,6 +5,7 @@
 #include "tools/modgen/collada.h"
 #include "tools/modgen/map_builder.h"
 #include "tools/modgen/mods.h"
+#include "tools/modgen/test_level.h"
 #include "tools/modgen/textures.h"
 
 namespace modgen {
@@ -47,6 +48,7 @@ void BuildTestMap(FileSet& files) {
 
   AddText(files, dir + "map.dae", WriteCollada(m.model()));
   AddText(files, dir + "parameters.xml", FlatMapParameters("Test Ground", {"cells", "wall", "obstacle"}));
+  AddTestLevel(files, dir);
   AddBytes(files, dir + "preview.png", tex::TestMapPreview().Png());
   AddBytes(files, dir + "cells.png", tex::Cells().Png());
 }

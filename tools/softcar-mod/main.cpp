@@ -8,6 +8,7 @@
 #include "tools/softcar-mod/check_command.h"
 #include "tools/softcar-mod/dae_command.h"
 #include "tools/softcar-mod/new_command.h"
+#include "tools/softcar-mod/level_command.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ const Command kCommands[] = {
     {"dae", "[--car|--map] FILE", [](int c, char** v, const char*) { return RunDaeCommand(c, v); }},
     {"car", "DIR", [](int c, char** v, const char*) { return RunCarCommand(c, v); }},
     {"new", "car|map DIR [options]", [](int c, char** v, const char*) { return RunNewCommand(c, v); }},
+    {"level", "DIR [--png FILE] [--plain]", [](int c, char** v, const char*) { return RunLevelCommand(c, v); }},
 };
 
 void Usage() {

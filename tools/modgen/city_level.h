@@ -1,0 +1,20 @@
+// The example city's traffic: a waypoint graph that follows the city's streets, written as the map's
+// "level.xml" together with the bot bodies.
+#pragma once
+
+#include <string>
+
+#include "tools/modgen/mods.h"
+
+namespace modgen {
+
+// The street grid the roads were built on: lines at first + pitch * k, k = 0..blocks, streets
+// 2 * streetHalf wide.
+struct CityGrid {
+  int blocks;
+  double pitch, first, streetHalf;
+};
+
+void AddCityLevel(FileSet& files, const std::string& dir, const CityGrid& grid);
+
+}  // namespace modgen
