@@ -4,13 +4,26 @@
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "import/dae_loader2.h"
+#include "mapmods/level_content.h"
 #include "mapmods/map_mod_loader.h"
 #include "mods/file_loader.h"
 #include "mods/folder_path.h"
+#include "mods/mod_log.h"
 #include "softbody/soft_body_mesh_collider.h"
 
+namespace {
+
+// The level content ("level.xml"): what its reader refuses, then what the graph check finds.
+void CheckLevelContent(FolderPath& folder, eng::GameObject*) {
+  const mapmods::LevelContent content = mapmods::LoadLevelContent(folder);
+  for (const mapmods::LevelFinding& f : mapmods::ValidateLevelContent(content))
+    ModLog::Log(f.message, f.error ? "red" : "orange");
+}
+
+}  // namespace
+
 std::vector<MapCheck>& MapChecks() {
-  static std::vector<MapCheck> checks;
+  static std::vector<MapCheck> checks = {CheckLevelContent};
   return checks;
 }
 

@@ -16,6 +16,7 @@
 #include "mods/folder_path.h"
 #include "mods/mod_log.h"
 #include "tools/softcar-mod/check_command.h"
+#include "tools/softcar-mod/check_report.h"
 
 using mapmods::LevelContent;
 
