@@ -59,6 +59,16 @@ void LevelTelemetry::LateUpdate() {
     extent = std::max(extent, glm::length(q - p));
   }
   eng::Telemetry::Set("extent", extent);
+  // The highest of the wheels' lowest points (world height): a wheel in the air shows here.
+  float wheelLift = -INFINITY;
+  for (const auto& w : C::SoftBodyWheelsStatic) {
+    if (!w) continue;
+    float lowest = INFINITY;
+    for (const SoftBodyVertex2* v : w->Vertices)
+      if (const int id = c->UsableID(v ? v->IDInGlobalList : -1); id >= 0) lowest = std::min(lowest, vs[id].y);
+    if (std::isfinite(lowest)) wheelLift = std::max(wheelLift, lowest);
+  }
+  if (std::isfinite(wheelLift)) eng::Telemetry::Set("wheel_lift", wheelLift);
   eng::Telemetry::SetBool("nan", nan);
 
   // Heading: yaw of the centre-to-front direction, degrees in [0, 360).
@@ -73,7 +83,7 @@ void LevelTelemetry::LateUpdate() {
     for (uint8_t b : s.breakGroupBroken) broken += b != 0;
     for (int i = 0; i < s.springCount(); ++i) {
       const float start = s.springsCold[i].startLength;
-      if (start > 0 && std::abs(s.RestLength(i) - start) > 0.01f * start) ++deformed;
+      if (start > 0 && std::abs(s.RestLength(i) - start) > 0.01f * start) { ++deformed; if (getenv("DBGDENT") && deformed < 400) fprintf(stderr, "D %d %d %d %.3f %.3f\n", i, s.springsCold[i].steeringMultiply != 0, (int)s.springsCold[i].isDeformable, start, s.RestLength(i)); }
     }
     eng::Telemetry::Set("broken_groups", broken);
     eng::Telemetry::Set("deformed_springs", deformed);

@@ -25,6 +25,9 @@ struct Options {
   std::vector<Screenshot> screenshots;
   int mapId = -1;  // --map: catalogue map id for the level
   int carId = -1;  // --car: catalogue car id of the first spawn (testing)
+  // --start X,Z,YAW: the first spawn stands at world (X, spawn height, Z), turned YAW degrees about
+  // the vertical from the map's start heading (testing); empty: the map's spawn marker.
+  std::vector<double> start;
   bool help = false, version = false;
 };
 

@@ -246,35 +246,67 @@ void AddRearLamps(Frame& f) {
   f.lightMaterials.push_back(Lamp("lamp_turn_rear_right", "turn_right", 1, {1, 0.62, 0.12}));
 }
 
-// Axle vertices and their mounting; returns the wheel (with vertex ids set).
-Wheel AddAxle(Frame& f, const BodyFrame& body, int side, double axleZ, bool steering, double hubMass) {
+// One wheel's suspension: the spring and stop settings of AddAxle.
+struct Suspension {
+  double spring = 0;      // each of the two coil springs
+  double damper = 0;      // on each coil spring
+  double preload = 1;     // the coil springs' start_scale: at the design pose they carry the car
+  double bumpTravel = 0;  // metres of compression from the design pose until the stops meet
+};
+
+// Axle vertices and their mounting; returns the wheel (with vertex ids set). The axle hangs on a
+// trailing arm: the inner axle vertex, the vertices above and below it and one behind it are held
+// rigidly to the floor vertices of the lattice section ahead of the axle, which lie on one line across the car, so the arm can
+// only swing about that line and the axle moves up and down without changing toe or camber. Two
+// coil springs from the inner axle vertex to the belt above it carry the car; push-only springs
+// from the upper vertex to the same belt vertices are the bump stops. The outer axle vertex
+// swings about the vertical through the inner one; its two links run to the hinge line ahead (a
+// point on the hinge axis keeps its distance to the arm) and to the arm vertex behind.
+Wheel AddAxle(Frame& f, const BodyFrame& body, int side, double axleZ, bool steering, double hubMass,
+              const Suspension& susp) {
   const Lattice& l = body.lattice;
   const double x = side * kWheelX;
-  int hi = f.AddVertex({x - side * kAxleHalf, kWheelY, axleZ}, hubMass, false);
-  int ho = f.AddVertex({x + side * kAxleHalf, kWheelY, axleZ}, hubMass, false);
-  int hu = f.AddVertex({x - side * kAxleHalf, kWheelY + 0.25, axleZ}, hubMass, false);
-  int hd = f.AddVertex({x - side * kAxleHalf, kWheelY - 0.14, axleZ}, hubMass, false);
-  SpringParams rigid = Rigid();
-  // Lattice section of the axle and the two next to it; columns on this side.
   int kAxle = -1;
   for (int k = 0; k < l.nk; ++k)
     if (std::abs(f.vertices[l.at(0, 0, k)].p.z - axleZ) < 1e-6) kAxle = k;
   const int iOuter = side > 0 ? l.ni - 1 : 0, iInner = side > 0 ? l.ni - 2 : 1;
-  for (int k = kAxle - 1; k <= kAxle + 1; ++k)
-    for (int i : {iInner, iOuter})
-      for (int j = 0; j < 2; ++j) {
-        f.AddEdge(hi, l.at(i, j, k), rigid);
-        f.AddEdge(hu, l.at(i, j, k), rigid);
-        if (j == 0) f.AddEdge(hd, l.at(i, j, k), rigid);
-      }
+  const int kPivot = kAxle + 1, kBehind = kAxle - 1;
+  int hi = f.AddVertex({x - side * kAxleHalf, kWheelY, axleZ}, hubMass, false);
+  int ho = f.AddVertex({x + side * kAxleHalf, kWheelY, axleZ}, hubMass, false);
+  int hu = f.AddVertex({x - side * kAxleHalf, kWheelY + 0.25, axleZ}, hubMass, false);
+  int hd = f.AddVertex({x - side * kAxleHalf, kWheelY - 0.14, axleZ}, hubMass, false);
+  const V3 behindFloor = f.vertices[l.at(iOuter, 0, kBehind)].p;
+  int hb = f.AddVertex({behindFloor.x, kWheelY, behindFloor.z}, hubMass, false);
+  SpringParams rigid = Rigid();
+  // Every floor vertex of the pivot section lies on the hinge line; all of them share the arm's load.
+  std::vector<int> pivots;
+  for (int i = 0; i < l.ni; ++i) pivots.push_back(l.at(i, 0, kPivot));
+  for (int a : {hi, hu, hd, hb})
+    for (int p : pivots) f.AddEdge(a, p, rigid);
   f.AddEdge(hi, hu, rigid);
   f.AddEdge(hi, hd, rigid);
   f.AddEdge(hu, hd, rigid);
+  for (int a : {hi, hu, hd}) f.AddEdge(hb, a, rigid);
   f.AddEdge(ho, hi, rigid);
   f.AddEdge(ho, hu, rigid);
   f.AddEdge(ho, hd, rigid);
-  // Ahead and behind: body vertices of the outer column on the floor level.
-  int ahead = l.at(iOuter, 0, kAxle + 1), behind = l.at(iOuter, 0, kAxle - 1);
+  // Coil springs and bump stops to the belt vertices above the axle.
+  for (int i : {iInner, iOuter}) {
+    const int top = l.at(i, l.nj - 2, kAxle);
+    SpringParams coil;
+    coil.spring = susp.spring;
+    coil.damper = susp.damper;
+    coil.deformable = false;
+    coil.startScale = susp.preload;
+    f.AddEdge(hi, top, coil);
+    SpringParams stop = rigid;
+    stop.support = true;
+    const V3 d = f.vertices[top].p - f.vertices[hu].p;
+    const double len = glm::length(d);
+    stop.startScale = std::round((1 - susp.bumpTravel * d.y / len / len) * 10000) / 10000;
+    f.AddEdge(hu, top, stop);
+  }
+  const int ahead = l.at(iOuter, 0, kPivot), behind = hb;
   SpringParams a = rigid, b = rigid;
   if (steering) {
     // Full lock: the wheel turns right about the vertical through the inner axle vertex
@@ -424,9 +456,15 @@ CarBuild BuildCar(bool light) {
 
   Frame body;
   BodyFrame bf = AddBodyLattice(body, light, bodyMass);
+  // The light car's body vertices are four times heavier, which stiffens a spring of the same value.
+  Suspension susp;
+  susp.spring = light ? 2500 : 4000;
+  susp.damper = light ? 1500 : 3000;
+  susp.preload = light ? 1.13 : 1.12;
+  susp.bumpTravel = 0.08;
   for (int side : {1, -1}) {
-    Wheel front = AddAxle(body, bf, side, kFrontAxleZ, true, hubMass);
-    Wheel rear = AddAxle(body, bf, side, kRearAxleZ, false, hubMass);
+    Wheel front = AddAxle(body, bf, side, kFrontAxleZ, true, hubMass, susp);
+    Wheel rear = AddAxle(body, bf, side, kRearAxleZ, false, hubMass, susp);
     // Rear-wheel drive; brakes biased to the front; the handbrake on the rear wheels.
     front.torqueRatio = 0;
     front.brakeRatio = 0.8;

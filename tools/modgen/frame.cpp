@@ -145,6 +145,7 @@ void WriteSpringParams(XmlElement& e, const SpringParams& p) {
   if (p.spring >= 0) e.Attr("spring", p.spring, 1);
   if (p.damper >= 0) e.Attr("damper", p.damper, 2);
   if (!p.deformable) e.Attr("is_deformable", "false");
+  if (p.startScale != 1) e.Attr("start_scale", p.startScale, 4);
   if (p.strength >= 0) e.Attr("strength", p.strength, 1);
   if (!p.breakGroup.empty()) e.Attr("break_group", p.breakGroup);
   if (p.support) e.Attr("type", "support");

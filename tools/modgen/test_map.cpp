@@ -1,6 +1,6 @@
 // TestMapModExample: a flat, cell-textured ground 300 m by 600 m for driving tests. The car starts
 // at the origin facing north (+y) with 450 m of clear straight ahead; a wall 60 m wide stands across
-// that line at y = 450 for crash runs; boxes, a ramp and a row of bumps lie off to the sides.
+// that line at y = 450 for crash runs; boxes, a ramp, a row of bumps and a kerb lie off to the sides.
 #include "tools/modgen/collada.h"
 #include "tools/modgen/map_builder.h"
 #include "tools/modgen/mods.h"
@@ -10,6 +10,14 @@
 namespace modgen {
 
 namespace {
+
+// Lanes for suspension runs, each 8 m wide and driven north from y = 0: at x = -100 a row of ten
+// 12 cm bumps 8 m apart (y = 10 to 90), at x = -120 a pavement 15 cm high behind a square kerb as the
+// city's (y = 40 to 46).
+void AddChassisLanes(MapBuilder& m) {
+  for (int i = 0; i < 10; ++i) m.Box("Bumps", "obstacle", {-104, 10.0 + 8 * i, 0}, {-96, 10.4 + 8 * i, 0.12}, 8);
+  m.Box("Kerb", "obstacle", {-124, 40, 0}, {-116, 46, 0.15}, 8);
+}
 
 std::string TestParameters() {
   XmlElement root("parameters");
@@ -52,7 +60,7 @@ void BuildTestMap(FileSet& files) {
     AddFlatTriangle(r, {x0, y0, 0}, {x0, y1, 0}, {x0, y1, h}, {-1, 0, 0});
     AddFlatTriangle(r, {x1, y0, 0}, {x1, y1, 0}, {x1, y1, h}, {1, 0, 0});
   }
-  for (int i = 0; i < 10; ++i) m.Box("Bumps", "obstacle", {-104, 10.0 + 8 * i, 0}, {-96, 10.4 + 8 * i, 0.12}, 8);
+  AddChassisLanes(m);
   for (const auto& [name, lo, hi] : {std::tuple{"Barrier_North", V3(-152, 500, 0), V3(152, 502, 3)},
                                      std::tuple{"Barrier_South", V3(-152, -102, 0), V3(152, -100, 3)},
                                      std::tuple{"Barrier_East", V3(150, -100, 0), V3(152, 500, 3)},
