@@ -83,7 +83,7 @@ void LevelTelemetry::LateUpdate() {
     for (uint8_t b : s.breakGroupBroken) broken += b != 0;
     for (int i = 0; i < s.springCount(); ++i) {
       const float start = s.springsCold[i].startLength;
-      if (start > 0 && std::abs(s.RestLength(i) - start) > 0.01f * start) { ++deformed; if (getenv("DBGDENT") && deformed < 400) fprintf(stderr, "D %d %d %d %.3f %.3f\n", i, s.springsCold[i].steeringMultiply != 0, (int)s.springsCold[i].isDeformable, start, s.RestLength(i)); }
+      if (start > 0 && std::abs(s.RestLength(i) - start) > 0.01f * start) ++deformed;
     }
     eng::Telemetry::Set("broken_groups", broken);
     eng::Telemetry::Set("deformed_springs", deformed);

@@ -1,67 +1,13 @@
 // The example car driven by scripts on the test ground, measured from the level's telemetry: how it
 // accelerates, brakes and rests. The figures are the game's promise to a player, so each is a test.
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <filesystem>
-#include <string>
-#include <vector>
-
-#include "tests/support/run_softcar.h"
-
-namespace fs = std::filesystem;
+#include "tests/driving/drive_run.h"
 
 namespace {
 
-struct Sample {
-  double t = 0, speed = 0, yaw = 0, extent = 0;
-  double pos[3] = {0, 0, 0};
-  int gear = 0, dented = 0, brokenGroups = 0, brokenGlass = 0;
-  bool nan = false;
-};
-
-// Value of a number field, or NAN.
-double Number(const std::string& line, const std::string& key) {
-  const size_t at = line.find("\"" + key + "\":");
-  if (at == std::string::npos) return NAN;
-  return std::strtod(line.c_str() + at + key.size() + 3, nullptr);
-}
-
-std::vector<Sample> Drive(const std::string& script, double seconds) {
-  const fs::path dir = fs::temp_directory_path() / ("softcar-drive-" + std::to_string(::getpid()) + "-" + script);
-  fs::remove_all(dir);
-  const std::string tel = (dir / "t.jsonl").string();
-  const std::string args = "--headless --scene 2 --map 1 --car 0 --dt 0.0166667 --seconds " + std::to_string(seconds) +
-                           " --input " + std::string(DRIVING_SCRIPTS_DIR) + "/" + script + " --telemetry " + tel +
-                           " --telemetry-every 6 --data-dir " + (dir / "data").string();
-  EXPECT_EQ(testsupport::RunSoftcar(args), 0) << args;
-  std::vector<Sample> out;
-  for (const std::string& l : testsupport::ReadLines(tel)) {
-    if (l.find("\"loaded\":true") == std::string::npos) continue;
-    Sample s;
-    s.t = Number(l, "t");
-    s.speed = Number(l, "speed_kmh");
-    s.yaw = Number(l, "yaw");
-    s.gear = static_cast<int>(Number(l, "gear"));
-    s.extent = Number(l, "extent");
-    s.dented = static_cast<int>(Number(l, "deformed_springs"));
-    s.brokenGroups = static_cast<int>(Number(l, "broken_groups"));
-    s.brokenGlass = static_cast<int>(Number(l, "glass_broken"));
-    s.nan = l.find("\"nan\":true") != std::string::npos;
-    const size_t p = l.find("\"pos\":[");
-    if (p != std::string::npos) std::sscanf(l.c_str() + p + 7, "%lf,%lf,%lf", &s.pos[0], &s.pos[1], &s.pos[2]);
-    out.push_back(s);
-  }
-  fs::remove_all(dir);
-  return out;
-}
-
-double Horizontal(const Sample& a, const Sample& b) { return std::hypot(a.pos[0] - b.pos[0], a.pos[2] - b.pos[2]); }
-
-double YawChange(double a, double b) {
-  double d = std::fmod(b - a + 540.0, 360.0) - 180.0;
-  return std::abs(d);
-}
+using drivetest::Drive;
+using drivetest::Horizontal;
+using drivetest::Sample;
+using drivetest::YawChange;
 
 }  // namespace
 

@@ -252,6 +252,7 @@ struct Suspension {
   double damper = 0;      // on each coil spring
   double preload = 1;     // the coil springs' start_scale: at the design pose they carry the car
   double bumpTravel = 0;  // metres of compression from the design pose until the stops meet
+  double bushing = 250000;  // stiffness of the arm's hinge links
 };
 
 // Axle vertices and their mounting; returns the wheel (with vertex ids set). The axle hangs on a
@@ -281,8 +282,12 @@ Wheel AddAxle(Frame& f, const BodyFrame& body, int side, double axleZ, bool stee
   // Every floor vertex of the pivot section lies on the hinge line; all of them share the arm's load.
   std::vector<int> pivots;
   for (int i = 0; i < l.ni; ++i) pivots.push_back(l.at(i, 0, kPivot));
+  // The hinge links give a little, as bushings do, so a kerb's blow reaches the floor spread out.
+  SpringParams bushing = rigid;
+  bushing.spring = susp.bushing;
   for (int a : {hi, hu, hd, hb})
-    for (int p : pivots) f.AddEdge(a, p, rigid);
+    for (int p : pivots) f.AddEdge(a, p, bushing);
+
   f.AddEdge(hi, hu, rigid);
   f.AddEdge(hi, hd, rigid);
   f.AddEdge(hu, hd, rigid);
@@ -306,6 +311,13 @@ Wheel AddAxle(Frame& f, const BodyFrame& body, int side, double axleZ, bool stee
     stop.startScale = std::round((1 - susp.bumpTravel * d.y / len / len) * 10000) / 10000;
     f.AddEdge(hu, top, stop);
   }
+  // The lattice around the hinge and the spring mounts carries the wheel's blows and does not
+  // dent from them.
+  std::vector<int> mounts = pivots;
+  for (int i : {iInner, iOuter}) mounts.push_back(l.at(i, l.nj - 2, kAxle));
+  auto isMount = [&](int v) { return std::find(mounts.begin(), mounts.end(), v) != mounts.end(); };
+  for (auto& e : f.edges)
+    if (isMount(e.a) || isMount(e.b)) e.params.deformable = false;
   const int ahead = l.at(iOuter, 0, kPivot), behind = hb;
   SpringParams a = rigid, b = rigid;
   if (steering) {
@@ -459,9 +471,10 @@ CarBuild BuildCar(bool light) {
   // The light car's body vertices are four times heavier, which stiffens a spring of the same value.
   Suspension susp;
   susp.spring = light ? 2500 : 4000;
-  susp.damper = light ? 1500 : 3000;
+  susp.damper = light ? 2500 : 4500;
   susp.preload = light ? 1.13 : 1.12;
   susp.bumpTravel = 0.08;
+  susp.bushing = 50000;
   for (int side : {1, -1}) {
     Wheel front = AddAxle(body, bf, side, kFrontAxleZ, true, hubMass, susp);
     Wheel rear = AddAxle(body, bf, side, kRearAxleZ, false, hubMass, susp);
