@@ -30,13 +30,12 @@ struct ChassisRun {
   int dentsAllowed;      // springs that may dent during the run
 };
 
-// The full car's panels (fenders, front bumper, hood: 0.04 kg vertices on the body's mounts) still
-// dent a little over the bumps and the kerb, and a front wheel rises 1 cm more off the kerb: its own
-// figures until they are mended.
+// The full car's panels (0.04 kg vertices; the fenders' shortest springs are 2 cm) still move a few
+// rest lengths by more than 1 % over the bumps and the kerb, below a millimetre: its own figures.
 const ChassisRun kRuns[] = {
-    {"BumpsFull", 0, "hold_30.txt", "100,10,0", 16, 2.5, 14, 24, 40, 0.12, 0.10, true, 50},
+    {"BumpsFull", 0, "hold_30.txt", "100,10,0", 16, 2.5, 14, 24, 40, 0.12, 0.10, true, 10},
     {"BumpsLight", 1, "hold_30.txt", "100,10,0", 16, 2.5, 14, 24, 40, 0.12, 0.10, true, 0},
-    {"KerbFull", 0, "hold_30.txt", "120,10,0", 9, 5, 8, 24, 40, 0.15, 0.11, true, 60},
+    {"KerbFull", 0, "hold_30.txt", "120,10,0", 9, 5, 8, 24, 40, 0.15, 0.10, true, 30},
     {"KerbLight", 1, "hold_30.txt", "120,10,0", 9, 5, 8, 24, 40, 0.15, 0.10, true, 0},
     {"FullLockFull", 0, "full_lock_65.txt", "", 11, 6.6, 11, 0, 200, 0, 0, true, 0},
     {"FullLockLight", 1, "full_lock_65.txt", "", 11, 6.6, 11, 0, 200, 0, 0, true, 0},
@@ -77,19 +76,11 @@ TEST_P(Chassis, KeepsItsWheelsDownAndItsGlassWhole) {
 INSTANTIATE_TEST_SUITE_P(ExampleCars, Chassis, ::testing::ValuesIn(kRuns),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Off the 1.2 m ramp at 50 km/h: one landing, then the wheels stay down. The full car lands on its nose
-// and crushes the front of its frame, which lowers its centre; its figure is its own until that mends.
-struct RampRun {
-  int car;
-  double rideHeightAfter;  // metres: the centre vertex stays above this
-};
-
-void PrintTo(const RampRun& r, std::ostream* os) { *os << "car " << r.car; }
-
-class RampLanding : public ::testing::TestWithParam<RampRun> {};
+// Off the 1.2 m ramp at 50 km/h: one landing, then the wheels stay down and the car rides at its height.
+class RampLanding : public ::testing::TestWithParam<int> {};
 
 TEST_P(RampLanding, LandsWithoutASecondBounceOrBrokenGlass) {
-  const auto run = Drive("hold_50.txt", 13, GetParam().car, "-60,30,0", 1);
+  const auto run = Drive("hold_50.txt", 13, GetParam(), "-60,30,0", 1);
   ASSERT_FALSE(run.empty());
   const Sample* airborne = nullptr;
   const Sample* landed = nullptr;
@@ -107,10 +98,10 @@ TEST_P(RampLanding, LandsWithoutASecondBounceOrBrokenGlass) {
   EXPECT_NEAR(airborne->speed, 50, 8);
   EXPECT_LE(bounce, kAllowedLift);
   EXPECT_EQ(run.back().brokenGlass, 0);
-  EXPECT_GT(run.back().pos[1], GetParam().rideHeightAfter) << "the body sank onto its floor";
+  EXPECT_NEAR(run.back().pos[1], run.front().pos[1], 0.05) << "the landing folded the suspension or the floor";
 }
 
-INSTANTIATE_TEST_SUITE_P(ExampleCars, RampLanding, ::testing::Values(RampRun{0, 0.25}, RampRun{1, 0.7}),
-                         [](const auto& info) { return info.param.car == 0 ? "Full" : "Light"; });
+INSTANTIATE_TEST_SUITE_P(ExampleCars, RampLanding, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param == 0 ? "Full" : "Light"; });
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The example car driven by scripts on the test ground, measured from the level's telemetry: how it
 // accelerates, brakes and rests. The figures are the game's promise to a player, so each is a test.
+#include <ostream>
+
 #include "tests/driving/drive_run.h"
 
 namespace {
@@ -80,14 +82,25 @@ TEST(Driving, RestsOnItsTyresWithoutDriftingOrSinking) {
   }
 }
 
-TEST(Driving, FiftyIntoTheWallDentsTheFrontAndStaysWhole) {
-  const auto run = Drive("wall_crash.txt", 40);
+// Each car with the dents that mark its impact: the light car's coarse frame has a fifth of the springs.
+struct WallCrash {
+  int car;
+  int dents;
+};
+
+void PrintTo(const WallCrash& w, std::ostream* os) { *os << "car " << w.car; }
+
+class WallCrashTest : public ::testing::TestWithParam<WallCrash> {};
+
+TEST_P(WallCrashTest, FiftyIntoTheWallDentsTheFrontAndStaysWhole) {
+  const WallCrash& w = GetParam();
+  const auto run = Drive("wall_crash.txt", 40, w.car);
   ASSERT_FALSE(run.empty());
   const int restingDents = run.front().dented;
   const Sample* before = nullptr;
   const Sample* after = nullptr;
   for (size_t i = 1; i < run.size(); ++i)
-    if (!after && run[i].dented > restingDents + 100) {
+    if (!after && run[i].dented > restingDents + w.dents) {
       before = &run[i - 1];
       after = &run[i];
     }
@@ -95,13 +108,16 @@ TEST(Driving, FiftyIntoTheWallDentsTheFrontAndStaysWhole) {
   RecordProperty("impact_kmh", std::to_string(before->speed));
   EXPECT_NEAR(before->speed, 50, 6) << "the run meets the wall at about 50 km/h";
   const Sample& last = run.back();
-  EXPECT_GT(last.dented, restingDents + 100);  // rest lengths moved: a dent
+  EXPECT_GT(last.dented, restingDents + w.dents);  // rest lengths moved: a dent
   EXPECT_GE(last.brokenGlass, 1);
   for (const Sample& s : run) {
     EXPECT_FALSE(s.nan) << s.t;
     EXPECT_LT(s.extent, 20.0) << s.t;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(ExampleCars, WallCrashTest, ::testing::Values(WallCrash{0, 100}, WallCrash{1, 20}),
+                         [](const auto& info) { return info.param.car == 0 ? "Full" : "Light"; });
 
 // Radius of the least-squares circle through the horizontal positions.
 double CircleRadius(const std::vector<const Sample*>& pts) {

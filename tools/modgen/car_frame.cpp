@@ -142,10 +142,20 @@ void Attach(Frame& part, const std::vector<int>& partVerts, const Frame& body, c
 
 // Push-only springs from `partVerts` to the nearest body vertex: the panel rests on the body
 // without being held by it, so it does not sag into it and still flies off when its groups break.
+// They never dent: a pad that shortened each time the panel bounced would let it sink step by step.
 void RestOn(Frame& part, const std::vector<int>& partVerts, const Frame& body, const std::vector<int>& bodyVerts) {
   SpringParams p;
   p.support = true;
+  p.deformable = false;
   Attach(part, partVerts, body, bodyVerts, 1, p);
+}
+
+// A panel's own springs: well damped, so the body's shaking over a kerb dies out in the thin sheet
+// instead of denting its short springs; a crash still dents them.
+SpringParams PanelSprings() {
+  SpringParams p;
+  p.damper = 4000;
+  return p;
 }
 
 SpringParams Rigid() {
@@ -253,6 +263,7 @@ struct Suspension {
   double preload = 1;     // the coil springs' start_scale: at the design pose they carry the car
   double bumpTravel = 0;  // metres of compression from the design pose until the stops meet
   double bushing = 250000;  // stiffness of the arm's hinge links
+  double stop = 250000;     // stiffness of the bump stops
 };
 
 // Axle vertices and their mounting; returns the wheel (with vertex ids set). The axle hangs on a
@@ -260,7 +271,7 @@ struct Suspension {
 // rigidly to the floor vertices of the lattice section ahead of the axle, which lie on one line across the car, so the arm can
 // only swing about that line and the axle moves up and down without changing toe or camber. Two
 // coil springs from the inner axle vertex to the belt above it carry the car; push-only springs
-// from the upper vertex to the same belt vertices are the bump stops. The outer axle vertex
+// from the lower vertex to the top of the lattice are the bump stops. The outer axle vertex
 // swings about the vertical through the inner one; its two links run to the hinge line ahead (a
 // point on the hinge axis keeps its distance to the arm) and to the arm vertex behind.
 Wheel AddAxle(Frame& f, const BodyFrame& body, int side, double axleZ, bool steering, double hubMass,
@@ -295,26 +306,30 @@ Wheel AddAxle(Frame& f, const BodyFrame& body, int side, double axleZ, bool stee
   f.AddEdge(ho, hi, rigid);
   f.AddEdge(ho, hu, rigid);
   f.AddEdge(ho, hd, rigid);
-  // Coil springs and bump stops to the belt vertices above the axle.
+  // Coil springs to the belt vertices above the axle. The bump stops run from the lowest arm vertex to
+  // the top of the lattice, nearly along the travel, so they only shorten however far the arm swings.
   for (int i : {iInner, iOuter}) {
-    const int top = l.at(i, l.nj - 2, kAxle);
     SpringParams coil;
     coil.spring = susp.spring;
     coil.damper = susp.damper;
     coil.deformable = false;
     coil.startScale = susp.preload;
-    f.AddEdge(hi, top, coil);
+    f.AddEdge(hi, l.at(i, l.nj - 2, kAxle), coil);
+    const int top = l.at(i, l.nj - 1, kAxle);
     SpringParams stop = rigid;
+    stop.spring = susp.stop;
+    stop.damper = susp.damper;
     stop.support = true;
-    const V3 d = f.vertices[top].p - f.vertices[hu].p;
+    const V3 d = f.vertices[top].p - f.vertices[hd].p;
     const double len = glm::length(d);
     stop.startScale = std::round((1 - susp.bumpTravel * d.y / len / len) * 10000) / 10000;
-    f.AddEdge(hu, top, stop);
+    f.AddEdge(hd, top, stop);
   }
   // The lattice around the hinge and the spring mounts carries the wheel's blows and does not
   // dent from them.
   std::vector<int> mounts = pivots;
-  for (int i : {iInner, iOuter}) mounts.push_back(l.at(i, l.nj - 2, kAxle));
+  for (int i : {iInner, iOuter})
+    for (int j : {l.nj - 2, l.nj - 1}) mounts.push_back(l.at(i, j, kAxle));
   auto isMount = [&](int v) { return std::find(mounts.begin(), mounts.end(), v) != mounts.end(); };
   for (auto& e : f.edges)
     if (isMount(e.a) || isMount(e.b)) e.params.deformable = false;
@@ -450,7 +465,7 @@ Lattice SkinPanel(Frame& f, const std::vector<double>& zs, const std::vector<dou
         V3 p = Skin(zs[j], ss[i], side);
         return k == 0 ? p : p + Inward(zs[j], ss[i], side) * kSidePanel;
       },
-      mass);
+      mass, PanelSprings());
 }
 
 std::vector<int> RowVerts(const Lattice& l, int j) {
@@ -468,13 +483,17 @@ CarBuild BuildCar(bool light) {
 
   Frame body;
   BodyFrame bf = AddBodyLattice(body, light, bodyMass);
-  // The light car's body vertices are four times heavier, which stiffens a spring of the same value.
+  // Tuned on the test ground's bumps, kerb and ramp: about 2 Hz on the springs, which the preload
+  // returns to the design pose under the car's weight. The light car's body vertices are four times
+  // heavier: a spring of the same value is stiffer there, and a damper (a velocity change, not
+  // weighted by mass) acts with four times the force.
   Suspension susp;
-  susp.spring = light ? 2500 : 4000;
-  susp.damper = light ? 2500 : 4500;
-  susp.preload = light ? 1.13 : 1.12;
-  susp.bumpTravel = 0.08;
+  susp.spring = light ? 2500 : 3000;
+  susp.damper = light ? 2500 : 6000;
+  susp.preload = light ? 1.13 : 1.16;
+  susp.bumpTravel = light ? 0.08 : 0.10;
   susp.bushing = 50000;
+  susp.stop = 60000;
   for (int side : {1, -1}) {
     Wheel front = AddAxle(body, bf, side, kFrontAxleZ, true, hubMass, susp);
     Wheel rear = AddAxle(body, bf, side, kRearAxleZ, false, hubMass, susp);
@@ -508,7 +527,7 @@ CarBuild BuildCar(bool light) {
             V3 p = SkinU(zs[j], us[i]);
             return k == 0 ? p : p + InwardU(zs[j], us[i]) * kTopPanel;
           },
-          panelMass, {}, true);
+          panelMass, PanelSprings(), true);
       Attach(f, RowVerts(l, 0), b, bodyVerts, 2, Breakable("hinge", 0.007, panelMass, bodyMass));
       Attach(f, RowVerts(l, 4), b, bodyVerts, 2, Breakable("lock", 0.005, panelMass, bodyMass));
       std::vector<int> middle;
@@ -530,7 +549,7 @@ CarBuild BuildCar(bool light) {
             double w = SectionAt(z).hw - 0.03;
             return V3((-1 + 0.5 * i) * w, j == 0 ? 0.34 : 0.50, z);
           },
-          panelMass, {}, true);
+          panelMass, PanelSprings(), true);
       std::vector<int> left, right;
       for (int v : Layer(l, 0)) (f.vertices[v].p.x >= 0 ? left : right).push_back(v);
       Attach(f, left, b, bodyVerts, 2, Breakable("mount_left", 0.004, panelMass, bodyMass));
@@ -558,7 +577,7 @@ CarBuild BuildCar(bool light) {
             double w = CapHalfWidth(-kHalfLength, r.y) - 0.03;
             return V3(us[i] / 0.21 * w, r.y, k == 0 ? -kHalfLength : -kHalfLength + kTopPanel);
           },
-          panelMass, {}, true);
+          panelMass, PanelSprings(), true);
       Attach(f, RowVerts(l, 0), b, bodyVerts, 2, Breakable("hinge", 0.007, panelMass, bodyMass));
       Attach(f, RowVerts(l, 5), b, bodyVerts, 2, Breakable("lock", 0.005, panelMass, bodyMass));
       std::vector<int> middle;
@@ -612,7 +631,7 @@ CarBuild BuildCar(bool light) {
       double x0 = side > 0 ? 0.86 : -1.02, x1 = side > 0 ? 1.02 : -0.86;
       Lattice l = AddLattice(
           f, 2, 2, 2, [&](int i, int j, int k) { return V3(i ? x1 : x0, j ? 0.98 : 0.88, k ? 0.84 : 0.76); },
-          panelMass);
+          panelMass, PanelSprings());
       std::vector<int> inner;
       for (int v : l.ids)
         if (std::abs(f.vertices[v].p.x) < 0.9) inner.push_back(v);
