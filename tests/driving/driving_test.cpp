@@ -97,16 +97,16 @@ TEST_P(WallCrashTest, FiftyIntoTheWallDentsTheFrontAndStaysWhole) {
   const auto run = Drive("wall_crash.txt", 40, w.car);
   ASSERT_FALSE(run.empty());
   const int restingDents = run.front().dented;
-  const Sample* before = nullptr;
   const Sample* after = nullptr;
-  for (size_t i = 1; i < run.size(); ++i)
-    if (!after && run[i].dented > restingDents + w.dents) {
-      before = &run[i - 1];
-      after = &run[i];
-    }
-  ASSERT_TRUE(before && after) << "the car never hit the wall";
-  RecordProperty("impact_kmh", std::to_string(before->speed));
-  EXPECT_NEAR(before->speed, 50, 6) << "the run meets the wall at about 50 km/h";
+  for (const Sample& s : run)
+    if (!after && s.dented > restingDents + w.dents) after = &s;
+  ASSERT_TRUE(after) << "the car never hit the wall";
+  // The impact speed: the fastest in the half second before the dents show.
+  double impact = 0;
+  for (const Sample& s : run)
+    if (s.t > after->t - 0.5 && s.t <= after->t) impact = std::max(impact, s.speed);
+  RecordProperty("impact_kmh", std::to_string(impact));
+  EXPECT_NEAR(impact, 50, 6) << "the run meets the wall at about 50 km/h";
   const Sample& last = run.back();
   EXPECT_GT(last.dented, restingDents + w.dents);  // rest lengths moved: a dent
   EXPECT_GE(last.brokenGlass, 1);

@@ -35,6 +35,8 @@ constexpr double kSidePanel = 0.035, kTopPanel = 0.06;
 // springs take back about half of it in the single solver pass, which leaves a full-lock circle of
 // about 12 m at 20 km/h.
 constexpr double kFullLockDegrees = 28;
+// Share of the body lattice's mass moved from its top level to its floor level (see AddBodyLattice).
+constexpr double kLowWeight = 0.4;
 
 struct Lattice {
   int ni = 0, nj = 0, nk = 0;
@@ -211,6 +213,11 @@ BodyFrame AddBodyLattice(Frame& f, bool light, double mass) {
   };
   BodyFrame b;
   b.lattice = AddLattice(f, ni, nj, static_cast<int>(zs.size()), pos, mass, {}, true);
+  // Weight low: the floor level carries 1.4 times the mean vertex mass, the top 0.6 times (the same
+  // total). A car sliding sideways at full lock then slides on instead of tipping over its tyres.
+  for (int k = 0; k < b.lattice.nk; ++k)
+    for (int j = 0; j < nj; ++j)
+      for (int i = 0; i < ni; ++i) f.vertices[b.lattice.at(i, j, k)].mass *= 1 + kLowWeight * (1 - 2.0 * j / (nj - 1));
   b.latticeVerts = b.lattice.ids;
   int mid = ni / 2, kMid = static_cast<int>(zs.size()) / 2, kLast = static_cast<int>(zs.size()) - 1;
   b.centre = b.lattice.at(mid, 1, kMid);
