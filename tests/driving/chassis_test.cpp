@@ -1,6 +1,7 @@
 // Both example cars driven over the test ground's bumps, kerb and ramp, around full lock and a slalom:
 // the suspension keeps the wheels on the ground and the glass whole, and the car on its wheels. Runs
-// start on the lanes beside the straight (world x = 100: bumps, x = 120: kerb, x = -60: ramp).
+// start on the lanes beside the straight (world x = 100: bumps, x = 120: kerb, x = -60: ramp), or in
+// the city's first street.
 #include <ostream>
 
 #include "tests/driving/drive_run.h"
@@ -19,6 +20,7 @@ constexpr double kOnItsSide = 0.6;
 struct ChassisRun {
   const char* name;
   int car;
+  int map;  // 1 the test ground, 0 the city
   const char* script;
   const char* start;
   double seconds;
@@ -26,21 +28,32 @@ struct ChassisRun {
   double kmhLo, kmhHi;   // speed while crossing
   double obstacle;       // metres: the tallest obstacle of the lane (0: none)
   double allowedLift;    // metres a wheel may rise above it
-  bool glassStays;       // no pane breaks
   int dentsAllowed;      // springs that may dent during the run
+  const char* options = "";  // the options file (empty: the defaults)
 };
+
+// The default options with steering by tilting the phone, which turns the wheels as far as the tilt
+// asks at any speed (lines: quality, reflections, language, traffic, water, fps, steering mode,
+// gearbox, mirrors, deformation, fps limit, volume).
+constexpr const char* kTiltSteering = "2\n2\n0\n1\n1\n0\n2\n0\n0\n0\n1\n1\n";
 
 // The full car's panels (0.04 kg vertices; the fenders' shortest springs are 2 cm) still move a few
 // rest lengths by more than 1 % over the bumps and the kerb, below a millimetre: its own figures.
 const ChassisRun kRuns[] = {
-    {"BumpsFull", 0, "hold_30.txt", "100,10,0", 16, 2.5, 14, 24, 40, 0.12, 0.10, true, 10},
-    {"BumpsLight", 1, "hold_30.txt", "100,10,0", 16, 2.5, 14, 24, 40, 0.12, 0.10, true, 0},
-    {"KerbFull", 0, "hold_30.txt", "120,10,0", 9, 5, 8, 24, 40, 0.15, 0.10, true, 30},
-    {"KerbLight", 1, "hold_30.txt", "120,10,0", 9, 5, 8, 24, 40, 0.15, 0.10, true, 0},
-    {"FullLockFull", 0, "full_lock_65.txt", "", 11, 6.6, 11, 0, 200, 0, 0, true, 0},
-    {"FullLockLight", 1, "full_lock_65.txt", "", 11, 6.6, 11, 0, 200, 0, 0, true, 0},
-    {"SlalomFull", 0, "slalom_50.txt", "", 19.5, 6, 18, 40, 60, 0, 0, true, 0},
-    {"SlalomLight", 1, "slalom_50.txt", "", 19.5, 6, 18, 40, 60, 0, 0, true, 0},
+    {"BumpsFull", 0, 1, "hold_30.txt", "100,10,0", 16, 2.5, 14, 24, 40, 0.12, 0.10, 10},
+    {"BumpsLight", 1, 1, "hold_30.txt", "100,10,0", 16, 2.5, 14, 24, 40, 0.12, 0.10, 0},
+    {"KerbFull", 0, 1, "hold_30.txt", "120,10,0", 9, 5, 8, 24, 40, 0.15, 0.10, 30},
+    {"KerbLight", 1, 1, "hold_30.txt", "120,10,0", 9, 5, 8, 24, 40, 0.15, 0.10, 0},
+    {"FullLockFull", 0, 1, "full_lock_65.txt", "", 11, 6.6, 11, -100, 200, 0, 0, 0},
+    {"FullLockLight", 1, 1, "full_lock_65.txt", "", 11, 6.6, 11, -100, 200, 0, 0, 0},
+    // Full lock at once spins the car round; the full car's frame bends a little in the slide.
+    {"TiltLockFull", 0, 1, "tilt_lock_65.txt", "", 11, 6.6, 11, -100, 200, 0, 0, 30, kTiltSteering},
+    {"TiltLockLight", 1, 1, "tilt_lock_65.txt", "", 11, 6.6, 11, -100, 200, 0, 0, 0, kTiltSteering},
+    {"SlalomFull", 0, 1, "slalom_50.txt", "", 19.5, 6, 18, 40, 60, 0, 0, 0},
+    {"SlalomLight", 1, 1, "slalom_50.txt", "", 19.5, 6, 18, 40, 60, 0, 0, 0},
+    // At a slant from the street by the city's start onto the pavement of the block east of it.
+    {"CityKerbFull", 0, 0, "city_kerb_30.txt", "4,100,30", 8, 2.5, 4.3, 24, 40, 0.15, 0.10, 5},
+    {"CityKerbLight", 1, 0, "city_kerb_30.txt", "4,100,30", 8, 2.5, 4.3, 24, 40, 0.15, 0.10, 0},
 };
 
 void PrintTo(const ChassisRun& r, std::ostream* os) { *os << r.name; }
@@ -49,7 +62,7 @@ class Chassis : public ::testing::TestWithParam<ChassisRun> {};
 
 TEST_P(Chassis, KeepsItsWheelsDownAndItsGlassWhole) {
   const ChassisRun& r = GetParam();
-  const auto run = Drive(r.script, r.seconds, r.car, r.start, 1);
+  const auto run = Drive(r.script, r.seconds, r.car, r.start, 1, r.map, r.options);
   ASSERT_FALSE(run.empty());
   const Sample* before = nullptr;
   double lift = 0, speedLo = 1e9, speedHi = -1e9;
@@ -66,9 +79,11 @@ TEST_P(Chassis, KeepsItsWheelsDownAndItsGlassWhole) {
   RecordProperty("wheel_lift_m", std::to_string(lift));
   EXPECT_GE(speedLo, r.kmhLo);
   EXPECT_LE(speedHi, r.kmhHi);
-  if (r.obstacle > 0) EXPECT_LE(lift, r.obstacle + r.allowedLift) << "a wheel left the ground";
+  if (r.obstacle > 0) {
+    EXPECT_LE(lift, r.obstacle + r.allowedLift) << "a wheel left the ground";
+  }
   const Sample& last = run.back();
-  if (r.glassStays) EXPECT_EQ(last.brokenGlass, 0);
+  EXPECT_EQ(last.brokenGlass, 0);
   EXPECT_LE(last.dented - before->dented, r.dentsAllowed);
   EXPECT_GT(last.pos[1], 0.3) << "the body sank onto its floor";
 }

@@ -30,14 +30,24 @@ inline double Number(const std::string& line, const std::string& key) {
   return std::strtod(line.c_str() + at + key.size() + 3, nullptr);
 }
 
-// `car`: catalogue id (0 the full example car, 1 the light one); `start`: "--start" value or empty.
+// `car`: catalogue id (0 the full example car, 1 the light one); `start`: "--start" value or empty;
+// `map`: catalogue id (1 the test ground, 0 the city); `options`: the options file the run starts with
+// (empty: the game writes its defaults).
 inline std::vector<Sample> Drive(const std::string& script, double seconds, int car = 0, const std::string& start = {},
-                                      int every = 6) {
+                                 int every = 6, int map = 1, const std::string& options = {}) {
   const fs::path dir = fs::temp_directory_path() / ("softcar-drive-" + std::to_string(::getpid()) + "-" +
-                                                    std::to_string(car) + "-" + start + "-" + script);
+                                                    std::to_string(map) + "-" + std::to_string(car) + "-" + start + "-" + script);
   fs::remove_all(dir);
+  if (!options.empty()) {
+    fs::create_directories(dir / "data");
+    std::FILE* f = std::fopen((dir / "data" / "option.qmr").string().c_str(), "w");
+    if (f) {
+      std::fputs(options.c_str(), f);
+      std::fclose(f);
+    }
+  }
   const std::string tel = (dir / "t.jsonl").string();
-  const std::string args = "--headless --scene 2 --map 1 --car " + std::to_string(car) +
+  const std::string args = "--headless --scene 2 --map " + std::to_string(map) + " --car " + std::to_string(car) +
                            (start.empty() ? std::string() : " --start " + start) + " --dt 0.0166667 --seconds " +
                            std::to_string(seconds) +
                            " --input " + std::string(DRIVING_SCRIPTS_DIR) + "/" + script + " --telemetry " + tel +
