@@ -9,7 +9,9 @@
 namespace {
 
 using drivetest::Drive;
+using drivetest::Horizontal;
 using drivetest::Sample;
+using drivetest::YawChange;
 
 // Above the test ground's height 0: a wheel whose lowest point stands higher than the obstacle under
 // it by more than this has left the ground.
@@ -117,6 +119,30 @@ TEST_P(RampLanding, LandsWithoutASecondBounceOrBrokenGlass) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ExampleCars, RampLanding, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param == 0 ? "Full" : "Light"; });
+
+// Full throttle up the city's first street: the car holds its lane, so a symmetric frame pulls to
+// neither side through the launch wheelspin and on.
+class CityStraight : public ::testing::TestWithParam<int> {};
+
+TEST_P(CityStraight, FullThrottleHoldsItsLaneFor300Metres) {
+  const auto run = Drive("full_throttle.txt", 20, GetParam(), {}, 6, 0);
+  ASSERT_FALSE(run.empty());
+  const Sample* start = nullptr;
+  for (const Sample& s : run)
+    if (!start && s.t >= 1.0) start = &s;
+  ASSERT_TRUE(start);
+  const Sample& last = run.back();
+  const double heading = YawChange(start->yaw, last.yaw);
+  const double drift = std::abs(last.pos[0] - start->pos[0]);
+  RecordProperty("heading_change_degrees", std::to_string(heading));
+  RecordProperty("lateral_drift_m", std::to_string(drift));
+  EXPECT_GT(Horizontal(*start, last), 300.0);
+  EXPECT_LT(heading, 0.3);
+  EXPECT_LT(drift, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ExampleCars, CityStraight, ::testing::Values(0, 1),
                          [](const auto& info) { return info.param == 0 ? "Full" : "Light"; });
 
 }  // namespace
