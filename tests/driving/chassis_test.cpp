@@ -42,9 +42,9 @@ constexpr const char* kTiltSteering = "2\n2\n0\n1\n1\n0\n2\n0\n0\n0\n1\n1\n";
 // The full car's panels (0.04 kg vertices; the fenders' shortest springs are 2 cm) still move a few
 // rest lengths by more than 1 % over the bumps and the kerb, below a millimetre: its own figures.
 const ChassisRun kRuns[] = {
-    {"BumpsFull", 0, 1, "hold_30.txt", "100,10,0", 16, 2.5, 14, 24, 40, 0.12, 0.10, 10},
+    {"BumpsFull", 0, 1, "hold_30.txt", "100,10,0", 16, 2.5, 14, 24, 40, 0.12, 0.10, 8},
     {"BumpsLight", 1, 1, "hold_30.txt", "100,10,0", 16, 2.5, 14, 24, 40, 0.12, 0.10, 0},
-    {"KerbFull", 0, 1, "hold_30.txt", "120,10,0", 9, 5, 8, 24, 40, 0.15, 0.10, 30},
+    {"KerbFull", 0, 1, "hold_30.txt", "120,10,0", 9, 5, 8, 24, 40, 0.15, 0.10, 25},
     {"KerbLight", 1, 1, "hold_30.txt", "120,10,0", 9, 5, 8, 24, 40, 0.15, 0.10, 0},
     {"FullLockFull", 0, 1, "full_lock_65.txt", "", 11, 6.6, 11, -100, 200, 0, 0, 0},
     {"FullLockLight", 1, 1, "full_lock_65.txt", "", 11, 6.6, 11, -100, 200, 0, 0, 0},

@@ -184,6 +184,9 @@ struct BodyFrame {
   std::vector<int> latticeVerts;
   // Lattice coordinates of the special vertices.
   int centre = 0, front = 0, up = 0, camera = 0, engine = 0;
+  // Body vertices that carry the wheels (AddAxle); panels are not bolted to them, as the wheels'
+  // blows shake them most.
+  std::vector<int> suspensionMounts;
 };
 
 // The solid body lattice: levels floor, lower flank, belt, top; inset 8 cm from the skin so the
@@ -281,7 +284,7 @@ struct Suspension {
 // from the lower vertex to the top of the lattice are the bump stops. The outer axle vertex
 // swings about the vertical through the inner one; its two links run to the hinge line ahead (a
 // point on the hinge axis keeps its distance to the arm) and to the arm vertex behind.
-Wheel AddAxle(Frame& f, const BodyFrame& body, int side, double axleZ, bool steering, double hubMass,
+Wheel AddAxle(Frame& f, BodyFrame& body, int side, double axleZ, bool steering, double hubMass,
               const Suspension& susp) {
   const Lattice& l = body.lattice;
   const double x = side * kWheelX;
@@ -340,6 +343,7 @@ Wheel AddAxle(Frame& f, const BodyFrame& body, int side, double axleZ, bool stee
   auto isMount = [&](int v) { return std::find(mounts.begin(), mounts.end(), v) != mounts.end(); };
   for (auto& e : f.edges)
     if (isMount(e.a) || isMount(e.b)) e.params.deformable = false;
+  body.suspensionMounts.insert(body.suspensionMounts.end(), mounts.begin(), mounts.end());
   const int ahead = l.at(iOuter, 0, kPivot), behind = hb;
   SpringParams a = rigid, b = rigid;
   if (steering) {
@@ -522,7 +526,10 @@ CarBuild BuildCar(bool light) {
 
   if (!light) {
     const Frame& b = out.frames["body"];
-    const std::vector<int>& bodyVerts = bf.latticeVerts;
+    std::vector<int> bodyVerts;
+    for (int v : bf.latticeVerts)
+      if (std::find(bf.suspensionMounts.begin(), bf.suspensionMounts.end(), v) == bf.suspensionMounts.end())
+        bodyVerts.push_back(v);
 
     // Hood: across the top from the windscreen to the nose.
     {

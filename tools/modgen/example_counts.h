@@ -19,7 +19,7 @@ inline constexpr PartCounts kParts[] = {
     {"hood", 50, 193, 55, 0},
     {"bumper_front", 20, 61, 20, 0},
     {"bumper_back", 20, 61, 20, 0},
-    {"trunk", 60, 237, 62, 0},
+    {"trunk", 60, 237, 61, 0},
     {"fender_left", 40, 149, 28, 0},
     {"fender_right", 40, 149, 28, 0},
     {"door_front_left", 32, 115, 32, 0},
@@ -31,7 +31,7 @@ inline constexpr PartCounts kParts[] = {
 };
 inline constexpr int kFrameVertices = 654;
 inline constexpr int kEdges = 2817;
-inline constexpr int kConnectingEdges = 357;
+inline constexpr int kConnectingEdges = 356;
 inline constexpr int kWheels = 4;
 // With the generated wheels: 64 vertices and 320 springs each.
 inline constexpr int kVertices = kFrameVertices + 64 * kWheels;
