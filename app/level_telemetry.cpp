@@ -14,6 +14,12 @@
 
 using C = SoftBodyShaderSpringsController;
 
+double PlayerCarSpeedKmh() {
+  const auto* loader = SoftBodyModelLoader::Instance;
+  if (!SoftBodyModelLoader::IsLoaded || !loader || !loader->SoftBodyEngineComponent) return 0;
+  return loader->SoftBodyEngineComponent->realSpeed;
+}
+
 void LevelTelemetry::LateUpdate() {
   if (!eng::Telemetry::enabled()) return;
   const bool loaded = SoftBodyModelLoader::IsLoaded;

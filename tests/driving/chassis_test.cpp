@@ -42,20 +42,20 @@ constexpr const char* kTiltSteering = "2\n2\n0\n1\n1\n0\n2\n0\n0\n0\n1\n1\n";
 // The full car's panels (0.04 kg vertices; the fenders' shortest springs are 2 cm) still move a few
 // rest lengths by more than 1 % over the bumps and the kerb, below a millimetre: its own figures.
 const ChassisRun kRuns[] = {
-    {"BumpsFull", 0, 1, "hold_30.txt", "100,10,0", 16, 2.5, 14, 24, 40, 0.12, 0.10, 8},
-    {"BumpsLight", 1, 1, "hold_30.txt", "100,10,0", 16, 2.5, 14, 24, 40, 0.12, 0.10, 0},
-    {"KerbFull", 0, 1, "hold_30.txt", "120,10,0", 9, 5, 8, 24, 40, 0.15, 0.10, 25},
-    {"KerbLight", 1, 1, "hold_30.txt", "120,10,0", 9, 5, 8, 24, 40, 0.15, 0.10, 0},
+    {"BumpsFull", 0, 1, "cruise_30.txt", "100,10,0", 16, 2.5, 14, 24, 36, 0.12, 0.10, 8},
+    {"BumpsLight", 1, 1, "cruise_30.txt", "100,10,0", 16, 2.5, 14, 24, 36, 0.12, 0.10, 0},
+    {"KerbFull", 0, 1, "cruise_30.txt", "120,10,0", 9, 5, 8, 24, 36, 0.15, 0.10, 12},
+    {"KerbLight", 1, 1, "cruise_30.txt", "120,10,0", 9, 5, 8, 24, 36, 0.15, 0.10, 0},
     {"FullLockFull", 0, 1, "full_lock_65.txt", "", 11, 6.6, 11, -100, 200, 0, 0, 0},
     {"FullLockLight", 1, 1, "full_lock_65.txt", "", 11, 6.6, 11, -100, 200, 0, 0, 0},
     // Full lock at once spins the car round; the full car's frame bends a little in the slide.
     {"TiltLockFull", 0, 1, "tilt_lock_65.txt", "", 11, 6.6, 11, -100, 200, 0, 0, 30, kTiltSteering},
     {"TiltLockLight", 1, 1, "tilt_lock_65.txt", "", 11, 6.6, 11, -100, 200, 0, 0, 0, kTiltSteering},
-    {"SlalomFull", 0, 1, "slalom_50.txt", "", 19.5, 6, 18, 40, 60, 0, 0, 0},
-    {"SlalomLight", 1, 1, "slalom_50.txt", "", 19.5, 6, 18, 40, 60, 0, 0, 0},
+    {"SlalomFull", 0, 1, "slalom_50.txt", "", 19.5, 6, 18, 45, 55, 0, 0, 0},
+    {"SlalomLight", 1, 1, "slalom_50.txt", "", 19.5, 6, 18, 45, 55, 0, 0, 0},
     // At a slant from the street by the city's start onto the pavement of the block east of it.
-    {"CityKerbFull", 0, 0, "city_kerb_30.txt", "4,100,30", 8, 2.5, 4.3, 24, 40, 0.15, 0.10, 5},
-    {"CityKerbLight", 1, 0, "city_kerb_30.txt", "4,100,30", 8, 2.5, 4.3, 24, 40, 0.15, 0.10, 0},
+    {"CityKerbFull", 0, 0, "city_kerb_30.txt", "4,100,30", 8, 2.5, 4.3, 24, 36, 0.15, 0.10, 5},
+    {"CityKerbLight", 1, 0, "city_kerb_30.txt", "4,100,30", 8, 2.5, 4.3, 24, 36, 0.15, 0.10, 0},
 };
 
 void PrintTo(const ChassisRun& r, std::ostream* os) { *os << r.name; }
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(ExampleCars, Chassis, ::testing::ValuesIn(kRuns),
 class RampLanding : public ::testing::TestWithParam<int> {};
 
 TEST_P(RampLanding, LandsWithoutASecondBounceOrBrokenGlass) {
-  const auto run = Drive("hold_50.txt", 13, GetParam(), "-60,30,0", 1);
+  const auto run = Drive("cruise_50.txt", 13, GetParam(), "-60,30,0", 1);
   ASSERT_FALSE(run.empty());
   const Sample* airborne = nullptr;
   const Sample* landed = nullptr;

@@ -500,11 +500,11 @@ CarBuild BuildCar(bool light) {
   // weighted by mass) acts with four times the force.
   Suspension susp;
   susp.spring = light ? 2500 : 3000;
-  susp.damper = light ? 2500 : 6000;
+  susp.damper = light ? 2500 : 7000;
   susp.preload = light ? 1.13 : 1.16;
-  susp.bumpTravel = light ? 0.08 : 0.10;
+  susp.bumpTravel = light ? 0.08 : 0.12;
   susp.bushing = 50000;
-  susp.stop = 60000;
+  susp.stop = light ? 60000 : 40000;
   for (int side : {1, -1}) {
     Wheel front = AddAxle(body, bf, side, kFrontAxleZ, true, hubMass, susp);
     Wheel rear = AddAxle(body, bf, side, kRearAxleZ, false, hubMass, susp);
