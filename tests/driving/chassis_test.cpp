@@ -67,18 +67,21 @@ TEST_P(Chassis, KeepsItsWheelsDownAndItsGlassWhole) {
   const auto run = Drive(r.script, r.seconds, r.car, r.start, 1, r.map, r.options);
   ASSERT_FALSE(run.empty());
   const Sample* before = nullptr;
-  double lift = 0, speedLo = 1e9, speedHi = -1e9;
+  double lift = 0, liftAt = 0, speedLo = 1e9, speedHi = -1e9;
   for (const Sample& s : run) {
     ASSERT_FALSE(s.nan) << s.t;
     if (!before && s.t >= r.from) before = &s;
     if (s.t < r.from || s.t > r.to) continue;
-    lift = std::max(lift, s.wheelLift);
+    if (s.wheelLift > lift) {
+      lift = s.wheelLift;
+      liftAt = s.t;
+    }
     speedLo = std::min(speedLo, s.speed);
     speedHi = std::max(speedHi, s.speed);
-    EXPECT_LT(s.wheelLift, kOnItsSide) << "on its side or roof at " << s.t;
   }
   ASSERT_TRUE(before);
   RecordProperty("wheel_lift_m", std::to_string(lift));
+  EXPECT_LT(lift, kOnItsSide) << "on its side or roof at " << liftAt << " s";
   EXPECT_GE(speedLo, r.kmhLo);
   EXPECT_LE(speedHi, r.kmhHi);
   if (r.obstacle > 0) {
