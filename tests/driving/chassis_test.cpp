@@ -66,6 +66,11 @@ TEST_P(Chassis, KeepsItsWheelsDownAndItsGlassWhole) {
   const ChassisRun& r = GetParam();
   const auto run = Drive(r.script, r.seconds, r.car, r.start, 1, r.map, r.options);
   ASSERT_FALSE(run.empty());
+  double startX = 0, startZ = 0, yaw = 0;
+  if (std::sscanf(r.start, "%lf,%lf,%lf", &startX, &startZ, &yaw) == 3) {
+    EXPECT_NEAR(run.front().pos[0], startX, 0.5) << "the run starts on its lane";
+    EXPECT_NEAR(run.front().pos[2], startZ, 0.5) << "the run starts on its lane";
+  }
   const Sample* before = nullptr;
   double lift = 0, liftAt = 0, speedLo = 1e9, speedHi = -1e9;
   for (const Sample& s : run) {
