@@ -32,6 +32,7 @@ struct ChassisRun {
   double allowedLift;    // metres a wheel may rise above it
   int dentsAllowed;      // springs that may dent during the run
   const char* options = "";  // the options file (empty: the defaults)
+  double steerAtLeast = 0;   // degrees of steering the run reaches
 };
 
 // The default options with steering by tilting the phone, which turns the wheels as far as the tilt
@@ -46,11 +47,11 @@ const ChassisRun kRuns[] = {
     {"BumpsLight", 1, 1, "cruise_30.txt", "100,10,0", 16, 2.5, 14, 24, 36, 0.12, 0.10, 0},
     {"KerbFull", 0, 1, "cruise_30.txt", "120,10,0", 9, 5, 8, 24, 36, 0.15, 0.10, 12},
     {"KerbLight", 1, 1, "cruise_30.txt", "120,10,0", 9, 5, 8, 24, 36, 0.15, 0.10, 0},
-    {"FullLockFull", 0, 1, "full_lock_65.txt", "", 11, 6.6, 11, -100, 200, 0, 0, 0},
-    {"FullLockLight", 1, 1, "full_lock_65.txt", "", 11, 6.6, 11, -100, 200, 0, 0, 0},
+    {"FullLockFull", 0, 1, "full_lock_65.txt", "", 11, 6.6, 11, -100, 200, 0, 0, 0, "", 10},
+    {"FullLockLight", 1, 1, "full_lock_65.txt", "", 11, 6.6, 11, -100, 200, 0, 0, 0, "", 10},
     // Full lock at once spins the car round; the full car's frame bends a little in the slide.
-    {"TiltLockFull", 0, 1, "tilt_lock_65.txt", "", 11, 6.6, 11, -100, 200, 0, 0, 30, kTiltSteering},
-    {"TiltLockLight", 1, 1, "tilt_lock_65.txt", "", 11, 6.6, 11, -100, 200, 0, 0, 0, kTiltSteering},
+    {"TiltLockFull", 0, 1, "tilt_lock_65.txt", "", 11, 6.6, 11, -100, 200, 0, 0, 30, kTiltSteering, 34},
+    {"TiltLockLight", 1, 1, "tilt_lock_65.txt", "", 11, 6.6, 11, -100, 200, 0, 0, 0, kTiltSteering, 34},
     {"SlalomFull", 0, 1, "slalom_50.txt", "", 19.5, 6, 18, 45, 55, 0, 0, 0},
     {"SlalomLight", 1, 1, "slalom_50.txt", "", 19.5, 6, 18, 45, 55, 0, 0, 0},
     // At a slant from the street by the city's start onto the pavement of the block east of it.
@@ -72,7 +73,7 @@ TEST_P(Chassis, KeepsItsWheelsDownAndItsGlassWhole) {
     EXPECT_NEAR(run.front().pos[2], startZ, 0.5) << "the run starts on its lane";
   }
   const Sample* before = nullptr;
-  double lift = 0, liftAt = 0, speedLo = 1e9, speedHi = -1e9;
+  double lift = 0, liftAt = 0, speedLo = 1e9, speedHi = -1e9, steer = 0;
   for (const Sample& s : run) {
     ASSERT_FALSE(s.nan) << s.t;
     if (!before && s.t >= r.from) before = &s;
@@ -83,10 +84,12 @@ TEST_P(Chassis, KeepsItsWheelsDownAndItsGlassWhole) {
     }
     speedLo = std::min(speedLo, s.speed);
     speedHi = std::max(speedHi, s.speed);
+    steer = std::max(steer, std::abs(s.steer));
   }
   ASSERT_TRUE(before);
   RecordProperty("wheel_lift_m", std::to_string(lift));
   EXPECT_LT(lift, kOnItsSide) << "on its side or roof at " << liftAt << " s";
+  EXPECT_GE(steer, r.steerAtLeast) << "the run turns its wheels";
   EXPECT_GE(speedLo, r.kmhLo);
   EXPECT_LE(speedHi, r.kmhHi);
   if (r.obstacle > 0) {

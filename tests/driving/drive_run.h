@@ -17,7 +17,7 @@ namespace drivetest {
 namespace fs = std::filesystem;
 
 struct Sample {
-  double t = 0, speed = 0, yaw = 0, extent = 0, wheelLift = 0;
+  double t = 0, speed = 0, yaw = 0, extent = 0, wheelLift = 0, steer = 0;
   double pos[3] = {0, 0, 0};
   int gear = 0, dented = 0, brokenGroups = 0, brokenGlass = 0;
   bool nan = false;
@@ -35,8 +35,9 @@ inline double Number(const std::string& line, const std::string& key) {
 // (empty: the game writes its defaults).
 inline std::vector<Sample> Drive(const std::string& script, double seconds, int car = 0, const std::string& start = {},
                                  int every = 6, int map = 1, const std::string& options = {}) {
-  const fs::path dir = fs::temp_directory_path() / ("softcar-drive-" + std::to_string(::getpid()) + "-" +
-                                                    std::to_string(map) + "-" + std::to_string(car) + "-" + start + "-" + script);
+  const std::string name = std::to_string(::getpid()) + "-" + std::to_string(map) + "-" + std::to_string(car) + "-" +
+                           start + "-" + script;
+  const fs::path dir = fs::temp_directory_path() / ("softcar-drive-" + name);
   fs::remove_all(dir);
   if (!options.empty()) {
     fs::create_directories(dir / "data");
@@ -63,6 +64,7 @@ inline std::vector<Sample> Drive(const std::string& script, double seconds, int 
     s.gear = static_cast<int>(Number(l, "gear"));
     s.extent = Number(l, "extent");
     s.wheelLift = Number(l, "wheel_lift");
+    s.steer = Number(l, "steer");
     s.dented = static_cast<int>(Number(l, "deformed_springs"));
     s.brokenGroups = static_cast<int>(Number(l, "broken_groups"));
     s.brokenGlass = static_cast<int>(Number(l, "glass_broken"));

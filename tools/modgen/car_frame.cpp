@@ -9,9 +9,10 @@
 // Wheels: each has an inner and an outer axle vertex 0.3 m apart ("vertex_id_1" is always the one
 // on the car's left, so every wheel turns forward for positive drive), a vertex above and below the
 // inner one, so the outer one can only swing about a vertical axis, and two springs from the outer
-// one to body vertices ahead and behind. On the front axle those two are the steering springs; their
-// multipliers come from the geometry of a turn at full lock (kFullLockDegrees). All of the axle assembly is
-// non-deformable, so full lock never bends it.
+// one ahead and behind. On the front axle those two are the steering springs; their multipliers come
+// from the geometry of a turn at full lock (kFullLockDegrees). All of the axle assembly is
+// non-deformable, so full lock never bends it. The assembly hangs on a trailing arm with coil
+// springs, dampers and bump stops (AddAxle).
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -220,7 +221,8 @@ BodyFrame AddBodyLattice(Frame& f, bool light, double mass) {
   // total). A car sliding sideways at full lock then slides on instead of tipping over its tyres.
   for (int k = 0; k < b.lattice.nk; ++k)
     for (int j = 0; j < nj; ++j)
-      for (int i = 0; i < ni; ++i) f.vertices[b.lattice.at(i, j, k)].mass *= 1 + kLowWeight * (1 - 2.0 * j / (nj - 1));
+      for (int i = 0; i < ni; ++i)
+        f.vertices[b.lattice.at(i, j, k)].mass *= 1 + kLowWeight * (1 - 2.0 * j / (nj - 1));
   b.latticeVerts = b.lattice.ids;
   int mid = ni / 2, kMid = static_cast<int>(zs.size()) / 2, kLast = static_cast<int>(zs.size()) - 1;
   b.centre = b.lattice.at(mid, 1, kMid);
@@ -278,8 +280,9 @@ struct Suspension {
 
 // Axle vertices and their mounting; returns the wheel (with vertex ids set). The axle hangs on a
 // trailing arm: the inner axle vertex, the vertices above and below it and one behind it are held
-// rigidly to the floor vertices of the lattice section ahead of the axle, which lie on one line across the car, so the arm can
-// only swing about that line and the axle moves up and down without changing toe or camber. Two
+// by stiff links to the floor vertices of the lattice section ahead of the axle, which lie on one
+// line across the car, so the arm can only swing about that line and the axle moves up and down
+// without changing toe or camber. Two
 // coil springs from the inner axle vertex to the belt above it carry the car; push-only springs
 // from the lower vertex to the top of the lattice are the bump stops. The outer axle vertex
 // swings about the vertical through the inner one; its two links run to the hinge line ahead (a
@@ -308,7 +311,6 @@ Wheel AddAxle(Frame& f, BodyFrame& body, int side, double axleZ, bool steering, 
   bushing.spring = susp.bushing;
   for (int a : {hi, hu, hd, hb})
     for (int p : pivots) f.AddEdge(a, p, bushing);
-
   f.AddEdge(hi, hu, rigid);
   f.AddEdge(hi, hd, rigid);
   f.AddEdge(hu, hd, rigid);
@@ -316,8 +318,9 @@ Wheel AddAxle(Frame& f, BodyFrame& body, int side, double axleZ, bool steering, 
   f.AddEdge(ho, hi, rigid);
   f.AddEdge(ho, hu, rigid);
   f.AddEdge(ho, hd, rigid);
-  // Coil springs to the belt vertices above the axle. The bump stops run from the lowest arm vertex to
-  // the top of the lattice, nearly along the travel, so they only shorten however far the arm swings.
+  // Coil springs to the belt vertices above the axle. The bump stops run from the lowest arm vertex
+  // to the top of the lattice, nearly along the travel, so they only shorten however far the arm
+  // swings.
   for (int i : {iInner, iOuter}) {
     SpringParams coil;
     coil.spring = susp.spring;
