@@ -17,6 +17,12 @@
 
 using C = SoftBodyShaderSpringsController;
 
+double PlayerCarSpeedKmh() {
+  const auto* loader = SoftBodyModelLoader::Instance;
+  if (!SoftBodyModelLoader::IsLoaded || !loader || !loader->SoftBodyEngineComponent) return 0;
+  return loader->SoftBodyEngineComponent->realSpeed;
+}
+
 void LevelTelemetry::LateUpdate() {
   if (!eng::Telemetry::enabled()) return;
   const bool loaded = SoftBodyModelLoader::IsLoaded;
@@ -72,6 +78,16 @@ void LevelTelemetry::LateUpdate() {
     extent = std::max(extent, glm::length(q - p));
   }
   eng::Telemetry::Set("extent", extent);
+  // The highest of the wheels' lowest points (world height): a wheel in the air shows here.
+  float wheelLift = -INFINITY;
+  for (const auto& w : C::SoftBodyWheelsStatic) {
+    if (!w) continue;
+    float lowest = INFINITY;
+    for (const SoftBodyVertex2* v : w->Vertices)
+      if (const int id = c->UsableID(v ? v->IDInGlobalList : -1); id >= 0) lowest = std::min(lowest, vs[id].y);
+    if (std::isfinite(lowest)) wheelLift = std::max(wheelLift, lowest);
+  }
+  if (std::isfinite(wheelLift)) eng::Telemetry::Set("wheel_lift", wheelLift);
   eng::Telemetry::SetBool("nan", nan);
 
   // Heading: yaw of the centre-to-front direction, degrees in [0, 360).

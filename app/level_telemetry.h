@@ -4,6 +4,10 @@
 
 #include "engine/core/component.h"
 
+// The player's car's speed along its heading in km/h (0 while no car is loaded): what scripted
+// cruise holds.
+double PlayerCarSpeedKmh();
+
 class LevelTelemetry : public eng::Component {
  public:
   void LateUpdate() override;

@@ -141,6 +141,9 @@ void BuildMapLevel(eng::World& w, const Options& o) {
   w.CreateObject("VehicleEffectsOwner")->AddComponent<EffectsOwner>()->effects = effects;
   auto* spawner = spawnPoint->AddComponent<spawn>();
   spawn::firstSpawnOverride = o.carId;
+  if (o.start.size() == 3)
+    spawn::firstSpawnStart = spawn::StartPose{static_cast<float>(o.start[0]), static_cast<float>(o.start[1]),
+                                              static_cast<float>(o.start[2])};
 
   eng::Handle<SoftBodyModelLoader> hl(carLoader);
   eng::Handle<CamCar> hc(camCar);

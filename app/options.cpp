@@ -14,6 +14,7 @@ std::string Usage() {
          "  --scene N                start scene (0 start-up, 1 garage, 2 map level, 3 test scene; default 0)\n"
          "  --map ID|FOLDER          map catalogue id (or mod folder name) for the map level\n"
          "  --car ID|FOLDER          car catalogue id (or mod folder name) of the first spawn (testing)\n"
+         "  --start X,Z,YAW          first spawn at world X,Z, turned YAW degrees from the map's start (testing)\n"
          "  --frames N               stop after N frames\n"
          "  --seconds S              stop after S seconds of game time\n"
          "  --dt SEC                 fixed frame time for repeatable runs (default: real time)\n"
@@ -85,7 +86,25 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
     else if (a == "--height") ok = intValue(o.height, 64);
     else if (a == "--seconds") ok = realValue(o.seconds, false);
     else if (a == "--dt") ok = realValue(o.dt, true);
-    else if (a == "--data-dir") ok = value(o.dataDir);
+    else if (a == "--start") {
+      std::string v;
+      ok = value(v);
+      if (ok) {
+        o.start.clear();
+        size_t from = 0;
+        for (size_t comma = 0; ok && from <= v.size(); from = comma + 1) {
+          comma = v.find(',', from);
+          if (comma == std::string::npos) comma = v.size();
+          double d;
+          ok = eng::ParseDouble(v.substr(from, comma - from), d);
+          if (ok) o.start.push_back(d);
+        }
+        if (!ok || o.start.size() != 3) {
+          error = "bad value for --start: '" + v + "' (expected X,Z,YAW)";
+          ok = false;
+        }
+      }
+    } else if (a == "--data-dir") ok = value(o.dataDir);
     else if (a == "--package") ok = value(o.packageDir);
     else if (a == "--log") ok = value(o.logFile);
     else if (a == "--input") ok = value(o.inputFile);

@@ -28,6 +28,9 @@ struct Options {
   // --map / --car given a mod's folder name instead of an id (ids follow folder order, so they shift
   // when a folder is added); resolved against the catalogue once it is scanned.
   std::string mapFolder, carFolder;
+  // --start X,Z,YAW: the first spawn stands at world (X, spawn height, Z), turned YAW degrees about
+  // the vertical from the map's start heading (testing); empty: the map's spawn marker.
+  std::vector<double> start;
   bool help = false, version = false;
 };
 

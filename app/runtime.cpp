@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/level_telemetry.h"
 #include "app/scenes.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/core/frame_loop.h"
@@ -37,6 +38,7 @@ int RunGame(const Options& o, const char* argv0) {
       return 2;
     }
   }
+  script.SetSpeedSource(PlayerCarSpeedKmh);
   eng::Telemetry::SetProfiling(o.profile);
   if (!o.telemetryFile.empty() && !eng::Telemetry::Open(o.telemetryFile, o.telemetryEvery)) {
     std::fprintf(stderr, "cannot write telemetry file %s\n", o.telemetryFile.c_str());

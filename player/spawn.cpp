@@ -28,6 +28,11 @@ void spawn::OnDestroy() {
 void spawn::FirstSpawn() {
   int id = numbcar;
   if (firstSpawnOverride >= 0) id = firstSpawnOverride;
+  if (firstSpawnStart) {
+    eng::Transform* t = transform();
+    t->SetPositionAndRotation({firstSpawnStart->x, t->position().y, firstSpawnStart->z},
+                              eng::AngleAxis(firstSpawnStart->yaw, eng::kUp) * t->rotation());
+  }
   const menupause::BodyColors colors =
       id >= 0 && id < static_cast<int>(menupause::bodyColors.size()) ? menupause::bodyColors[id] : menupause::BodyColors{};
   SpawnCar(id, colors.color1, colors.color2);

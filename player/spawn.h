@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "engine/core/color.h"
 #include "engine/core/component.h"
@@ -35,6 +36,12 @@ class spawn : public eng::Component {
   eng::Vec3 _offsetFromSpawnPoint{0, 0, 0};
   // --car: the first spawn of a level uses this catalogue id instead of 0 (testing); -1: off.
   static inline int firstSpawnOverride = -1;
+  // --start: the first spawn stands at world (x, spawn height, z), turned yaw degrees about the vertical
+  // from the map's start heading (testing); unset: the map's spawn marker.
+  struct StartPose {
+    float x = 0, z = 0, yaw = 0;
+  };
+  static inline std::optional<StartPose> firstSpawnStart;
 
   CarLoaderPort loader;
 

@@ -68,6 +68,12 @@ bool ScriptedInput::Parse(const std::string& text, std::string& error) {
       if (!args(1) || !ParseInt(w[2], id)) return fail("touch_up takes ID");
       e.id = id;
       e.type = ScriptEvent::Type::TouchUp;
+    } else if (ev == "cruise") {
+      if (!args(2) || !num(0, e.v.x) || e.v.x < 0) return fail("cruise takes KMH (0 or more) and a key name");
+      const Key k = KeyFromName(w[3]);
+      if (k == Key::None) return fail("unknown key '" + w[3] + "'");
+      e.key = static_cast<int>(k);
+      e.type = ScriptEvent::Type::Cruise;
     } else if (ev == "scroll") {
       if (!args(1) || !num(0, e.v.y)) return fail("scroll takes DY");
       e.type = ScriptEvent::Type::Scroll;
@@ -108,8 +114,14 @@ void ScriptedInput::Feed(double now) {
       case ScriptEvent::Type::TouchMove: Input::FeedTouchMove(e.id, CanvasToScreen(e.v)); break;
       case ScriptEvent::Type::TouchUp: Input::FeedTouchUp(e.id); break;
       case ScriptEvent::Type::Scroll: Input::FeedScroll(e.v.y); break;
+      case ScriptEvent::Type::Cruise:
+        if (cruiseKey_ != 0 && (e.v.x <= 0 || cruiseKey_ != e.key)) Input::FeedKey(static_cast<Key>(cruiseKey_), false);
+        cruiseKey_ = e.v.x > 0 ? e.key : 0;
+        cruiseKmh_ = e.v.x;
+        break;
     }
   }
+  if (cruiseKey_ != 0) Input::FeedKey(static_cast<Key>(cruiseKey_), !speedKmh_ || speedKmh_() < cruiseKmh_);
 }
 
 }  // namespace eng

@@ -1,11 +1,15 @@
 // Scripted input: a text file of timed events that replays keys, touches, tilt and scrolling.
 //   TIME EVENT ARGS      time in seconds of game time; '#' starts a comment
 //   key_down NAME | key_up NAME | key_tap NAME | tilt X Y Z | touch_down ID X Y | touch_move ID X Y |
-//   touch_up ID | scroll DY
+//   touch_up ID | scroll DY | cruise KMH NAME
+// cruise holds key NAME down while the speed the runtime reports (SetSpeedSource) is below KMH and
+// lets it go at or above, every frame, until a cruise with KMH 0 releases it: a scripted run keeps a
+// speed however the car under test accelerates.
 // Touch coordinates are canvas pixels of a 1920x1080 canvas, origin at the bottom left; they are scaled
 // to the screen when fed.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,12 +18,12 @@
 namespace eng {
 
 struct ScriptEvent {
-  enum class Type { KeyDown, KeyUp, KeyTap, Tilt, TouchDown, TouchMove, TouchUp, Scroll };
+  enum class Type { KeyDown, KeyUp, KeyTap, Tilt, TouchDown, TouchMove, TouchUp, Scroll, Cruise };
   double time = 0;
   Type type = Type::KeyDown;
   int key = 0;  // Key
   int id = 0;
-  Vec3 v{0, 0, 0};
+  Vec3 v{0, 0, 0};  // cruise: v.x is the speed in km/h
 };
 
 class ScriptedInput {
@@ -30,12 +34,17 @@ class ScriptedInput {
   // Feeds every event due at or before game time `now` (taps release on the next frame).
   void Feed(double now);
   bool finished() const { return next_ >= events_.size() && pendingUps_.empty(); }
+  // What cruise compares with, in km/h; without a source cruise holds its key down.
+  void SetSpeedSource(std::function<double()> speedKmh) { speedKmh_ = std::move(speedKmh); }
   const std::vector<ScriptEvent>& events() const { return events_; }
 
  private:
   std::vector<ScriptEvent> events_;
   size_t next_ = 0;
   std::vector<int> pendingUps_;
+  std::function<double()> speedKmh_;
+  int cruiseKey_ = 0;  // 0: no cruise
+  float cruiseKmh_ = 0;
 };
 
 }  // namespace eng

@@ -1,71 +1,16 @@
 // The example cars driven by scripts on the test ground, measured from the level's telemetry: how they
 // accelerate, reach their top speed, roll out, brake and rest. The figures are the game's promise to a
 // player, so each is a test; every car has its own row of figures.
-#include <gtest/gtest.h>
+#include <ostream>
 
-#include <cmath>
-#include <filesystem>
-#include <string>
-#include <vector>
-
-#include "tests/support/run_softcar.h"
-
-namespace fs = std::filesystem;
+#include "tests/driving/drive_run.h"
 
 namespace {
 
-struct Sample {
-  double t = 0, speed = 0, yaw = 0, extent = 0, rpm = 0;
-  double pos[3] = {0, 0, 0};
-  int gear = 0, dented = 0, brokenGroups = 0, brokenGlass = 0;
-  bool nan = false;
-};
-
-// Value of a number field, or NAN.
-double Number(const std::string& line, const std::string& key) {
-  const size_t at = line.find("\"" + key + "\":");
-  if (at == std::string::npos) return NAN;
-  return std::strtod(line.c_str() + at + key.size() + 3, nullptr);
-}
-
-std::vector<Sample> Drive(const std::string& script, double seconds, int car = 0) {
-  const fs::path dir = fs::temp_directory_path() /
-                       ("softcar-drive-" + std::to_string(::getpid()) + "-" + std::to_string(car) + "-" + script);
-  fs::remove_all(dir);
-  const std::string tel = (dir / "t.jsonl").string();
-  const std::string args = "--headless --scene 2 --map 1 --car " + std::to_string(car) +
-                           " --dt 0.0166667 --seconds " + std::to_string(seconds) +
-                           " --input " + std::string(DRIVING_SCRIPTS_DIR) + "/" + script + " --telemetry " + tel +
-                           " --telemetry-every 6 --data-dir " + (dir / "data").string();
-  EXPECT_EQ(testsupport::RunSoftcar(args), 0) << args;
-  std::vector<Sample> out;
-  for (const std::string& l : testsupport::ReadLines(tel)) {
-    if (l.find("\"loaded\":true") == std::string::npos) continue;
-    Sample s;
-    s.t = Number(l, "t");
-    s.speed = Number(l, "speed_kmh");
-    s.rpm = Number(l, "rpm");
-    s.yaw = Number(l, "yaw");
-    s.gear = static_cast<int>(Number(l, "gear"));
-    s.extent = Number(l, "extent");
-    s.dented = static_cast<int>(Number(l, "deformed_springs"));
-    s.brokenGroups = static_cast<int>(Number(l, "broken_groups"));
-    s.brokenGlass = static_cast<int>(Number(l, "glass_broken"));
-    s.nan = l.find("\"nan\":true") != std::string::npos;
-    const size_t p = l.find("\"pos\":[");
-    if (p != std::string::npos) std::sscanf(l.c_str() + p + 7, "%lf,%lf,%lf", &s.pos[0], &s.pos[1], &s.pos[2]);
-    out.push_back(s);
-  }
-  fs::remove_all(dir);
-  return out;
-}
-
-double Horizontal(const Sample& a, const Sample& b) { return std::hypot(a.pos[0] - b.pos[0], a.pos[2] - b.pos[2]); }
-
-double YawChange(double a, double b) {
-  double d = std::fmod(b - a + 540.0, 360.0) - 180.0;
-  return std::abs(d);
-}
+using drivetest::Drive;
+using drivetest::Horizontal;
+using drivetest::Sample;
+using drivetest::YawChange;
 
 }  // namespace
 
@@ -214,28 +159,45 @@ TEST(Driving, RestsOnItsTyresWithoutDriftingOrSinking) {
   }
 }
 
-TEST(Driving, FiftyIntoTheWallDentsTheFrontAndStaysWhole) {
-  const auto run = Drive("wall_crash.txt", 200);
+// 120 m before the wall across the straight's far end (map y = 2500).
+const char* const kBeforeTheWall = "0,-2380,0";
+
+// Each car with the dents that mark its impact: the light car's coarse frame has a fifth of the springs.
+struct WallCrash {
+  int car;
+  int dents;
+};
+
+void PrintTo(const WallCrash& w, std::ostream* os) { *os << "car " << w.car; }
+
+class WallCrashTest : public ::testing::TestWithParam<WallCrash> {};
+
+TEST_P(WallCrashTest, FiftyIntoTheWallDentsTheFrontAndStaysWhole) {
+  const WallCrash& w = GetParam();
+  const auto run = Drive("wall_crash.txt", 20, w.car, kBeforeTheWall);
   ASSERT_FALSE(run.empty());
   const int restingDents = run.front().dented;
-  const Sample* before = nullptr;
   const Sample* after = nullptr;
-  for (size_t i = 1; i < run.size(); ++i)
-    if (!after && run[i].dented > restingDents + 100) {
-      before = &run[i - 1];
-      after = &run[i];
-    }
-  ASSERT_TRUE(before && after) << "the car never hit the wall";
-  RecordProperty("impact_kmh", std::to_string(before->speed));
-  EXPECT_NEAR(before->speed, 50, 6) << "the run meets the wall at about 50 km/h";
+  for (const Sample& s : run)
+    if (!after && s.dented > restingDents + w.dents) after = &s;
+  ASSERT_TRUE(after) << "the car never hit the wall";
+  // The impact speed: the fastest in the half second before the dents show.
+  double impact = 0;
+  for (const Sample& s : run)
+    if (s.t > after->t - 0.5 && s.t <= after->t) impact = std::max(impact, s.speed);
+  RecordProperty("impact_kmh", std::to_string(impact));
+  EXPECT_NEAR(impact, 50, 6) << "the run meets the wall at about 50 km/h";
   const Sample& last = run.back();
-  EXPECT_GT(last.dented, restingDents + 100);  // rest lengths moved: a dent
+  EXPECT_GT(last.dented, restingDents + w.dents);  // rest lengths moved: a dent
   EXPECT_GE(last.brokenGlass, 1);
   for (const Sample& s : run) {
     EXPECT_FALSE(s.nan) << s.t;
     EXPECT_LT(s.extent, 20.0) << s.t;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(ExampleCars, WallCrashTest, ::testing::Values(WallCrash{0, 100}, WallCrash{1, 20}),
+                         [](const auto& info) { return info.param.car == 0 ? "Full" : "Light"; });
 
 // Radius of the least-squares circle through the horizontal positions.
 double CircleRadius(const std::vector<const Sample*>& pts) {

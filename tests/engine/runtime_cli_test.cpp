@@ -42,6 +42,11 @@ TEST_F(Cli, ExitStatuses) {
       {"--headless --dt 0" + DataDir(), 2},
       {"--headless --screenshot nofile" + DataDir(), 2},
       {"--headless --frames 3 --input " + script + DataDir(), 2},
+      {"--headless --frames 3 --start 100,-20.5,90" + DataDir(), 0},
+      {"--headless --frames 3 --start 100,20" + DataDir(), 2},
+      {"--headless --frames 3 --start 1,2,3,4" + DataDir(), 2},
+      {"--headless --frames 3 --start 1,,3" + DataDir(), 2},
+      {"--headless --frames 3 --start a,b,c" + DataDir(), 2},
   };
   for (const Case& c : cases) EXPECT_EQ(RunSoftcar(c.args), c.status) << c.args;
 }

@@ -19,6 +19,10 @@ TEST(ScriptedInput, MalformedLinesNameTheirLine) {
       {"0 touch_down x 1 2\n", "line 1: touch_down takes ID X Y"},
       {"-1 key_down W\n", "line 1: bad time '-1'"},
       {"5\n", "line 1: expected TIME EVENT ARGS"},
+      {"0 cruise 30 W\n9 cruise 0 W\n", ""},
+      {"0 cruise -5 W\n", "line 1: cruise takes KMH (0 or more) and a key name"},
+      {"0 cruise 30\n", "line 1: cruise takes KMH (0 or more) and a key name"},
+      {"0 cruise 30 NoSuchKey\n", "line 1: unknown key 'NoSuchKey'"},
   };
   for (const Case& c : cases) {
     ScriptedInput s;
@@ -59,4 +63,29 @@ TEST(ScriptedInput, ReplaysKeysTapsAndTouchesOnTime) {
   EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
   EXPECT_TRUE(s.finished());
   Input::Reset();
+}
+
+// Cruise presses its key while the reported speed is below the target and lets go at or above it, every
+// frame, until a cruise of 0 releases it for good.
+TEST(ScriptedInput, CruiseHoldsItsKeyWhileBelowTheSpeed) {
+  Input::Reset();
+  ScriptedInput s;
+  std::string err;
+  ASSERT_TRUE(s.Parse("0.1 cruise 30 W\n0.5 cruise 0 W\n", err)) << err;
+  double speed = 0;
+  s.SetSpeedSource([&] { return speed; });
+  auto frame = [&](double t, double kmh) {
+    speed = kmh;
+    s.Feed(t);
+    Input::BeginFrame();
+    return Input::GetKey(Key::W);
+  };
+  EXPECT_FALSE(frame(0.0, 0));
+  EXPECT_TRUE(frame(0.1, 0));
+  EXPECT_TRUE(frame(0.2, 29.9));
+  EXPECT_FALSE(frame(0.3, 30));
+  EXPECT_TRUE(frame(0.4, 25));
+  EXPECT_FALSE(frame(0.5, 25));
+  EXPECT_FALSE(frame(0.6, 0));
+  EXPECT_TRUE(s.finished());
 }

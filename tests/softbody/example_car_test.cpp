@@ -31,11 +31,14 @@ struct Resting {
     solver.collisionCtx = &plane;
     return true;
   }
-  // Largest |length / load length - 1| over the springs of the frame itself (wheel springs keep -1).
+  // Largest |length / load length - 1| over the springs of the frame itself (wheel springs keep -1),
+// suspension travel left out.
   float MaxFrameStrain() const {
     float worst = 0;
     for (int i = 0; i < solver.springCount(); ++i) {
       if (car.springs[i]->IDInGlobalList < 0) continue;
+      // The suspension's coil springs and bump stops move by design: travel is their job.
+      if (car.springs[i]->Type == 1 || car.springs[i]->Spring < 25000) continue;
       const float len = sbm::Magnitude(solver.Position[solver.End1(i)] - solver.Position[solver.End2(i)]);
       worst = std::max(worst, std::abs(len / solver.springsCold[i].startLength - 1));
     }

@@ -1,6 +1,6 @@
 // The collision pass inside the real solver step: the sample car frame dropped on a floor of collider
 // triangles settles on its tyres, records tyre contacts with the floor's surface, and behaves the same
-// under a floating origin.
+// under a floating origin; a single point landing on it loses energy at every bounce.
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -16,6 +16,38 @@ using eng::Vec3;
 
 namespace {
 
+// A 10 x 10 m sand floor of 1 m quads facing up at height y.
+void BuildFloor(SoftBodyCollisionOctree& tree, float y) {
+  std::vector<Vec3> points;
+  std::vector<uint32_t> indices;
+  for (int i = 0; i <= 10; ++i)
+    for (int j = 0; j <= 10; ++j) points.push_back(Vec3(i - 5.0f, y, j - 5.0f));
+  for (uint32_t i = 0; i < 10; ++i)
+    for (uint32_t j = 0; j < 10; ++j) {
+      const uint32_t a = i * 11 + j;
+      indices.insert(indices.end(), {a, a + 1, a + 11, a + 11, a + 1, a + 12});
+    }
+  SoftBodyMeshCollider floor;
+  floor.SurfaceType = 1;
+  floor.InitFromTriangles(points, indices);
+  tree.Build(floor.Triangles);
+}
+
+// Every vertex of the solver in vertex groups that collide with `tree`.
+void CollideWith(SoftBodySolver& solver, const SoftBodyVertexList& vertices, SoftBodyCollisionOctree& tree,
+                 SoftBodyWorldCollisions& collisions) {
+  std::vector<Vec3> positions;
+  for (const auto& v : vertices) positions.push_back(v->Position);
+  std::vector<int32_t> ids(positions.size());
+  std::iota(ids.begin(), ids.end(), 0);
+  std::vector<SoftBodyVerticesGroupCollider> groups;
+  SoftBodyVerticesGroupCollider::AddNewSoftBodyVerticesGroupCollider(positions, ids, groups);
+  collisions.SetGroups(std::move(groups), solver.vertexCount());
+  collisions.SetTree(&tree);
+  solver.collisionFn = SoftBodyWorldCollisionsHook;
+  solver.collisionCtx = &collisions;
+}
+
 struct CarOnFloor {
   SampleCar car = MakeSampleCar();
   SoftBodySolver solver;
@@ -23,22 +55,10 @@ struct CarOnFloor {
   SoftBodyWorldCollisions collisions;
 
   explicit CarOnFloor(Vec3 offset) {
-    // A 10 x 10 m sand floor of 1 m quads facing up, 2 cm below the tyres' lowest point.
+    // The floor 2 cm below the tyres' lowest point.
     float low = 1e9f;
     for (const auto& v : car.vertices) low = std::min(low, v->Position.y);
-    std::vector<Vec3> points;
-    std::vector<uint32_t> indices;
-    for (int i = 0; i <= 10; ++i)
-      for (int j = 0; j <= 10; ++j) points.push_back(Vec3(i - 5.0f, low - 0.02f, j - 5.0f));
-    for (uint32_t i = 0; i < 10; ++i)
-      for (uint32_t j = 0; j < 10; ++j) {
-        const uint32_t a = i * 11 + j;
-        indices.insert(indices.end(), {a, a + 1, a + 11, a + 11, a + 1, a + 12});
-      }
-    SoftBodyMeshCollider floor;
-    floor.SurfaceType = 1;
-    floor.InitFromTriangles(points, indices);
-    tree.Build(floor.Triangles);
+    BuildFloor(tree, low - 0.02f);
 
     SoftBodySolverSettings st;
     st.Compliance = SoftBodyPBDController::kDefaultCompliance;
@@ -48,16 +68,7 @@ struct CarOnFloor {
     solver.OffsetVector = offset;
     solver.ApplyOffsetChange();
 
-    std::vector<Vec3> positions;
-    for (const auto& v : car.vertices) positions.push_back(v->Position);
-    std::vector<int32_t> ids(positions.size());
-    std::iota(ids.begin(), ids.end(), 0);
-    std::vector<SoftBodyVerticesGroupCollider> groups;
-    SoftBodyVerticesGroupCollider::AddNewSoftBodyVerticesGroupCollider(positions, ids, groups);
-    collisions.SetGroups(std::move(groups), solver.vertexCount());
-    collisions.SetTree(&tree);
-    solver.collisionFn = SoftBodyWorldCollisionsHook;
-    solver.collisionCtx = &collisions;
+    CollideWith(solver, car.vertices, tree, collisions);
   }
   float Lowest(int first, int end) const {
     float y = 1e9f;
@@ -89,4 +100,48 @@ TEST(SolverContact, CarSettlesOnItsTyresUnderAFloatingOrigin) {
     restingFloor[k++] = c.Lowest(0, c.car.frameVertexCount);
   }
   EXPECT_NEAR(restingFloor[0], restingFloor[1], 2e-3f);
+}
+
+// A point that lands keeps at most a fifth of its speed (the push-out is a fifth of the depth), so it
+// rebounds to at most a twenty-fifth of its drop and never higher than on the bounce before: the contact
+// takes energy, it never gives it. A body point, a tyre point, and one sliding as it lands.
+TEST(SolverContact, LandingPointNeverGainsEnergy) {
+  struct Case {
+    VertexMaterialTypeEnum material;
+    float friction;
+    float sideways;  // m/s along the floor
+  };
+  for (const Case& c : {Case{VertexMaterialTypeEnum::Metal, 200, 0}, Case{VertexMaterialTypeEnum::Rubber, 2500, 0},
+                        Case{VertexMaterialTypeEnum::Rubber, 2500, 8}}) {
+    SoftBodyVertexList vertices{std::make_shared<SoftBodyVertex2>()};
+    vertices[0]->Position = Vec3(-3, 1, 0);
+    vertices[0]->Mass = 0.1f;
+    vertices[0]->Friction = c.friction;
+    vertices[0]->MaterialType = c.material;
+    SoftBodySolver solver;
+    SoftBodySolverSettings st;
+    st.Compliance = SoftBodyPBDController::kDefaultCompliance;
+    solver.Build(vertices, {}, {}, {}, {}, eng::Mat4(1), st);
+    solver.Velocity[0] = Vec3(c.sideways, 0, 0);
+    SoftBodyCollisionOctree tree;
+    BuildFloor(tree, 0);
+    SoftBodyWorldCollisions collisions;
+    CollideWith(solver, vertices, tree, collisions);
+    float peak = 1, risen = 0;
+    bool rising = false;
+    for (int i = 0; i < 3000; ++i) {
+      solver.Step();
+      const float y = solver.Position[0].y, vy = solver.Velocity[0].y;
+      ASSERT_GT(y, -0.01f) << "fell through at step " << i;
+      if (vy > 0) {
+        rising = true;
+        risen = std::max(risen, y);
+      } else if (rising) {
+        EXPECT_LE(risen, peak / 25 + 1e-4f) << "bounced higher than a fifth of its landing speed allows";
+        peak = risen;
+        rising = false;
+        risen = 0;
+      }
+    }
+  }
 }

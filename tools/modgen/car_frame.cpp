@@ -9,9 +9,10 @@
 // Wheels: each has an inner and an outer axle vertex 0.3 m apart ("vertex_id_1" is always the one
 // on the car's left, so every wheel turns forward for positive drive), a vertex above and below the
 // inner one, so the outer one can only swing about a vertical axis, and two springs from the outer
-// one to body vertices ahead and behind. On the front axle those two are the steering springs; their
-// multipliers come from the geometry of a turn at full lock (kFullLockDegrees). All of the axle assembly is
-// non-deformable, so full lock never bends it.
+// one ahead and behind. On the front axle those two are the steering springs; their multipliers come
+// from the geometry of a turn at full lock (kFullLockDegrees). All of the axle assembly is
+// non-deformable, so full lock never bends it. The assembly hangs on a trailing arm with coil
+// springs, dampers and bump stops (AddAxle).
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -36,6 +37,8 @@ constexpr double kSidePanel = 0.035, kTopPanel = 0.06;
 // springs take back about half of it in the single solver pass, which leaves a full-lock circle of
 // about 12 m at 20 km/h.
 constexpr double kFullLockDegrees = 28;
+// Share of the body lattice's mass moved from its top level to its floor level (see AddBodyLattice).
+constexpr double kLowWeight = 0.4;
 
 V3 Inward(double z, double s, int side) {
   const double d = 1e-3;
@@ -95,10 +98,20 @@ void Attach(Frame& part, const std::vector<int>& partVerts, const Frame& body, c
 
 // Push-only springs from `partVerts` to the nearest body vertex: the panel rests on the body
 // without being held by it, so it does not sag into it and still flies off when its groups break.
+// They never dent: a pad that shortened each time the panel bounced would let it sink step by step.
 void RestOn(Frame& part, const std::vector<int>& partVerts, const Frame& body, const std::vector<int>& bodyVerts) {
   SpringParams p;
   p.support = true;
+  p.deformable = false;
   Attach(part, partVerts, body, bodyVerts, 1, p);
+}
+
+// A panel's own springs: well damped, so the body's shaking over a kerb dies out in the thin sheet
+// instead of denting its short springs; a crash still dents them.
+SpringParams PanelSprings() {
+  SpringParams p;
+  p.damper = 4000;
+  return p;
 }
 
 SpringParams Rigid() {
@@ -125,6 +138,9 @@ struct BodyFrame {
   std::vector<int> latticeVerts;
   // Lattice coordinates of the special vertices.
   int centre = 0, front = 0, up = 0, camera = 0, engine = 0;
+  // Body vertices that carry the wheels (AddAxle); panels are not bolted to them, as the wheels'
+  // blows shake them most.
+  std::vector<int> suspensionMounts;
 };
 
 // The solid body lattice: levels floor, lower flank, belt, top; inset 8 cm from the skin so the
@@ -154,6 +170,12 @@ BodyFrame AddBodyLattice(Frame& f, bool light, double mass) {
   };
   BodyFrame b;
   b.lattice = AddLattice(f, ni, nj, static_cast<int>(zs.size()), pos, mass, {}, true);
+  // Weight low: the floor level carries 1.4 times the mean vertex mass, the top 0.6 times (the same
+  // total). A car sliding sideways at full lock then slides on instead of tipping over its tyres.
+  for (int k = 0; k < b.lattice.nk; ++k)
+    for (int j = 0; j < nj; ++j)
+      for (int i = 0; i < ni; ++i)
+        f.vertices[b.lattice.at(i, j, k)].mass *= 1 + kLowWeight * (1 - 2.0 * j / (nj - 1));
   b.latticeVerts = b.lattice.ids;
   int mid = ni / 2, kMid = static_cast<int>(zs.size()) / 2, kLast = static_cast<int>(zs.size()) - 1;
   b.centre = b.lattice.at(mid, 1, kMid);
@@ -199,35 +221,86 @@ void AddRearLamps(Frame& f) {
   f.lightMaterials.push_back(Lamp("lamp_turn_rear_right", "turn_right", 1, {1, 0.62, 0.12}));
 }
 
-// Axle vertices and their mounting; returns the wheel (with vertex ids set).
-Wheel AddAxle(Frame& f, const BodyFrame& body, int side, double axleZ, bool steering, double hubMass) {
+// One wheel's suspension: the spring and stop settings of AddAxle.
+struct Suspension {
+  double spring = 0;      // each of the two coil springs
+  double damper = 0;      // on each coil spring
+  double preload = 1;     // the coil springs' start_scale: at the design pose they carry the car
+  double bumpTravel = 0;  // metres of compression from the design pose until the stops meet
+  double bushing = 250000;  // stiffness of the arm's hinge links
+  double stop = 250000;     // stiffness of the bump stops
+};
+
+// Axle vertices and their mounting; returns the wheel (with vertex ids set). The axle hangs on a
+// trailing arm: the inner axle vertex, the vertices above and below it and one behind it are held
+// by stiff links to the floor vertices of the lattice section ahead of the axle, which lie on one
+// line across the car, so the arm can only swing about that line and the axle moves up and down
+// without changing toe or camber. Two
+// coil springs from the inner axle vertex to the belt above it carry the car; push-only springs
+// from the lower vertex to the top of the lattice are the bump stops. The outer axle vertex
+// swings about the vertical through the inner one; its two links run to the hinge line ahead (a
+// point on the hinge axis keeps its distance to the arm) and to the arm vertex behind.
+Wheel AddAxle(Frame& f, BodyFrame& body, int side, double axleZ, bool steering, double hubMass,
+              const Suspension& susp) {
   const Lattice& l = body.lattice;
   const double x = side * kWheelX;
-  int hi = f.AddVertex({x - side * kAxleHalf, kWheelY, axleZ}, hubMass, false);
-  int ho = f.AddVertex({x + side * kAxleHalf, kWheelY, axleZ}, hubMass, false);
-  int hu = f.AddVertex({x - side * kAxleHalf, kWheelY + 0.25, axleZ}, hubMass, false);
-  int hd = f.AddVertex({x - side * kAxleHalf, kWheelY - 0.14, axleZ}, hubMass, false);
-  SpringParams rigid = Rigid();
-  // Lattice section of the axle and the two next to it; columns on this side.
   int kAxle = -1;
   for (int k = 0; k < l.nk; ++k)
     if (std::abs(f.vertices[l.at(0, 0, k)].p.z - axleZ) < 1e-6) kAxle = k;
   const int iOuter = side > 0 ? l.ni - 1 : 0, iInner = side > 0 ? l.ni - 2 : 1;
-  for (int k = kAxle - 1; k <= kAxle + 1; ++k)
-    for (int i : {iInner, iOuter})
-      for (int j = 0; j < 2; ++j) {
-        f.AddEdge(hi, l.at(i, j, k), rigid);
-        f.AddEdge(hu, l.at(i, j, k), rigid);
-        if (j == 0) f.AddEdge(hd, l.at(i, j, k), rigid);
-      }
+  const int kPivot = kAxle + 1, kBehind = kAxle - 1;
+  int hi = f.AddVertex({x - side * kAxleHalf, kWheelY, axleZ}, hubMass, false);
+  int ho = f.AddVertex({x + side * kAxleHalf, kWheelY, axleZ}, hubMass, false);
+  int hu = f.AddVertex({x - side * kAxleHalf, kWheelY + 0.25, axleZ}, hubMass, false);
+  int hd = f.AddVertex({x - side * kAxleHalf, kWheelY - 0.14, axleZ}, hubMass, false);
+  const V3 behindFloor = f.vertices[l.at(iOuter, 0, kBehind)].p;
+  int hb = f.AddVertex({behindFloor.x, kWheelY, behindFloor.z}, hubMass, false);
+  SpringParams rigid = Rigid();
+  // Every floor vertex of the pivot section lies on the hinge line; all of them share the arm's load.
+  std::vector<int> pivots;
+  for (int i = 0; i < l.ni; ++i) pivots.push_back(l.at(i, 0, kPivot));
+  // The hinge links give a little, as bushings do, so a kerb's blow reaches the floor spread out.
+  SpringParams bushing = rigid;
+  bushing.spring = susp.bushing;
+  for (int a : {hi, hu, hd, hb})
+    for (int p : pivots) f.AddEdge(a, p, bushing);
   f.AddEdge(hi, hu, rigid);
   f.AddEdge(hi, hd, rigid);
   f.AddEdge(hu, hd, rigid);
+  for (int a : {hi, hu, hd}) f.AddEdge(hb, a, rigid);
   f.AddEdge(ho, hi, rigid);
   f.AddEdge(ho, hu, rigid);
   f.AddEdge(ho, hd, rigid);
-  // Ahead and behind: body vertices of the outer column on the floor level.
-  int ahead = l.at(iOuter, 0, kAxle + 1), behind = l.at(iOuter, 0, kAxle - 1);
+  // Coil springs to the belt vertices above the axle. The bump stops run from the lowest arm vertex
+  // to the top of the lattice, nearly along the travel, so they only shorten however far the arm
+  // swings.
+  for (int i : {iInner, iOuter}) {
+    SpringParams coil;
+    coil.spring = susp.spring;
+    coil.damper = susp.damper;
+    coil.deformable = false;
+    coil.startScale = susp.preload;
+    f.AddEdge(hi, l.at(i, l.nj - 2, kAxle), coil);
+    const int top = l.at(i, l.nj - 1, kAxle);
+    SpringParams stop = rigid;
+    stop.spring = susp.stop;
+    stop.damper = susp.damper;
+    stop.support = true;
+    const V3 d = f.vertices[top].p - f.vertices[hd].p;
+    const double len = glm::length(d);
+    stop.startScale = std::round((1 - susp.bumpTravel * d.y / len / len) * 10000) / 10000;
+    f.AddEdge(hd, top, stop);
+  }
+  // The lattice around the hinge and the spring mounts carries the wheel's blows and does not
+  // dent from them.
+  std::vector<int> mounts = pivots;
+  for (int i : {iInner, iOuter})
+    for (int j : {l.nj - 2, l.nj - 1}) mounts.push_back(l.at(i, j, kAxle));
+  auto isMount = [&](int v) { return std::find(mounts.begin(), mounts.end(), v) != mounts.end(); };
+  for (auto& e : f.edges)
+    if (isMount(e.a) || isMount(e.b)) e.params.deformable = false;
+  body.suspensionMounts.insert(body.suspensionMounts.end(), mounts.begin(), mounts.end());
+  const int ahead = l.at(iOuter, 0, kPivot), behind = hb;
   SpringParams a = rigid, b = rigid;
   if (steering) {
     // Full lock: the wheel turns right about the vertical through the inner axle vertex
@@ -359,7 +432,7 @@ Lattice SkinPanel(Frame& f, const std::vector<double>& zs, const std::vector<dou
         V3 p = Skin(zs[j], ss[i], side);
         return k == 0 ? p : p + Inward(zs[j], ss[i], side) * kSidePanel;
       },
-      mass);
+      mass, PanelSprings());
 }
 
 std::vector<int> RowVerts(const Lattice& l, int j) {
@@ -377,9 +450,20 @@ CarBuild BuildCar(bool light) {
 
   Frame body;
   BodyFrame bf = AddBodyLattice(body, light, bodyMass);
+  // Tuned on the test ground's bumps, kerb and ramp: about 2 Hz on the springs, which the preload
+  // returns to the design pose under the car's weight. The light car's body vertices are four times
+  // heavier: a spring of the same value is stiffer there, and a damper (a velocity change, not
+  // weighted by mass) acts with four times the force.
+  Suspension susp;
+  susp.spring = light ? 2500 : 3000;
+  susp.damper = light ? 2500 : 7000;
+  susp.preload = light ? 1.13 : 1.16;
+  susp.bumpTravel = light ? 0.08 : 0.12;
+  susp.bushing = 50000;
+  susp.stop = light ? 60000 : 40000;
   for (int side : {1, -1}) {
-    Wheel front = AddAxle(body, bf, side, kFrontAxleZ, true, hubMass);
-    Wheel rear = AddAxle(body, bf, side, kRearAxleZ, false, hubMass);
+    Wheel front = AddAxle(body, bf, side, kFrontAxleZ, true, hubMass, susp);
+    Wheel rear = AddAxle(body, bf, side, kRearAxleZ, false, hubMass, susp);
     // Rear-wheel drive; brakes biased to the front; the handbrake on the rear wheels.
     front.torqueRatio = 0;
     front.brakeRatio = 0.8;
@@ -398,7 +482,10 @@ CarBuild BuildCar(bool light) {
 
   if (!light) {
     const Frame& b = out.frames["body"];
-    const std::vector<int>& bodyVerts = bf.latticeVerts;
+    std::vector<int> bodyVerts;
+    for (int v : bf.latticeVerts)
+      if (std::find(bf.suspensionMounts.begin(), bf.suspensionMounts.end(), v) == bf.suspensionMounts.end())
+        bodyVerts.push_back(v);
 
     // Hood: across the top from the windscreen to the nose.
     {
@@ -410,7 +497,7 @@ CarBuild BuildCar(bool light) {
             V3 p = SkinU(zs[j], us[i]);
             return k == 0 ? p : p + InwardU(zs[j], us[i]) * kTopPanel;
           },
-          panelMass, {}, true);
+          panelMass, PanelSprings(), true);
       Attach(f, RowVerts(l, 0), b, bodyVerts, 2, Breakable("hinge", 0.007, panelMass, bodyMass));
       Attach(f, RowVerts(l, 4), b, bodyVerts, 2, Breakable("lock", 0.005, panelMass, bodyMass));
       std::vector<int> middle;
@@ -432,7 +519,7 @@ CarBuild BuildCar(bool light) {
             double w = SectionAt(z).hw - 0.03;
             return V3((-1 + 0.5 * i) * w, j == 0 ? 0.34 : 0.50, z);
           },
-          panelMass, {}, true);
+          panelMass, PanelSprings(), true);
       std::vector<int> left, right;
       for (int v : Layer(l, 0)) (f.vertices[v].p.x >= 0 ? left : right).push_back(v);
       Attach(f, left, b, bodyVerts, 2, Breakable("mount_left", 0.004, panelMass, bodyMass));
@@ -460,7 +547,7 @@ CarBuild BuildCar(bool light) {
             double w = CapHalfWidth(-kHalfLength, r.y) - 0.03;
             return V3(us[i] / 0.21 * w, r.y, k == 0 ? -kHalfLength : -kHalfLength + kTopPanel);
           },
-          panelMass, {}, true);
+          panelMass, PanelSprings(), true);
       Attach(f, RowVerts(l, 0), b, bodyVerts, 2, Breakable("hinge", 0.007, panelMass, bodyMass));
       Attach(f, RowVerts(l, 5), b, bodyVerts, 2, Breakable("lock", 0.005, panelMass, bodyMass));
       std::vector<int> middle;
@@ -514,7 +601,7 @@ CarBuild BuildCar(bool light) {
       double x0 = side > 0 ? 0.86 : -1.02, x1 = side > 0 ? 1.02 : -0.86;
       Lattice l = AddLattice(
           f, 2, 2, 2, [&](int i, int j, int k) { return V3(i ? x1 : x0, j ? 0.98 : 0.88, k ? 0.84 : 0.76); },
-          panelMass);
+          panelMass, PanelSprings());
       std::vector<int> inner;
       for (int v : l.ids)
         if (std::abs(f.vertices[v].p.x) < 0.9) inner.push_back(v);

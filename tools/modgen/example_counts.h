@@ -15,11 +15,11 @@ struct PartCounts {
 
 namespace car {
 inline constexpr PartCounts kParts[] = {
-    {"body", 276, 1481, 0, 4},
+    {"body", 280, 1469, 0, 4},
     {"hood", 50, 193, 55, 0},
     {"bumper_front", 20, 61, 20, 0},
     {"bumper_back", 20, 61, 20, 0},
-    {"trunk", 60, 237, 62, 0},
+    {"trunk", 60, 237, 61, 0},
     {"fender_left", 40, 149, 28, 0},
     {"fender_right", 40, 149, 28, 0},
     {"door_front_left", 32, 115, 32, 0},
@@ -29,9 +29,9 @@ inline constexpr PartCounts kParts[] = {
     {"mirror_left", 8, 19, 8, 0},
     {"mirror_right", 8, 19, 8, 0},
 };
-inline constexpr int kFrameVertices = 650;
-inline constexpr int kEdges = 2829;
-inline constexpr int kConnectingEdges = 357;
+inline constexpr int kFrameVertices = 654;
+inline constexpr int kEdges = 2817;
+inline constexpr int kConnectingEdges = 356;
 inline constexpr int kWheels = 4;
 // With the generated wheels: 64 vertices and 320 springs each.
 inline constexpr int kVertices = kFrameVertices + 64 * kWheels;
@@ -40,10 +40,10 @@ inline constexpr int kSprings = kEdges + kConnectingEdges + 320 * kWheels;
 
 namespace light {
 inline constexpr PartCounts kParts[] = {
-    {"body", 121, 638, 0, 4},
+    {"body", 125, 626, 0, 4},
 };
-inline constexpr int kFrameVertices = 121;
-inline constexpr int kEdges = 638;
+inline constexpr int kFrameVertices = 125;
+inline constexpr int kEdges = 626;
 inline constexpr int kConnectingEdges = 0;
 inline constexpr int kWheels = 4;
 // With the generated wheels: 64 vertices and 320 springs each.

@@ -24,7 +24,7 @@ struct SpringParams {
   double damper = -1;
   double strength = -1;     // < 0: unbreakable (left out)
   double steering = 0;
-  double startScale = 1;  // 1: left out
+  double startScale = 1;    // rest length = measured length x this (1: left out)
   bool deformable = true;
   bool support = false;
   std::string breakGroup;

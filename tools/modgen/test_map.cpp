@@ -1,7 +1,7 @@
 // TestMapModExample: a flat, cell-textured ground 300 m by 600 m for driving tests, with a straight
 // 50 m wide running on north from it. The car starts at the origin facing north (+y) with 2.5 km of
 // clear straight ahead (top speed, braking, coasting); a wall across the straight's far end takes the
-// crash runs; boxes, a ramp and a row of bumps lie off to the sides of the start.
+// crash runs; boxes, a ramp, a row of bumps and a kerb lie off to the sides of the start.
 #include "tools/modgen/collada.h"
 #include "tools/modgen/map_builder.h"
 #include "tools/modgen/mods.h"
@@ -9,6 +9,18 @@
 #include "tools/modgen/textures.h"
 
 namespace modgen {
+
+namespace {
+
+// Lanes for suspension runs, each 8 m wide and driven north from y = 0: at x = -100 a row of ten
+// 12 cm bumps 8 m apart (y = 10 to 90), at x = -120 a pavement 15 cm high behind a square kerb as the
+// city's (y = 40 to 46).
+void AddChassisLanes(MapBuilder& m) {
+  for (int i = 0; i < 10; ++i) m.Box("Bumps", "obstacle", {-104, 10.0 + 8 * i, 0}, {-96, 10.4 + 8 * i, 0.12}, 8);
+  m.Box("Kerb", "obstacle", {-124, 40, 0}, {-116, 46, 0.15}, 8);
+}
+
+}  // namespace
 
 void BuildTestMap(FileSet& files) {
   const std::string dir = "Mods/Maps/TestMapModExample/";
@@ -32,7 +44,7 @@ void BuildTestMap(FileSet& files) {
     AddFlatTriangle(r, {x0, y0, 0}, {x0, y1, 0}, {x0, y1, h}, {-1, 0, 0});
     AddFlatTriangle(r, {x1, y0, 0}, {x1, y1, 0}, {x1, y1, h}, {1, 0, 0});
   }
-  for (int i = 0; i < 10; ++i) m.Box("Bumps", "obstacle", {-104, 10.0 + 8 * i, 0}, {-96, 10.4 + 8 * i, 0.12}, 8);
+  AddChassisLanes(m);
   for (const auto& [name, lo, hi] : {std::tuple{"Barrier_North", V3(-152, 500, 0), V3(-kStraightHalfWidth, 502, 3)},
                                      std::tuple{"Barrier_North", V3(kStraightHalfWidth, 500, 0), V3(152, 502, 3)},
                                      std::tuple{"Barrier_Straight_West", V3(-kStraightHalfWidth - 2, 500, 0),
