@@ -17,7 +17,7 @@ using eng::Vec3;
 namespace {
 
 // A 10 x 10 m sand floor of 1 m quads facing up at height y.
-void BuildFloor(SoftBodyCollisionOctree& tree, float y) {
+void BuildFloor(SoftBodyCollisionTree& tree, float y) {
   std::vector<Vec3> points;
   std::vector<uint32_t> indices;
   for (int i = 0; i <= 10; ++i)
@@ -34,7 +34,7 @@ void BuildFloor(SoftBodyCollisionOctree& tree, float y) {
 }
 
 // Every vertex of the solver in vertex groups that collide with `tree`.
-void CollideWith(SoftBodySolver& solver, const SoftBodyVertexList& vertices, SoftBodyCollisionOctree& tree,
+void CollideWith(SoftBodySolver& solver, const SoftBodyVertexList& vertices, SoftBodyCollisionTree& tree,
                  SoftBodyWorldCollisions& collisions) {
   std::vector<Vec3> positions;
   for (const auto& v : vertices) positions.push_back(v->Position);
@@ -123,7 +123,7 @@ TEST(SolverContact, LandingPointNeverGainsEnergy) {
     st.Compliance = SoftBodyPBDController::kDefaultCompliance;
     solver.Build(vertices, {}, {}, {}, {}, eng::Mat4(1), st);
     solver.Velocity[0] = Vec3(c.sideways, 0, 0);
-    SoftBodyCollisionOctree tree;
+    SoftBodyCollisionTree tree;
     BuildFloor(tree, 0);
     SoftBodyWorldCollisions collisions;
     CollideWith(solver, vertices, tree, collisions);
