@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
 namespace eng {
@@ -73,13 +71,6 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
     ::close(dfd);
   }
   return true;
-}
-
-bool ReadFileBytes(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
 }
 
 void SetAtomicWriteFaultForTesting(std::function<void(const std::string&)> hook) {
