@@ -16,6 +16,10 @@ namespace eng {
 // the temporary file removed.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
+// Removes the temporaries (".NAME.tmpPID_N") that writers which died mid-write left in `dir`: only
+// those whose process is gone, so a live writer's file stays. Every WriteFileAtomic does this first.
+void RemoveStaleTemporaries(const std::string& dir);
+
 // Test hook: called once the first half of the temporary file is written (a crash simulation can end
 // the process here). Pass an empty function to remove it.
 void SetAtomicWriteFaultForTesting(std::function<void(const std::string& tempPath)> hook);
