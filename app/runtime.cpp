@@ -15,6 +15,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/platform/paths.h"
+#include "engine/platform/process_memory.h"
 #include "engine/render/render_pipeline.h"
 #include "engine/ui/canvas.h"
 
@@ -113,8 +114,10 @@ int RunGame(const Options& o, const char* argv0) {
     const double dt = o.dt > 0 ? o.dt : (eng::Time::frameCount == 0 ? 0.0 : real);
     const auto frameStart = Clock::now();
     loop.RunFrame(world, dt);
-    if (eng::Telemetry::profiling())
+    if (eng::Telemetry::profiling()) {
       eng::Telemetry::Set("frame_ms", std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
+      eng::Telemetry::Set("rss_mb", eng::ResidentMemoryMb());
+    }
     display->Present();
     if (dt > 0) fps = fps == 0 ? 1.0 / dt : fps * 0.9 + 0.1 / dt;
     eng::Telemetry::EndFrame(eng::Time::time, eng::Time::frameCount, fps);
