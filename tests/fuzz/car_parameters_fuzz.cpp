@@ -1,5 +1,7 @@
 // Car parameters: the header read of the catalogue (through a mod folder on disk) and every
 // powertrain section of the car loader, on any "parameters.xml".
+#include <exception>
+
 #include "carmods/soft_body_model_loader.h"
 #include "engine/core/world.h"
 #include "engine/platform/atomic_file.h"
@@ -23,13 +25,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* loader = world.CreateObject("car")->AddComponent<SoftBodyModelLoader>();
     loader->ClearForLoad();
     const eng::XElement root = doc.Root();
-    loader->SetEngine(root);
-    loader->SetTransmission(root);
-    loader->SetFuel(root);
-    loader->SetBrakes(root);
-    loader->SetSteering(root);
-    loader->SetLightsParameters(root);
-    loader->SetEngineSound(root);
+    // In the order of the load, which catches what a section throws (two elements where the element
+    // tree expects one) and stops the car load with a message.
+    try {
+      loader->SetEngine(root);
+      loader->SetTransmission(root);
+      loader->SetFuel(root);
+      loader->SetBrakes(root);
+      loader->SetSteering(root);
+      loader->SetLightsParameters(root);
+      loader->SetEngineSound(root);
+    } catch (const std::exception&) {
+    }
   }
   SoftBodyShaderSpringsController::ClearShared();
   world.Clear();

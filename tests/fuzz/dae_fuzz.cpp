@@ -1,5 +1,8 @@
-// COLLADA reader: a file is either read into objects or refused with DaeLoader2::Error, as a car part
-// and as a map.
+// COLLADA reader: a file is either read into objects or refused with an exception (DaeLoader2::Error,
+// or XmlError for an element the tree expects once), which the car and map loaders catch and log; as
+// a car part and as a map.
+#include <exception>
+
 #include "engine/core/world.h"
 #include "fuzz_support.h"
 #include "import/dae_loader2.h"
@@ -15,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<eng::MaterialPtr> mats;
     try {
       DaeLoader2::LoadFile(folder, "model.dae", mats, isMap);
-    } catch (const DaeLoader2::Error&) {
+    } catch (const std::exception&) {
     }
     world.Clear();
     eng::World::SetCurrent(nullptr);
