@@ -127,8 +127,10 @@ FolderPath::CopyResult FolderPath::CopySAF(const std::string& fileName, const st
   const SAFFileInfo* e = FindSAFEntry(fileName);
   if (!e || e->uri.empty()) return CopyResult::NoEntry;
   tempPath = eng::Paths::cacheDir() + "/" + tempName;
-  if (!eng::DocumentTree::CopyUriToPath(e->uri, tempPath) || !IsRegularFile(tempPath)) return CopyResult::Failed;
-  return CopyResult::Done;
+  bool tooLarge = false;
+  const bool copied = eng::DocumentTree::CopyUriToPath(e->uri, tempPath, ModFileLimitFor(fileName).maxBytes, &tooLarge);
+  if (tooLarge) ModLog::Red(ModFileTooLargeMessage(fileName, Info()));
+  return copied && IsRegularFile(tempPath) ? CopyResult::Done : CopyResult::Failed;
 }
 
 // ---- loads ----
@@ -164,8 +166,8 @@ eng::Texture2DPtr FolderPath::LoadTexture(const std::string& fileName, const std
     else if (ReadLimited(fileName, full, bytes))
       result = Decode(bytes, fileName, key, ok);  // a file that is no image keeps the placeholder pixels
   } else {
-    const std::string temp = eng::Paths::cacheDir() + "/temp.png";
-    if (eng::DocumentTree::CopyUriToPath(entry->uri, temp) && IsRegularFile(temp) && ReadLimited(fileName, temp, bytes)) {
+    std::string temp;
+    if (CopySAF(fileName, "temp.png", temp) == CopyResult::Done && ReadLimited(fileName, temp, bytes)) {
       result = Decode(bytes, fileName, key, ok);
       if (ok)
         RemoveQuietly(temp);

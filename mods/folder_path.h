@@ -92,7 +92,8 @@ class FolderPath {
   // The local or temporary `file` of `fileName` within the limit of its kind (mod_file_limits.h); a
   // larger file is refused with a red line.
   bool ReadLimited(const std::string& fileName, const std::string& file, std::string& out) const;
-  // SAF: copies the named document to `tempName` in the cache directory; returns its path, or empty.
+  // SAF: copies the named document to `tempName` in the cache directory, within the limit of its kind
+  // (a larger one is refused with a red line and counts as Failed); its path goes to `tempPath`.
   enum class CopyResult { NoEntry, Failed, Done };
   CopyResult CopySAF(const std::string& fileName, const std::string& tempName, std::string& tempPath) const;
   template <class Doc>

@@ -146,13 +146,16 @@ std::string DocumentTree::GetDocumentId(const std::string& uri) {
   return RelativeOfId(p.docId, rel) ? p.docId : "";
 }
 
-bool DocumentTree::CopyUriToPath(const std::string& uri, const std::string& destPath) {
+bool DocumentTree::CopyUriToPath(const std::string& uri, const std::string& destPath, size_t maxBytes,
+                                 bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
   const std::string src = ResolvePath(uri);
   std::error_code ec;
   if (src.empty() || !fs::is_regular_file(src, ec)) return false;
   std::string bytes;
-  if (!ReadFileBytes(src, bytes)) return false;
-  return WriteFileAtomic(destPath, bytes);
+  const ReadStatus read = ReadFileLimited(src, maxBytes, bytes);
+  if (read == ReadStatus::TooLarge && tooLarge) *tooLarge = true;
+  return read == ReadStatus::Ok && WriteFileAtomic(destPath, bytes);
 }
 
 std::vector<DocumentRecord> DocumentTree::GetFilesRecursive(const std::string& treeUri, const std::string& documentId) {

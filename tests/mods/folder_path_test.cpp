@@ -291,6 +291,19 @@ TEST_F(FolderPathTest, FilesOverTheLimitOfTheirKindAreRefusedUnread) {
   // Just under a limit is read.
   root.Write("mods/Huge/small.xml", "<car/>");
   EXPECT_TRUE(f->LoadXmlDocument("small.xml"));
+
+  // A user-folder mod: the document is refused before it is copied.
+  root.Write("user/Cars/Huge/body.png", "");
+  std::filesystem::resize_file(root / "user/Cars/Huge/body.png", uintmax_t{2} << 30);
+  auto saf = SafFolder("Huge");
+  ModLog::Clear();
+  EXPECT_EQ(saf->LoadTexture("body.png", "Car"), nullptr);
+  std::string bytes;
+  EXPECT_FALSE(saf->ReadFileBytes("body.png", bytes));
+  const std::string line = "-<color=red>File \"body.png\" in " + saf->Info() +
+                           " is larger than 32 MiB, the limit for textures</color>\n";
+  EXPECT_EQ(ModLog::Text(), line + line);
+  EXPECT_FALSE(std::filesystem::exists(root / "cache/temp.png"));
 }
 
 TEST_F(FolderPathTest, BrokenImagesAndSoundsAreReportedInRed) {
