@@ -60,7 +60,8 @@ int RunGame(const Options& o, const char* argv0) {
   loop.ResetQuit();
   // The script, --seconds and screenshots run on unscaled time: the pause menu stops game time, and a
   // script must still be able to close it (and a paused run still end).
-  const eng::HookId scriptHook = loop.AddHook(eng::FrameStage::PollInput, [&] { script.Feed(eng::Time::unscaledTime); });
+  const eng::HookId scriptHook =
+      loop.AddHook(eng::FrameStage::PollInput, [&] { script.Feed(eng::Time::unscaledTime); });
   bool windowOpen = true;
   const eng::HookId pumpHook = loop.AddHook(eng::FrameStage::PollInput, [&] {
     if (!display->PumpEvents()) windowOpen = false;

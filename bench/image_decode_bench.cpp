@@ -29,7 +29,8 @@ double DecodeAllEngine(const std::vector<std::string>& files) {
   const auto t0 = std::chrono::steady_clock::now();
   for (const auto& f : files) {
     eng::Image img;
-    if (!eng::DecodeImage(reinterpret_cast<const uint8_t*>(f.data()), f.size(), img)) throw std::runtime_error("decode");
+    if (!eng::DecodeImage(reinterpret_cast<const uint8_t*>(f.data()), f.size(), img))
+      throw std::runtime_error("decode");
     benchmark::DoNotOptimize(img.rgba.data());
   }
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -39,7 +40,8 @@ double DecodeAllStb(const std::vector<std::string>& files) {
   const auto t0 = std::chrono::steady_clock::now();
   for (const auto& f : files) {
     int w, h, n;
-    stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(f.data()), static_cast<int>(f.size()), &w, &h, &n, 4);
+    stbi_uc* px =
+        stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(f.data()), static_cast<int>(f.size()), &w, &h, &n, 4);
     if (!px) throw std::runtime_error("decode");
     benchmark::DoNotOptimize(px);
     stbi_image_free(px);

@@ -5,9 +5,9 @@
 //
 // Names from mod files are untrusted: an absolute name, a drive letter, a leading separator or a ".."
 // component never resolves (treated as not found, with the usual message), and neither does a name
-// whose real path (links resolved) lies outside the folder. Each kind of file has a size limit. SAF names are normalised
-// (backslash to "/", lower case) and must match one entry; two entries with the same normalised name
-// are a FolderPathError for the caller.
+// whose real path (links resolved) lies outside the folder. Each kind of file has a size limit
+// (mod_file_limits.h). SAF names are normalised (backslash to "/", lower case) and must match one
+// entry; two entries with the same normalised name are a FolderPathError for the caller.
 //
 // Every operation runs on the main thread (it creates engine objects).
 #pragma once

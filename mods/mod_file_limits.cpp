@@ -25,7 +25,8 @@ std::string LowerExtension(const std::string& fileName) {
   const size_t dot = fileName.find_last_of("./\\");
   if (dot == std::string::npos || fileName[dot] != '.') return "";
   std::string ext = fileName.substr(dot);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return ext;
 }
 

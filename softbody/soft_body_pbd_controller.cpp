@@ -41,9 +41,9 @@ void SoftBodyPBDController::Build(const SoftBodyVertexList& vertices, const Soft
   budgetSteps_ = static_cast<int>(std::max<long>(1, kFrameWorkBudget / std::max<long>(1, elements)));
   if (elements > kFullRateElements)
     ModLog::Log("The car's frame has " + std::to_string(solver.vertexCount()) + " vertices and " +
-                    std::to_string(solver.springCount()) + " springs, more than the " + std::to_string(kFullRateElements) +
-                    " the frame time allows: it runs at most " + std::to_string(MaxStepsPerFrame()) +
-                    " solver steps a frame, in slow motion",
+                    std::to_string(solver.springCount()) + " springs, more than the " +
+                    std::to_string(kFullRateElements) + " the frame time allows: it runs at most " +
+                    std::to_string(MaxStepsPerFrame()) + " solver steps a frame, in slow motion",
                 "orange");
   solver.crashSoundCtx = this;
   solver.crashSoundFn = [](void* ctx, const eng::Vec3& position, float volume) {

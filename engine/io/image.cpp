@@ -38,7 +38,8 @@ bool DecodePng(const uint8_t* data, size_t size, Image& out, std::string* error)
   png.format = PNG_FORMAT_RGBA;
   out.rgba.resize(PNG_IMAGE_SIZE(png));
   // finish_read frees the reader whether it succeeds or not.
-  if (!png_image_finish_read(&png, nullptr, out.rgba.data(), 0, nullptr)) return Fail(error, std::string("PNG: ") + png.message, out);
+  if (!png_image_finish_read(&png, nullptr, out.rgba.data(), 0, nullptr))
+    return Fail(error, std::string("PNG: ") + png.message, out);
   out.width = static_cast<int>(png.width);
   out.height = static_cast<int>(png.height);
   return true;

@@ -39,8 +39,10 @@ bool ReadFormat(const uint8_t* p, uint32_t size, Format& f, std::string& error) 
     if (size < 40) return Refuse(error, "extensible format chunk of " + std::to_string(size) + " bytes is too short");
     f.tag = Get16(p + 24);  // the first two bytes of the sub-format GUID are the plain format tag
   }
-  if (f.tag != kFormatPcm && f.tag != kFormatFloat) return Refuse(error, "format " + std::to_string(f.tag) + " is not PCM");
-  if (f.channels != 1 && f.channels != 2) return Refuse(error, std::to_string(f.channels) + " channels (mono or stereo only)");
+  if (f.tag != kFormatPcm && f.tag != kFormatFloat)
+    return Refuse(error, "format " + std::to_string(f.tag) + " is not PCM");
+  if (f.channels != 1 && f.channels != 2)
+    return Refuse(error, std::to_string(f.channels) + " channels (mono or stereo only)");
   if (f.frequency == 0 || f.frequency > kMaxFrequency)
     return Refuse(error, "sample rate " + std::to_string(f.frequency) + " is out of range");
   const bool bitsOk = f.tag == kFormatPcm ? (f.bits == 8 || f.bits == 16 || f.bits == 24 || f.bits == 32)

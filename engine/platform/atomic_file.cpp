@@ -51,7 +51,8 @@ long TemporaryOwner(const std::string& name) {
       if (name[i] < '0' || name[i] > '9') return false;
     return true;
   };
-  if (underscore == std::string::npos || !digits(tmp + 4, underscore) || !digits(underscore + 1, name.size())) return -1;
+  if (underscore == std::string::npos || !digits(tmp + 4, underscore) || !digits(underscore + 1, name.size()))
+    return -1;
   if (underscore - tmp - 4 > 9) return -1;
   return std::stol(name.substr(tmp + 4, underscore - tmp - 4));
 }
