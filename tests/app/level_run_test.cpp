@@ -74,3 +74,44 @@ TEST_F(LevelRun, APausedRunFollowsItsScriptAndEnds) {
     EXPECT_LT(seconds, 60) << c.script;
   }
 }
+
+TEST_F(LevelRun, BrokenModFilesAreReportedAndTheGameGoesOn) {
+  // The example car with a texture that overflowed the old JPEG decoder, an engine sound whose data
+  // chunk claims 4 GiB in a 68-byte file, and a parameters.xml linked to a file outside the mod.
+  const fs::path data = dir / "broken";
+  ASSERT_EQ(RunSoftcar("--headless --scene 2 --frames 1 --data-dir " + data.string()), 0);
+  const fs::path car = data / "Mods/Cars/CarModExample";
+  std::string wav = "RIFF";
+  auto put32 = [&](uint32_t x) {
+    for (int i = 0; i < 4; ++i) wav += char(x >> (8 * i));
+  };
+  put32(60);
+  wav += std::string("WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x80\x3e\0\0\x02\0\x10\0data", 32);
+  put32(0xffffffffu);
+  wav += std::string(24, '\0');
+  ASSERT_EQ(wav.size(), 68u);
+  std::ofstream(car / "body.png", std::ios::binary) << std::string("\xff\xd8\xff\xc4\x01\xa2\x00\xff\xd9", 9);
+  std::ofstream(car / "engine_sound.wav", std::ios::binary) << wav;
+  const fs::path light = data / "Mods/Cars/CarModExampleLight";
+  fs::rename(light / "parameters.xml", dir / "outside.xml");
+  fs::create_symlink(dir / "outside.xml", light / "parameters.xml");
+  // Newer than the package's copies, so the start does not restore them.
+  for (const fs::path& p : {car / "body.png", car / "engine_sound.wav"})
+    fs::last_write_time(p, fs::file_time_type::clock::now() + std::chrono::hours(24 * 365));
+
+  const std::string tel = (dir / "broken.jsonl").string();
+  const std::string log = (dir / "broken.log").string();
+  ASSERT_EQ(RunSoftcar("--headless --scene 2 --seconds 2 --dt 0.0166667 --telemetry " + tel + " --telemetry-every 60" +
+                       " --data-dir " + data.string() + " --log " + log),
+            0);
+  const auto lines = ReadLines(tel);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("\"loaded\":true"), std::string::npos) << lines.back();
+  std::string text;
+  for (const auto& l : ReadLines(log)) text += l + "\n";
+  for (const std::string& expected :
+       {std::string("<color=red>Texture not loaded: ") + (car / "body.png").string() + ": JPEG: ",
+        std::string("<color=red>Error with load sound: \"engine_sound.wav\" in ") + car.string() + ": data chunk",
+        std::string("<color=red>File \"parameters.xml\" in ") + light.string() + " leads outside the mod folder"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+}
