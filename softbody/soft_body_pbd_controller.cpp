@@ -13,6 +13,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "mods/mod_log.h"
 #include "softbody/soft_body_shader_springs_controller.h"
 
 void SoftBodyPBDController::Awake() {
@@ -44,11 +45,26 @@ void SoftBodyPBDController::Build(const SoftBodyVertexList& vertices, const Soft
   finiteGuard_.Reset(solver);
   lastTime = -1;  // a new car owes nothing for the time its load took
   dueWindow_ = runWindow_ = 0;
+  const long elements = static_cast<long>(solver.vertexCount()) + solver.springCount();
+  budgetSteps_ = elements > kFullRateElements ? static_cast<int>(std::max<long>(1, kFrameWorkBudget / elements))
+                                              : std::numeric_limits<int>::max();
+  if (elements > kFullRateElements)
+    ModLog::Log("The car's frame has " + std::to_string(solver.vertexCount()) + " vertices and " +
+                    std::to_string(solver.springCount()) + " springs, more than the " +
+                    std::to_string(kFullRateElements) + " the frame time allows: it runs at most " +
+                    std::to_string(MaxStepsPerFrame()) + " solver steps a frame, in slow motion",
+                "orange");
   solver.crashSoundCtx = this;
   solver.crashSoundFn = [](void* ctx, const eng::Vec3& position, float volume) {
     auto* self = static_cast<SoftBodyPBDController*>(ctx);
     if (self->crashSound) eng::AudioSource::PlayClipAtPoint(self->crashSound, position, volume);
   };
+}
+
+int SoftBodyPBDController::MaxStepsPerFrame() const {
+  const long rate = std::max(1, PhysicIterationsPerSecondCount);
+  const int gameTimeCap = static_cast<int>(std::max(1L, std::lround(kMaxFrameSeconds * rate)));
+  return std::min(budgetSteps_, gameTimeCap);
 }
 
 void SoftBodyPBDController::IterationCPU() { IterationAt(eng::Time::time); }
@@ -63,8 +79,7 @@ void SoftBodyPBDController::IterationAt(double t) {
   const double due = std::floor((t - lastTime) * rate);
   const long n = due > 0 ? static_cast<long>(std::min(due, 1e9)) : 0;
   lastTime += static_cast<double>(n) / rate;
-  const long cap = std::max(1L, std::lround(kMaxFrameSeconds * rate));
-  const int steps = static_cast<int>(std::min<long>(n, cap));
+  const int steps = static_cast<int>(std::min<long>(n, MaxStepsPerFrame()));
 
   solver.ControlV = ControlV;
   solver.ControlBreak = ControlBreak;

@@ -10,6 +10,13 @@
 // tests) nothing is measured: the frame runs every due step up to kMaxFrameSeconds of game time, so a
 // run repeats exactly. RealTimeShare tells the game speed label how much of the due time was simulated.
 //
+// Work budget. A step costs time in proportion to the frame's vertices and springs, so a mod with a
+// huge frame could take the whole frame time and more (300000 extra vertices: over 200 ms a frame).
+// Up to kFullRateElements vertices plus springs (the example car has about 5400) a car gets every step
+// due; a larger one gets at most kFrameWorkBudget / elements steps a frame (at least one) and so runs
+// in slow motion while the menus and the loading screen stay responsive. The cap depends only on the
+// car, never on the clock, so fixed --dt runs still repeat exactly. Build reports it in orange.
+//
 // Compliance. The step solves each spring once with correction s = -C / (w + alpha), alpha =
 // Compliance / dt^2 and w = 1/m1 + 1/m2. At the historical value 10 (alpha 1e7) a spring corrects about
 // 1e-7 of its error per step and a frame sags flat under gravity within seconds. kDefaultCompliance keeps
@@ -38,6 +45,8 @@ class SoftBodyPBDController : public eng::Component {
   static constexpr float kDefaultCompliance = 5e-8f;
   static constexpr double kSolverShareOfFrame = 0.5;  // of a frame's real time, at most
   static constexpr double kMaxFrameSeconds = 0.25;    // of game time stepped in one frame, at most
+  static constexpr long kFullRateElements = 20000;
+  static constexpr long kFrameWorkBudget = 33 * kFullRateElements;  // element-steps a frame
   static inline SoftBodyPBDController* Instance = nullptr;
 
   int PhysicIterationsPerSecondCount = 1000;
@@ -91,6 +100,8 @@ class SoftBodyPBDController : public eng::Component {
   // The clock the step budget reads, in seconds (tests replace it).
   double (*clockSeconds)() = &SteadySeconds;
   static double SteadySeconds();
+  // Most steps a frame for the built car (the work budget's cap, or rate / 30).
+  int MaxStepsPerFrame() const;
   long PhysicIterationsAfterStartCount() const { return stepsAfterStart_; }
   static constexpr float kSurfaceFrictions[4] = {0.6f, 0.7f, 0.8f, 1.0f};
   const float* SurfaceFrictionsBySurfaceType() const { return kSurfaceFrictions; }
@@ -111,5 +122,6 @@ class SoftBodyPBDController : public eng::Component {
   int RunSteps(int cap);
   int thisFrameSteps_ = 0;
   double dueWindow_ = 0, runWindow_ = 0;  // decaying sums of due and run steps
+  int budgetSteps_ = std::numeric_limits<int>::max();  // the work budget's cap for the built car
   long stepsAfterStart_ = 0;
 };

@@ -1,5 +1,5 @@
 // Scripted input: a text file of timed events that replays keys, touches, tilt and scrolling.
-//   TIME EVENT ARGS      time in seconds of game time; '#' starts a comment
+//   TIME EVENT ARGS      time in seconds (the runtime feeds unscaled time); '#' starts a comment
 //   key_down NAME | key_up NAME | key_tap NAME | tilt X Y Z | touch_down ID X Y | touch_move ID X Y |
 //   touch_up ID | scroll DY | cruise KMH NAME
 // cruise holds key NAME down while the speed the runtime reports (SetSpeedSource) is below KMH and
@@ -31,7 +31,7 @@ class ScriptedInput {
   // Parses a script; on a malformed line returns false with "line N: reason" in `error`.
   bool Parse(const std::string& text, std::string& error);
   bool Load(const std::string& path, std::string& error);
-  // Feeds every event due at or before game time `now` (taps release on the next frame).
+  // Feeds every event due at or before time `now` (taps release on the next frame).
   void Feed(double now);
   bool finished() const { return next_ >= events_.size() && pendingUps_.empty(); }
   // What cruise compares with, in km/h; without a source cruise holds its key down.

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/platform/atomic_file.h"
+#include "engine/platform/file_read.h"
 
 namespace fs = std::filesystem;
 
@@ -72,11 +73,7 @@ std::string Confined(const std::string& root, const std::string& docId) {
   const fs::path p = rel.empty() ? fs::path(root) : fs::path(root) / rel;
   const fs::path canon = fs::weakly_canonical(p, ec);
   if (ec) return "";
-  auto r = canonRoot.begin();
-  auto c = canon.begin();
-  for (; r != canonRoot.end(); ++r, ++c)
-    if (c == canon.end() || *r != *c) return "";
-  return p.string();
+  return PathIsInside(canonRoot.string(), canon.string()) ? p.string() : "";
 }
 
 std::string DocUri(const std::string& root, const std::string& docId) {
@@ -149,13 +146,16 @@ std::string DocumentTree::GetDocumentId(const std::string& uri) {
   return RelativeOfId(p.docId, rel) ? p.docId : "";
 }
 
-bool DocumentTree::CopyUriToPath(const std::string& uri, const std::string& destPath) {
+bool DocumentTree::CopyUriToPath(const std::string& uri, const std::string& destPath, size_t maxBytes,
+                                 bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
   const std::string src = ResolvePath(uri);
   std::error_code ec;
   if (src.empty() || !fs::is_regular_file(src, ec)) return false;
   std::string bytes;
-  if (!ReadFileBytes(src, bytes)) return false;
-  return WriteFileAtomic(destPath, bytes);
+  const ReadStatus read = ReadFileLimited(src, maxBytes, bytes);
+  if (read == ReadStatus::TooLarge && tooLarge) *tooLarge = true;
+  return read == ReadStatus::Ok && WriteFileAtomic(destPath, bytes);
 }
 
 std::vector<DocumentRecord> DocumentTree::GetFilesRecursive(const std::string& treeUri, const std::string& documentId) {

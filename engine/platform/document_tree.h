@@ -8,6 +8,8 @@
 // their tree: ids with "..", absolute parts, or links that resolve outside the tree are refused.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,8 +26,10 @@ class DocumentTree {
   static std::string TreeUriForFolder(const std::string& folder);
 
   // Writes the document's bytes to `destPath`, replacing it. False when the address is not a file of
-  // a tree, or the copy fails.
-  static bool CopyUriToPath(const std::string& uri, const std::string& destPath);
+  // a tree, the document is larger than `maxBytes` (then `tooLarge` is set, and nothing is read), or
+  // the copy fails.
+  static bool CopyUriToPath(const std::string& uri, const std::string& destPath, size_t maxBytes = SIZE_MAX,
+                            bool* tooLarge = nullptr);
   // Every file below the folder `documentId` of the tree, at any depth, sorted by name. Empty when the
   // address or the id is not a folder of the tree.
   static std::vector<DocumentRecord> GetFilesRecursive(const std::string& treeUri, const std::string& documentId);
