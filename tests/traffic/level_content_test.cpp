@@ -140,7 +140,9 @@ TEST(LevelContent, MapWithoutTheFileHasNoTrafficAndNoRedLine) {
   root.Write("maps/Plain/level.xml", "<level><waypoints>");
   const LevelContent broken = LoadLevelContent(*folder);
   EXPECT_FALSE(broken.present);
-  EXPECT_EQ(mapfix::RedLines().size(), 1u);
+  // The parser's error with its line and position, then the file that did not load.
+  ASSERT_EQ(mapfix::RedLines().size(), 2u);
+  EXPECT_NE(mapfix::RedLines()[0].find("Line 1, position 18."), std::string::npos) << mapfix::RedLines()[0];
 }
 
 struct FindingCase {
