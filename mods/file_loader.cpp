@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::array<std::string, 81> MakeFileList() {
-  std::array<std::string, 81> out;
+std::array<std::string, 83> MakeFileList() {
+  std::array<std::string, 83> out;
   size_t n = 0;
   auto add = [&](const std::string& folder, std::initializer_list<const char*> files) {
     for (const char* f : files) out[n++] = folder + f;
@@ -40,8 +40,10 @@ std::array<std::string, 81> MakeFileList() {
       {"map.dae", "parameters.xml", "preview.png", "asp.jpg", "asp01.jpg", "asp04.jpg", "asp09.jpg",
        "asp11.jpg", "bardur.jpg", "dirt.jpg", "grass.jpg", "grille.png", "grilleNormal.png", "sand.jpg",
        "with_alpha.png", "skybox_front.png", "skybox_back.png", "skybox_left.png", "skybox_right.png",
-       "skybox_up.png", "skybox_down.png", "level.xml", "bot_sedan.dae", "bot_hatch.dae", "bot_van.dae"});
-  add("Mods/Maps/TestMapModExample/", {"map.dae", "parameters.xml", "preview.png", "cells.png", "level.xml", "bot_sedan.dae"});
+       "skybox_up.png", "skybox_down.png", "level.xml", "bot_sedan.dae", "bot_hatch.dae", "bot_van.dae",
+       "minimap.png"});
+  add("Mods/Maps/TestMapModExample/",
+      {"map.dae", "parameters.xml", "preview.png", "cells.png", "level.xml", "bot_sedan.dae", "minimap.png"});
   if (n != out.size()) std::abort();
   return out;
 }
@@ -71,8 +73,8 @@ std::vector<std::string> ListSubfolders(const std::string& dir) {
 
 }  // namespace
 
-const std::array<std::string, 81>& FileLoader::fileList() {
-  static const std::array<std::string, 81> list = MakeFileList();
+const std::array<std::string, 83>& FileLoader::fileList() {
+  static const std::array<std::string, 83> list = MakeFileList();
   return list;
 }
 

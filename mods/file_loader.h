@@ -47,8 +47,8 @@ class FileLoader : public eng::Component {
   Links links;
   eng::Handle<MainThreadActionController> mainThreadActionController;
 
-  // The 81 example files, relative to the data directory and to the package's asset folder.
-  static const std::array<std::string, 81>& fileList();
+  // The 83 example files, relative to the data directory and to the package's asset folder.
+  static const std::array<std::string, 83>& fileList();
 
   // Catalogue (null until the first UpdateModesMenus).
   static inline std::shared_ptr<const FolderList> carModeDirectoryList;
