@@ -48,7 +48,10 @@ void openskladmenu::AccessZakaz() {
   m->zakaz_ves = zakaz_ves;
   m->zakaz_cost = zakaz_cost;
   m->BuildWayToFinish();
+  // The panel closes; the start's zone is now hidden and sends no leave event, so the next stop
+  // (at the destination) must find no panel open.
   gameObject()->SetActive(false);
+  m->openmenu = false;
   zakaz_st->GetNewZakaz();
 }
 
@@ -63,6 +66,8 @@ void endzakazmenu::UpdateText(Sklad& skl) {
 }
 
 void endzakazmenu::EndZakaz() {
-  if (Sklads* m = based.get()) m->EndZakaz();
+  Sklads* m = based.get();
+  if (m) m->EndZakaz();
   gameObject()->SetActive(false);
+  if (m) m->openmenu = false;
 }
