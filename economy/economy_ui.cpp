@@ -111,7 +111,7 @@ endzakazmenu* BuildDeliveryPanel(Transform* safe) {
 template <class B, class F>
 B* StationPanel(const std::string& name, const std::string& button, Transform* safe, EconomyText label, EconomyText note,
                 F action) {
-  RectTransform* p = Panel(name, safe, {0.5f, 0}, {0, 420}, {560, 190});
+  RectTransform* p = Panel(name, safe, {0.5f, 0}, {0, 470}, {560, 190});
   Localize(Label("Note", p->transform(), "", 30, {0.5f, 1}, {0, -35}, {520, 44}, kValueColor, TextAnchor::MiddleCenter), note);
   auto* b = PanelButton(button, p->transform(), label, {0, 20}, {380, 96}, [] {});
   B* c = b->gameObject()->template AddComponent<B>();

@@ -278,7 +278,8 @@ void SoftBodyEngine::WorkBenzine(float dt) {
     kolvobnz = 0;
   }
   if (!zapravl) return;
-  if (realSpeedAbs != 0) {
+  // A soft-body frame never stands exactly still: "moving" is the rounded speed the stations use.
+  if (realSpeedRound != 0) {
     zapravl = false;
     if (kolvobnz >= maxbnz) kolvobnz = maxbnz;
     return;
