@@ -14,7 +14,7 @@
 class SoftBodySolver;
 class SoftBodyPBDController;
 
-inline constexpr double kWreckDeformation = 0.02;
+inline constexpr double kWreckDeformation = 0.1;  // a 50 km/h wall crash of the example car leaves about 40
 
 float CarHealth(const SoftBodySolver& s);
 

@@ -67,9 +67,9 @@ struct RepairRig : ::testing::Test {
 TEST_F(RepairRig, HealthFallsWithDamageAndRepairAtThirtySevenCostsSixThousandThree) {
   SoftBodySolver& s = pbd->solver;
   EXPECT_FLOAT_EQ(CarHealth(s), 100);
-  // Every rest length 1.26 % longer: 0.63 of the way to a wreck.
+  // Every rest length 6.3 % longer: 0.63 of the way to a wreck.
   float last = 100;
-  for (float change : {0.002f, 0.006f, 0.0126f}) {
+  for (float change : {0.01f, 0.03f, 0.063f}) {
     for (int i = 0; i < s.springCount(); ++i) s.SetRestLength(i, s.springsCold[i].startLength * (1 + change));
     const float h = CarHealth(s);
     EXPECT_LT(h, last);
