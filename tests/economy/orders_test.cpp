@@ -3,6 +3,7 @@
 // pays by the rule and saves "False"; offers never go to the same point; saved orders come back with
 // their route or are dropped when a warehouse is missing.
 #include "tests/economy/economy_level_fixture.h"
+#include "ui/texts/ui_strings.h"
 
 using econfix::EconomyLevel;
 
@@ -114,4 +115,19 @@ TEST_F(EconomyLevel, NoWarehouseOfAnotherPointMeansNoOffer) {
   Park(kMillX, kMillY);
   EXPECT_FALSE(Shown("OfferPanel"));
   EXPECT_FALSE(sklads->EstZakaz);
+}
+
+TEST_F(EconomyLevel, PanelsFollowTheLanguage) {
+  Build();
+  const int saved = UIStrings::lang;
+  UIStrings::lang = 1;
+  Park(kMillX, kMillY);
+  ASSERT_TRUE(Shown("OfferPanel"));
+  EXPECT_EQ(Label("OfferPanel", 0), "Maintown  Пункт №1  Окно №1");
+  eng::GameObject* title = w.Find("OfferPanel")->transform()->Find("Title")->gameObject();
+  EXPECT_EQ(title->GetComponent<eng::ui::Text>()->text, "Заказ груза");
+  UIStrings::lang = 0;
+  Frames(1);
+  EXPECT_EQ(title->GetComponent<eng::ui::Text>()->text, "Cargo order");
+  UIStrings::lang = saved;
 }
