@@ -12,6 +12,10 @@
 #include "softbody/soft_body_pbd_controller.h"
 #include "softbody/soft_body_shader_springs_controller.h"
 #include "traffic/bot_car_contact.h"
+#include "economy/money.h"
+#include "economy/player_car.h"
+#include "economy/save_progress.h"
+#include "economy/sklads.h"
 #include "traffic/bot_spawn.h"
 #include "vehicle/soft_body_engine.h"
 
@@ -32,6 +36,9 @@ void LevelTelemetry::LateUpdate() {
   const int mapId = MapModLoader::currentMapID - MapModLoader::KolvoMap;
   const auto maps = FileLoader::mapModeDirectoryList;
   eng::Telemetry::Set("map", maps && mapId >= 0 && mapId < static_cast<int>(maps->size()) ? (*maps)[mapId]->Title : std::string());
+  eng::Telemetry::Set("money", Money::klvmoney);
+  eng::Telemetry::Set("health", player_car::Health());
+  eng::Telemetry::SetBool("order", save_progress::based && save_progress::based->EstZakaz);
   eng::Telemetry::Set("bots_active", bot_spawn::Instance ? bot_spawn::Instance->PlacedBots() : 0);
   if (BotCarContact::Instance) eng::Telemetry::Set("bot_contacts", static_cast<double>(BotCarContact::Instance->contactsLastFrame));
   eng::Telemetry::Set("cam_mode", CamCar::Instance ? CamCar::Instance->CameraMode() : 0);

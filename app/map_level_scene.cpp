@@ -32,6 +32,8 @@
 #include "softbody/soft_body_shader_springs_controller.h"
 #include "softbody/time_speed_controller.h"
 #include "traffic/bot_car_contact.h"
+#include "economy/economy_level.h"
+#include "economy/save_progress.h"
 #include "traffic/bot_playertrigger.h"
 #include "traffic/level_traffic.h"
 #include "ui/menupause.h"
@@ -105,6 +107,7 @@ void BuildMapLevel(eng::World& w, const Options& o) {
   cam->farClipPlane = 1500;
   camObj->AddComponent<eng::AudioListener>();
   CamCar* camCar = camObj->AddComponent<CamCar>();
+  camObj->AddComponent<save_progress>();  // reads the progress file now
 
   // The spawn point carries the car root: loader, solver driver and shared lists.
   eng::GameObject* spawnPoint = w.CreateObject("SpawnPoint");
@@ -233,15 +236,19 @@ void BuildMapLevel(eng::World& w, const Options& o) {
   eng::Handle<eng::GameObject> hp(playerBody);
   lib->links.initMapLoader = [hm] { if (hm) hm->Init(); };
   // The map's traffic is built once the map is in the scene, before the first car spawns.
-  lib->links.loadMapMod = [hm, hp, resolveFolder, mapFolder = o.mapFolder](std::function<void()> onLoaded) {
+  eng::Handle<eng::GameObject> hcam(camObj);
+  lib->links.loadMapMod = [hm, hp, hcam, resolveFolder, mapFolder = o.mapFolder](std::function<void()> onLoaded) {
     if (const int id = resolveFolder(mapFolder, FileLoader::mapModeDirectoryList, "map"); id >= 0)
       MapModLoader::currentMapID = id + MapModLoader::KolvoMap;
     if (!hm) return;
-    hm->LoadMapMod([hp, onLoaded = std::move(onLoaded)] {
+    hm->LoadMapMod([hp, hcam, onLoaded = std::move(onLoaded)] {
       const int index = MapModLoader::currentMapID - MapModLoader::KolvoMap;
       const auto maps = FileLoader::mapModeDirectoryList;
-      if (eng::GameObject* player = hp.get(); player && maps && index >= 0 && index < static_cast<int>(maps->size()))
-        LoadLevelTraffic(*player->world(), *(*maps)[index], player);
+      eng::GameObject* player = hp.get();
+      FolderPath* folder = maps && index >= 0 && index < static_cast<int>(maps->size()) ? (*maps)[index].get() : nullptr;
+      const mapmods::LevelContent content = folder ? mapmods::LoadLevelContent(*folder) : mapmods::LevelContent();
+      if (player && folder) LoadLevelTraffic(*player->world(), content, *folder, player);
+      if (player && hcam) BuildLevelEconomy(*player->world(), content, folder, hcam.get());
       if (onLoaded) onLoaded();
     });
   };

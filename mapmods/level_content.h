@@ -19,6 +19,8 @@
 #include "engine/core/color.h"
 #include "engine/core/math.h"
 #include "engine/io/xml.h"
+#include "mapmods/level_economy.h"
+#include "mapmods/level_zone.h"
 
 class FolderPath;
 
@@ -62,16 +64,6 @@ struct LevelRule {
   int player_trigger = -1, left_player_trigger = -1, right_player_trigger = -1;  // player trigger indexes
 };
 
-// A box: player trigger or speed zone.
-struct LevelZone {
-  std::string id;
-  eng::Vec3 center{0, 0, 0};     // engine axes
-  eng::Quat rotation{1, 0, 0, 0};
-  eng::Vec3 size{1, 1, 1};       // engine axes (map x, z, y)
-  float heading = 0;
-  float inspeed = 10, outspeed = 20;  // speed zones only
-};
-
 struct LevelBotTemplate {
   std::string model;  // model file in the mod folder
   int weight = 1;     // relative frequency, >= 0
@@ -93,6 +85,7 @@ struct LevelContent {
   std::vector<LevelZone> playerTriggers;
   std::vector<LevelZone> speedZones;
   LevelSpawner spawner;
+  LevelEconomy economy;  // warehouses, stations, checkpoints, minimap
   int redLines = 0;  // problems reported while reading
 };
 

@@ -1,6 +1,7 @@
 // The checker's pass over loaded level content: problems of the graph as a whole, which the reader
 // (looking at one element at a time) cannot see.
 #include "mapmods/level_content.h"
+#include "mapmods/level_economy_reader.h"
 
 namespace mapmods {
 
@@ -53,6 +54,7 @@ std::vector<LevelFinding> ValidateLevelContent(const LevelContent& c) {
   } else if (spawnPoints > 0) {
     warn("Spawn points without <bot_spawner>: no bots are spawned");
   }
+  ValidateEconomy(c, out);
   return out;
 }
 

@@ -8,6 +8,8 @@
 
 #include "engine/core/number_parse.h"
 #include "mapmods/level_content.h"
+#include "mapmods/level_economy_reader.h"
+#include "mapmods/level_read.h"
 #include "mapmods/map_parameters.h"
 #include "mods/folder_path.h"
 #include "mods/mod_log.h"
@@ -16,117 +18,9 @@ namespace mapmods {
 
 namespace {
 
+using namespace levelread;
+
 constexpr int kMaxBotsPerGroup = 100;
-
-// Reports problems of one element, naming it and its id as mod authors see them.
-class ElementLog {
- public:
-  ElementLog(LevelContent& c, const char* element, const std::string& id) : c_(c), element_(element), id_(id) {}
-  std::string Where() const {
-    return "<" + element_ + ">" + (id_.empty() ? std::string() : " with id='" + id_ + "'") + " in level.xml";
-  }
-  void NotFoundOrError(const std::string& attribute) const { Red("Not found or error in '" + attribute + "' in " + Where()); }
-  void Red(const std::string& s) const {
-    ++c_.redLines;
-    ModLog::Red(s);
-  }
-
- private:
-  LevelContent& c_;
-  std::string element_;
-  std::string id_;
-};
-
-// A required number: false (reported) when missing or unreadable.
-bool Required(eng::XmlNode e, const char* attr, float& out, const ElementLog& log) {
-  if (ReadFloatAttribute(e, attr, out)) return true;
-  log.NotFoundOrError(attr);
-  return false;
-}
-
-// An optional number: absent keeps the default silently; present but unreadable, or outside
-// [lo, hi], is reported and keeps the default.
-void Optional(eng::XmlNode e, const char* attr, float& out, const ElementLog& log, float lo = -1e30f,
-              float hi = 1e30f) {
-  if (!AttributeText(e, attr)) return;
-  float v;
-  if (ReadFloatAttribute(e, attr, v) && v >= lo && v <= hi)
-    out = v;
-  else
-    log.NotFoundOrError(attr);
-}
-
-void OptionalInt(eng::XmlNode e, const char* attr, int& out, const ElementLog& log, int lo, int hi) {
-  const char* t = AttributeText(e, attr);
-  if (!t) return;
-  int v;
-  if (eng::ParseInt(t, v) && v >= lo && v <= hi)
-    out = v;
-  else
-    log.NotFoundOrError(attr);
-}
-
-void OptionalFlag(eng::XmlNode e, const char* attr, bool& out) {
-  if (const char* t = AttributeText(e, attr)) out = eng::ParseFlagExactTrue(t);
-}
-
-std::vector<std::string> SplitIds(const char* text) {
-  std::vector<std::string> ids;
-  std::istringstream in(text ? text : "");
-  for (std::string id; in >> id;) ids.push_back(id);
-  return ids;
-}
-
-// Id -> index. An element left out for its own broken attribute keeps its id as kBroken, so references
-// to it are none without a second red line for the same fault.
-using IdIndex = std::unordered_map<std::string, int>;
-constexpr int kBroken = -2;
-
-// One id reference; empty or absent is none. An unknown id is reported and is none.
-int Ref(eng::XmlNode e, const char* attr, const IdIndex& index, const char* kind, const ElementLog& log) {
-  const char* t = AttributeText(e, attr);
-  if (!t || !*t) return -1;
-  auto it = index.find(t);
-  if (it != index.end()) return it->second == kBroken ? -1 : it->second;
-  log.Red(std::string("Unknown ") + kind + " '" + t + "' in '" + attr + "' in " + log.Where());
-  return -1;
-}
-
-std::vector<int> RefList(eng::XmlNode e, const char* attr, const IdIndex& index, const char* kind,
-                         const ElementLog& log) {
-  std::vector<int> out;
-  for (const std::string& id : SplitIds(AttributeText(e, attr))) {
-    auto it = index.find(id);
-    if (it != index.end()) {
-      if (it->second != kBroken) out.push_back(it->second);
-    } else
-      log.Red(std::string("Unknown ") + kind + " '" + id + "' in '" + attr + "' in " + log.Where());
-  }
-  return out;
-}
-
-// The element's id: false (reported) when missing, empty or taken.
-bool ReadId(eng::XmlNode e, const char* element, IdIndex& taken, LevelContent& c, std::string& id) {
-  const char* t = AttributeText(e, "id");
-  if (!t || !*t) {
-    ElementLog(c, element, "").NotFoundOrError("id");
-    return false;
-  }
-  id = t;
-  if (taken.count(id)) {
-    ElementLog(c, element, id).Red("Duplicate id '" + id + "' in <" + element + "> in level.xml");
-    return false;
-  }
-  return true;
-}
-
-bool ReadPosition(eng::XmlNode e, eng::Vec3& out, const ElementLog& log) {
-  float x, y, z = 0;
-  const bool ok = Required(e, "x", x, log) & Required(e, "y", y, log);
-  Optional(e, "z", z, log);
-  if (ok) out = MapToEngine({x, y, z});
-  return ok;
-}
 
 // ---- sections ----
 
@@ -163,23 +57,6 @@ void ReadWaypoints(eng::XmlNode root, LevelContent& c, IdIndex& index) {
     w.nextP = Ref(kept[i], "nextP", index, "waypoint", log);
     w.nextR = Ref(kept[i], "nextR", index, "waypoint", log);
   }
-}
-
-bool ReadZone(eng::XmlNode e, const char* element, IdIndex& index, LevelContent& c, LevelZone& z) {
-  if (!ReadId(e, element, index, c, z.id)) return false;
-  ElementLog log(c, element, z.id);
-  float sx, sy, sz;
-  bool ok = ReadPosition(e, z.center, log);
-  ok = Required(e, "size_x", sx, log) & Required(e, "size_y", sy, log) & Required(e, "size_z", sz, log) & ok;
-  if (!ok) return false;
-  if (sx <= 0 || sy <= 0 || sz <= 0) {
-    log.Red("Size not positive in " + log.Where());
-    return false;
-  }
-  z.size = {sx, sz, sy};
-  Optional(e, "heading", z.heading, log);
-  z.rotation = HeadingRotation(z.heading);
-  return true;
 }
 
 void ReadPlayerTriggers(eng::XmlNode root, LevelContent& c, IdIndex& index) {
@@ -385,6 +262,7 @@ LevelContent ReadLevelContent(eng::XmlNode root) {
   ReadRules(root, c, waypoints, triggers);
   ReadSpeedZones(root, c);
   ReadSpawner(root, c);
+  ReadEconomySections(root, c);
   return c;
 }
 

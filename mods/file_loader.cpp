@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::array<std::string, 82> MakeFileList() {
-  std::array<std::string, 82> out;
+std::array<std::string, 84> MakeFileList() {
+  std::array<std::string, 84> out;
   size_t n = 0;
   auto add = [&](const std::string& folder, std::initializer_list<const char*> files) {
     for (const char* f : files) out[n++] = folder + f;
@@ -41,8 +41,9 @@ std::array<std::string, 82> MakeFileList() {
        "asp11.jpg", "bardur.jpg", "dirt.jpg", "grass.jpg", "grille.png", "grilleNormal.png", "sand.jpg",
        "with_alpha.png", "skybox_front.png", "skybox_back.png", "skybox_left.png", "skybox_right.png",
        "skybox_up.png", "skybox_down.png", "level.xml", "bot_sedan.dae", "bot_hatch.dae", "bot_van.dae",
-       "bot_engine.wav"});
-  add("Mods/Maps/TestMapModExample/", {"map.dae", "parameters.xml", "preview.png", "cells.png", "level.xml", "bot_sedan.dae"});
+       "bot_engine.wav", "minimap.png"});
+  add("Mods/Maps/TestMapModExample/",
+      {"map.dae", "parameters.xml", "preview.png", "cells.png", "level.xml", "bot_sedan.dae", "minimap.png"});
   if (n != out.size()) std::abort();
   return out;
 }
@@ -72,8 +73,8 @@ std::vector<std::string> ListSubfolders(const std::string& dir) {
 
 }  // namespace
 
-const std::array<std::string, 82>& FileLoader::fileList() {
-  static const std::array<std::string, 82> list = MakeFileList();
+const std::array<std::string, 84>& FileLoader::fileList() {
+  static const std::array<std::string, 84> list = MakeFileList();
   return list;
 }
 

@@ -47,8 +47,8 @@ class FileLoader : public eng::Component {
   Links links;
   eng::Handle<MainThreadActionController> mainThreadActionController;
 
-  // The 82 example files, relative to the data directory and to the package's asset folder.
-  static const std::array<std::string, 82>& fileList();
+  // The 84 example files, relative to the data directory and to the package's asset folder.
+  static const std::array<std::string, 84>& fileList();
 
   // Catalogue (null until the first UpdateModesMenus).
   static inline std::shared_ptr<const FolderList> carModeDirectoryList;

@@ -227,7 +227,10 @@ void LevelTraffic::Build(const LevelContent& c, FolderPath* folder, eng::GameObj
 }
 
 LevelTraffic* LoadLevelTraffic(eng::World& world, FolderPath& folder, eng::GameObject* player) {
-  const LevelContent content = mapmods::LoadLevelContent(folder);
+  return LoadLevelTraffic(world, mapmods::LoadLevelContent(folder), folder, player);
+}
+
+LevelTraffic* LoadLevelTraffic(eng::World& world, const LevelContent& content, FolderPath& folder, eng::GameObject* player) {
   if (!content.present) return nullptr;
   auto* traffic = world.CreateObject("LevelTraffic")->AddComponent<LevelTraffic>();
   traffic->Build(content, &folder, player);

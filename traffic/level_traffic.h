@@ -32,3 +32,6 @@ class LevelTraffic : public eng::Component {
 // Reads the folder's level content and builds the traffic under a new "LevelTraffic" object; null
 // when the map has no level content.
 LevelTraffic* LoadLevelTraffic(eng::World& world, FolderPath& folder, eng::GameObject* player);
+// The same from content already read (the level's other sections share one read of the file).
+LevelTraffic* LoadLevelTraffic(eng::World& world, const mapmods::LevelContent& content, FolderPath& folder,
+                               eng::GameObject* player);

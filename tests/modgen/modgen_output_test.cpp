@@ -1,5 +1,5 @@
 // The generator reproduces the committed example mods byte for byte, with exactly the game's list
-// of 82 example files, and the counts header matches the committed frames.
+// of 84 example files, and the counts header matches the committed frames.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -44,8 +44,8 @@ TEST(ModgenOutput, RegeneratesTheCommittedModsByteForByte) {
   const std::set<std::string> generated = FilesUnder(tmp), committed = FilesUnder(kAssets);
   const auto& list = modgen::ExampleFileList();
   const std::set<std::string> expected(list.begin(), list.end());
-  EXPECT_EQ(list.size(), 82u);
-  EXPECT_EQ(expected.size(), 82u) << "duplicate names in the example file list";
+  EXPECT_EQ(list.size(), 84u);
+  EXPECT_EQ(expected.size(), 84u) << "duplicate names in the example file list";
   EXPECT_EQ(generated, expected);
   EXPECT_EQ(committed, expected);
   for (const auto& rel : expected) {

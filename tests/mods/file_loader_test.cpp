@@ -98,7 +98,7 @@ TEST_F(FileLoaderTest, FirstStartCopiesTheExamplesAndLaterStartsKeepEdits) {
   for (const char* dir : {"/Mods/Cars/CarModExample", "/Mods/Cars/CarModExampleLight", "/Mods/Maps/CityMapModExample",
                           "/Mods/Maps/TestMapModExample"})
     EXPECT_TRUE(fs::is_directory(Data(dir))) << dir;
-  EXPECT_EQ(CountFiles(Data("/Mods")), 82u);
+  EXPECT_EQ(CountFiles(Data("/Mods")), 84u);
   EXPECT_EQ(root.Read("data/Mods/Cars/CarModExampleLight/body.qmpfrm"),
             "data of Mods/Cars/CarModExampleLight/body.qmpfrm");
   ASSERT_TRUE(FileLoader::carModeDirectoryList);
@@ -141,7 +141,7 @@ TEST_F(FileLoaderTest, MissingPackageFileIsReportedAndTheRestCopied) {
   root.WritePackage("package/assets");
   fs::remove(root / "package/assets/Mods/Maps/TestMapModExample/cells.png");
   FileLoader::CreateModDirectories(Data());
-  EXPECT_EQ(FileLoader::CopyExampleFiles(Data(), root / "package/assets"), 81);
+  EXPECT_EQ(FileLoader::CopyExampleFiles(Data(), root / "package/assets"), static_cast<int>(FileLoader::fileList().size()) - 1);
   EXPECT_FALSE(fs::exists(Data("/Mods/Maps/TestMapModExample/cells.png")));
 }
 
@@ -234,8 +234,8 @@ TEST_F(FileLoaderTest, PackagedExamplesAreCompleteAndCopyOnce) {
   const std::string assets = std::string(SOFTCAR_SOURCE_DIR) + "/assets";
   if (!fs::is_directory(assets + "/Mods")) GTEST_SKIP() << "no example mods in assets/Mods yet";
   FileLoader::CreateModDirectories(Data());
-  EXPECT_EQ(FileLoader::CopyExampleFiles(Data(), assets), 82);
-  EXPECT_EQ(CountFiles(Data("/Mods")), 82u);
+  EXPECT_EQ(FileLoader::CopyExampleFiles(Data(), assets), 84);
+  EXPECT_EQ(CountFiles(Data("/Mods")), 84u);
   EXPECT_EQ(FileLoader::CopyExampleFiles(Data(), assets), 0);
 }
 

@@ -1,5 +1,5 @@
 // Small mod folders on disk for the mod library tests: a temporary root, helpers to write files, a
-// tiny PNG and WAV, and a fake app package with the 82 example files.
+// tiny PNG and WAV, and a fake app package with the 84 example files.
 #pragma once
 
 #include <filesystem>

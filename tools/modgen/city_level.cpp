@@ -189,8 +189,9 @@ class CityGraph {
 
 }  // namespace
 
-void AddCityLevel(FileSet& files, const std::string& dir, const CityGrid& grid) {
+void AddCityLevel(FileSet& files, const std::string& dir, const CityGrid& grid, const EconomyOut& economy) {
   LevelOut out;
+  out.economy = economy;
   CityGraph(grid).Build(out);
   // Slow round the park with the ramp and round the pond: the streets along those blocks.
   const struct {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tools/modgen/economy_writer.h"
 #include "tools/modgen/mods.h"
 
 namespace modgen {
@@ -15,6 +16,7 @@ struct CityGrid {
   double pitch, first, streetHalf;
 };
 
-void AddCityLevel(FileSet& files, const std::string& dir, const CityGrid& grid);
+// `economy` goes into the same file.
+void AddCityLevel(FileSet& files, const std::string& dir, const CityGrid& grid, const EconomyOut& economy);
 
 }  // namespace modgen

@@ -1,9 +1,11 @@
 // CityMapModExample: a grid of 8 x 8 blocks, 120 m apart (about 1 km across), with asphalt streets
 // and marked junctions, raised pavements behind kerbs around the building blocks, grass, sand and
 // dirt blocks flush with the road, a park with a ramp, a shallow pond to drive into, trees, fences,
-// lamp posts, barriers round the edge, the spawn point and the sun.
+// lamp posts, barriers round the edge (open to the country road north), the spawn point and the sun.
 #include <cmath>
 
+#include "tools/modgen/city_country.h"
+#include "tools/modgen/city_economy.h"
 #include "tools/modgen/city_level.h"
 #include "tools/modgen/collada.h"
 #include "tools/modgen/map_builder.h"
@@ -56,7 +58,8 @@ void Streets(MapBuilder& m) {
   m.Ground("Grass", "grass", -o, -e, -e, e, 0, 8);
   m.Ground("Grass", "grass", e, -e, o, e, 0, 8);
   for (const auto& [name, lo, hi] :
-       {std::tuple{"Barrier_North", V3(-o - 2, o, 0), V3(o + 2, o + 2, 4)},
+       {std::tuple{"Barrier_NorthWest", V3(-o - 2, o, 0), V3(-CountryLayout::kCorridorHalf, o + 2, 4)},
+        std::tuple{"Barrier_NorthEast", V3(CountryLayout::kCorridorHalf, o, 0), V3(o + 2, o + 2, 4)},
         std::tuple{"Barrier_South", V3(-o - 2, -o - 2, 0), V3(o + 2, -o, 4)},
         std::tuple{"Barrier_East", V3(o, -o, 0), V3(o + 2, o, 4)},
         std::tuple{"Barrier_West", V3(-o - 2, -o, 0), V3(-o, o, 4)}})
@@ -278,13 +281,17 @@ void BuildCityMap(FileSet& files) {
   Streets(m);
   for (int bx = 0; bx < kBlocks; ++bx)
     for (int by = 0; by < kBlocks; ++by) BlockContent(m, bx, by);
+  BuildCountryRoadAndTown(m);
   // Start on the north-south street through the centre, right lane, facing north.
   m.Marker("SpawnPoint", {3, -60, 0.02}, SpawnMarkerRotation(0));
   m.Marker("Sun", {0, 0, 100}, SunMarkerRotation(35, 50));
 
   AddText(files, dir + "map.dae", WriteCollada(model));
   AddText(files, dir + "parameters.xml", CityParameters());
-  AddCityLevel(files, dir, CityGrid{kBlocks, kPitch, kFirst, kStreetHalf});
+  const CityGrid grid{kBlocks, kPitch, kFirst, kStreetHalf};
+  EconomyOut economy;
+  AddCityEconomy(files, dir, model, grid, economy);
+  AddCityLevel(files, dir, grid, economy);
   AddBytes(files, dir + "preview.png", tex::CityPreview().Png());
   AddBytes(files, dir + "asp.jpg", tex::AsphaltTexture(tex::Asphalt::kPlain).Jpg());
   AddBytes(files, dir + "asp01.jpg", tex::AsphaltTexture(tex::Asphalt::kLane).Jpg());

@@ -52,6 +52,7 @@ std::string LevelOut::Document() const {
   auto& sp = root.Add("bot_spawner").AttrInt("numb", numb).Attr("distmin", distmin, 1).Attr("distmax", distmax, 1);
   if (!engineSound.empty()) sp.Attr("engine_sound", engineSound);
   for (const BotBody& b : bots) sp.Add("bot_template").Attr("model", b.file).AttrInt("weight", b.weight);
+  economy.AddTo(root);
   return root.Document();
 }
 

@@ -1,11 +1,12 @@
-// Writes a map's "level.xml" (the traffic's level content) from the generator's plain records, in
-// the map file's axes. Sections come out in the order the game reads them.
+// Writes a map's "level.xml" (the traffic's and the economy's level content) from the generator's
+// plain records, in the map file's axes. Sections come out in the order the game reads them.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "tools/modgen/bot_bodies.h"
+#include "tools/modgen/economy_writer.h"
 #include "tools/modgen/xml.h"
 
 namespace modgen {
@@ -53,6 +54,7 @@ struct LevelOut {
   double distmin = 50, distmax = 100;
   std::string engineSound;  // empty: none
   std::vector<BotBody> bots;
+  EconomyOut economy;  // warehouses, stations, checkpoints, minimap
 
   std::string Document() const;
 };

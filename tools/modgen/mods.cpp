@@ -44,10 +44,11 @@ const std::vector<std::string>& ExampleFileList() {
                           "asp11.jpg", "bardur.jpg", "dirt.jpg", "grass.jpg", "grille.png", "grilleNormal.png",
                           "sand.jpg", "with_alpha.png", "skybox_front.png", "skybox_back.png", "skybox_left.png",
                           "skybox_right.png", "skybox_up.png", "skybox_down.png", "level.xml", "bot_sedan.dae",
-                          "bot_hatch.dae", "bot_van.dae", "bot_engine.wav"})
+                          "bot_hatch.dae", "bot_van.dae", "bot_engine.wav", "minimap.png"})
       l.push_back(city + f);
     const std::string test = "Mods/Maps/TestMapModExample/";
-    for (const char* f : {"map.dae", "parameters.xml", "preview.png", "cells.png", "level.xml", "bot_sedan.dae"})
+    for (const char* f : {"map.dae", "parameters.xml", "preview.png", "cells.png", "level.xml", "bot_sedan.dae",
+                          "minimap.png"})
       l.push_back(test + f);
     return l;
   }();

@@ -9,8 +9,9 @@
 
 namespace modgen {
 
-void AddTestLevel(FileSet& files, const std::string& dir) {
+void AddTestLevel(FileSet& files, const std::string& dir, const EconomyOut& economy) {
   LevelOut out;
+  out.economy = economy;
   struct Corner {
     double x, y, heading;
   };

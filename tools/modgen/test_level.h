@@ -3,10 +3,12 @@
 
 #include <string>
 
+#include "tools/modgen/economy_writer.h"
 #include "tools/modgen/mods.h"
 
 namespace modgen {
 
-void AddTestLevel(FileSet& files, const std::string& dir);
+// `economy` goes into the same file.
+void AddTestLevel(FileSet& files, const std::string& dir, const EconomyOut& economy);
 
 }  // namespace modgen

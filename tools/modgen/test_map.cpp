@@ -5,6 +5,8 @@
 #include "tools/modgen/collada.h"
 #include "tools/modgen/map_builder.h"
 #include "tools/modgen/mods.h"
+#include "tools/modgen/test_economy.h"
+#include "tools/modgen/test_economy.h"
 #include "tools/modgen/test_level.h"
 #include "tools/modgen/textures.h"
 
@@ -60,7 +62,9 @@ void BuildTestMap(FileSet& files) {
 
   AddText(files, dir + "map.dae", WriteCollada(m.model()));
   AddText(files, dir + "parameters.xml", FlatMapParameters("Test Ground", {"cells", "wall", "obstacle"}));
-  AddTestLevel(files, dir);
+  EconomyOut economy;
+  AddTestEconomy(files, dir, m.model(), 0, 0, economy);
+  AddTestLevel(files, dir, economy);
   AddBytes(files, dir + "preview.png", tex::TestMapPreview().Png());
   AddBytes(files, dir + "cells.png", tex::Cells().Png());
 }

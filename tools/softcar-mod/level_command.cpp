@@ -154,6 +154,11 @@ bool WritePicture(FolderPath& folder, const LevelContent& c, const std::string& 
   }
   const float r = std::max(1.5f, 0.9f * pic.scale());
   for (const auto& z : c.speedZones) pic.Box(z, {80, 160, 255});
+  for (const auto& w : c.economy.warehouses) pic.Box(w.zone, {255, 215, 30});
+  for (const auto& z : c.economy.fuelStations) pic.Box(z, {255, 130, 30});
+  for (const auto& z : c.economy.repairStations) pic.Box(z, {50, 120, 255});
+  for (const auto& p : c.economy.checkpoints)
+    for (int n : p.next) pic.Arrow(p.position, c.economy.checkpoints[n].position, {60, 200, 230});
   for (const auto& z : c.playerTriggers) pic.Box(z, {255, 120, 255});
   for (const auto& w : c.waypoints)
     for (int n : {w.nextL, w.nextP, w.nextR})
@@ -227,6 +232,10 @@ int RunLevelCommand(int argc, char** argv) {
     if (c.spawner.present)
       std::printf("spawner: %d bots per group, %zu templates, %.0f to %.0f m\n", c.spawner.numb,
                   c.spawner.templates.size(), c.spawner.distmin, c.spawner.distmax);
+    const mapmods::LevelEconomy& e = c.economy;
+    std::printf("economy: %zu warehouses, %zu fuel stations, %zu repair stations, %zu checkpoints, minimap %s\n",
+                e.warehouses.size(), e.fuelStations.size(), e.repairStations.size(), e.checkpoints.size(),
+                e.minimap.present ? e.minimap.picture.c_str() : "none");
   }
   return errors ? 1 : 0;
 }
