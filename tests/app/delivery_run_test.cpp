@@ -25,7 +25,7 @@ TEST(DeliveryRun, AcceptAtAAndDeliverAtBPaysByTheRule) {
   const fs::path dir = fs::temp_directory_path() / ("softcar-delivery-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   const std::string tel = (dir / "t.jsonl").string();
-  const std::string args = "--headless --scene 2 --map 1 --seconds 21 --dt 0.0166667 --telemetry " + tel +
+  const std::string args = "--headless --scene 2 --map 1 --seconds 28 --dt 0.0166667 --telemetry " + tel +
                            " --telemetry-every 30 --input " + SOFTCAR_SOURCE_DIR + "/tests/economy/delivery_run.txt" +
                            " --data-dir " + (dir / "data").string();
   ASSERT_EQ(testsupport::RunSoftcar(args), 0) << args;
