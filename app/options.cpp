@@ -21,7 +21,7 @@ std::string Usage() {
          "  --input FILE             scripted input (TIME EVENT ARGS per line)\n"
          "  --telemetry FILE         JSON lines of figures\n"
          "  --telemetry-every N      one telemetry line every N frames (default 1)\n"
-         "  --profile                telemetry also carries frame_ms, solver_ms, collision_ms\n"
+         "  --profile                telemetry also carries frame_ms, solver_ms, collision_ms, rss_mb\n"
          "  --width W --height H     window size (default 1280x720)\n"
          "  --fullscreen             start in full screen (F11 toggles)\n"
          "  --screenshot FILE@S      write a PNG of the frame at game time S (repeatable)\n"

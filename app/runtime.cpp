@@ -15,6 +15,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/platform/paths.h"
+#include "engine/platform/process_memory.h"
 #include "engine/render/render_pipeline.h"
 #include "engine/ui/canvas.h"
 
@@ -57,7 +58,9 @@ int RunGame(const Options& o, const char* argv0) {
   eng::World::SetCurrent(&world);
   auto& loop = eng::FrameLoop::Instance();
   loop.ResetQuit();
-  const eng::HookId scriptHook = loop.AddHook(eng::FrameStage::PollInput, [&] { script.Feed(eng::Time::time); });
+  // The script, --seconds and screenshots run on unscaled time: the pause menu stops game time, and a
+  // script must still be able to close it (and a paused run still end).
+  const eng::HookId scriptHook = loop.AddHook(eng::FrameStage::PollInput, [&] { script.Feed(eng::Time::unscaledTime); });
   bool windowOpen = true;
   const eng::HookId pumpHook = loop.AddHook(eng::FrameStage::PollInput, [&] {
     if (!display->PumpEvents()) windowOpen = false;
@@ -89,6 +92,7 @@ int RunGame(const Options& o, const char* argv0) {
   int status = 0;
   // Real time spent holding game time for loads; a load that never ends stops holding after a minute.
   constexpr double kMaxHoldSeconds = 60;
+  constexpr double kPausedHeadlessFrame = 1.0 / 60;
   double holdSeconds = 0;
   while (windowOpen && !loop.quitRequested()) {
     const auto now = Clock::now();
@@ -110,14 +114,16 @@ int RunGame(const Options& o, const char* argv0) {
     const double dt = o.dt > 0 ? o.dt : (eng::Time::frameCount == 0 ? 0.0 : real);
     const auto frameStart = Clock::now();
     loop.RunFrame(world, dt);
-    if (eng::Telemetry::profiling())
+    if (eng::Telemetry::profiling()) {
       eng::Telemetry::Set("frame_ms", std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
+      eng::Telemetry::Set("rss_mb", eng::ResidentMemoryMb());
+    }
     display->Present();
     if (dt > 0) fps = fps == 0 ? 1.0 / dt : fps * 0.9 + 0.1 / dt;
     eng::Telemetry::EndFrame(eng::Time::time, eng::Time::frameCount, fps);
 
     for (auto it = shots.begin(); it != shots.end();) {
-      if (eng::Time::time + 1e-9 >= it->atSeconds) {
+      if (eng::Time::unscaledTime + 1e-9 >= it->atSeconds) {
         if (!display->SaveScreenshot(it->path)) eng::Log::Warning("screenshot not written: " + it->path);
         it = shots.erase(it);
       } else {
@@ -125,12 +131,14 @@ int RunGame(const Options& o, const char* argv0) {
       }
     }
     if (o.frames >= 0 && eng::Time::frameCount >= o.frames) break;
-    if (o.seconds >= 0 && eng::Time::time + 1e-9 >= o.seconds) break;
-    if (!display->headless() && eng::Time::targetFrameRate > 0) {
-      const double budget = 1.0 / eng::Time::targetFrameRate;
-      const double used = std::chrono::duration<double>(Clock::now() - now).count();
-      if (used < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - used));
-    }
+    if (o.seconds >= 0 && eng::Time::unscaledTime + 1e-9 >= o.seconds) break;
+    // A window keeps the target frame rate. A headless run goes as fast as it can while the game
+    // moves, but a paused one (nothing simulates) is paced at its frame time, so it cannot spin.
+    double budget = 0;
+    if (!display->headless() && eng::Time::targetFrameRate > 0) budget = 1.0 / eng::Time::targetFrameRate;
+    if (display->headless() && eng::Time::timeScale == 0) budget = o.dt > 0 ? o.dt : kPausedHeadlessFrame;
+    const double used = std::chrono::duration<double>(Clock::now() - now).count();
+    if (used < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - used));
   }
 
   loop.RemoveHook(scriptHook);

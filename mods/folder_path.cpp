@@ -9,7 +9,9 @@
 #include "engine/core/number_parse.h"
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/document_tree.h"
+#include "engine/platform/file_read.h"
 #include "engine/platform/paths.h"
+#include "mods/mod_file_limits.h"
 #include "mods/mod_log.h"
 #include "mods/tagged_texture_cache.h"
 
@@ -17,10 +19,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-eng::Texture2DPtr Decode(const std::string& bytes, const std::string& name, bool& ok) {
+// A texture of the decoded bytes; bytes that are no image leave the placeholder pixels, with a red line.
+eng::Texture2DPtr Decode(const std::string& bytes, const std::string& name, const std::string& key, bool& ok) {
   auto tex = std::make_shared<eng::Texture2D>(2, 2);
   tex->name = name;
-  ok = tex->LoadImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  std::string error;
+  ok = tex->LoadImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &error);
+  if (!ok) ModLog::Red("Texture not loaded: " + key + ": " + error);
   tex->Apply();
   return tex;
 }
@@ -100,7 +105,21 @@ const SAFFileInfo* FolderPath::FindSAFEntry(const std::string& fileName) const {
 std::string FolderPath::DefaultFile(const std::string& fileName) const {
   if (!IsConfinedName(fileName)) return "";
   const std::string full = Path + "/" + fileName;
-  return IsRegularFile(full) ? full : "";
+  if (!IsRegularFile(full)) return "";
+  // The name's text is confined; a link (of the file or of a folder on the way) may still lead out.
+  const std::string real = eng::ResolveInside(Path, fileName);
+  if (real.empty()) ModLog::Red("File \"" + fileName + "\" in " + Path + " leads outside the mod folder; not read");
+  return real;
+}
+
+bool FolderPath::ReadLimited(const std::string& fileName, const std::string& file, std::string& out) const {
+  switch (eng::ReadFileLimited(file, ModFileLimitFor(fileName).maxBytes, out)) {
+    case eng::ReadStatus::Ok: return true;
+    case eng::ReadStatus::TooLarge: ModLog::Red(ModFileTooLargeMessage(fileName, Info())); return false;
+    case eng::ReadStatus::Missing:
+    case eng::ReadStatus::Failed: eng::Log::Warning("Cannot read \"" + fileName + "\" in " + Info()); return false;
+  }
+  return false;
 }
 
 FolderPath::CopyResult FolderPath::CopySAF(const std::string& fileName, const std::string& tempName,
@@ -137,25 +156,21 @@ eng::Texture2DPtr FolderPath::LoadTexture(const std::string& fileName, const std
 
   eng::Texture2DPtr result;
   std::string bytes;
+  bool ok;
   if (PathType == PathTypeEnum::Default) {
     const std::string full = DefaultFile(fileName);
-    if (!full.empty() && eng::ReadFileBytes(full, bytes)) {
-      bool ok;
-      result = Decode(bytes, fileName, ok);  // a file that is no image gives the placeholder pixels
-    } else {
+    if (full.empty())
       eng::Log::Warning("Texture not found: " + key);
-    }
+    else if (ReadLimited(fileName, full, bytes))
+      result = Decode(bytes, fileName, key, ok);  // a file that is no image keeps the placeholder pixels
   } else {
     const std::string temp = eng::Paths::cacheDir() + "/temp.png";
-    if (eng::DocumentTree::CopyUriToPath(entry->uri, temp) && IsRegularFile(temp) && eng::ReadFileBytes(temp, bytes)) {
-      bool ok;
-      result = Decode(bytes, fileName, ok);
-      if (ok) {
+    if (eng::DocumentTree::CopyUriToPath(entry->uri, temp) && IsRegularFile(temp) && ReadLimited(fileName, temp, bytes)) {
+      result = Decode(bytes, fileName, key, ok);
+      if (ok)
         RemoveQuietly(temp);
-      } else {
-        eng::Log::Warning("Texture not loaded: " + key);
+      else
         result.reset();
-      }
     }
   }
   cache[key] = result;
@@ -179,9 +194,10 @@ std::unique_ptr<Doc> FolderPath::LoadDocument(const std::string& fileName) {
         return nullptr;
       }
     }
+    std::string text, error;
+    if (!ReadLimited(fileName, file, text)) return nullptr;
     auto doc = std::make_unique<Doc>();
-    std::string error;
-    if (!doc->LoadFile(file, error)) {
+    if (!doc->LoadString(text, error)) {
       eng::Log::Warning("Error in loading file \"" + fileName + "\" in " + Info() + ": " + error);
       return nullptr;
     }
@@ -220,13 +236,11 @@ eng::AudioClipPtr FolderPath::LoadSound(const std::string& fileName) {
     }
     // A local file is read at once, so the one-second wait of a streamed load never arises.
     std::string bytes, error;
-    if (!eng::ReadFileBytes(file, bytes)) {
-      eng::Log::Warning("Error with load sound: cannot read " + file);
-      return nullptr;
-    }
-    auto clip = eng::AudioClip::FromWav(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), fileName, error);
+    const bool read = ReadLimited(fileName, file, bytes);
     if (PathType == PathTypeEnum::SAF) RemoveQuietly(file);
-    if (!clip) eng::Log::Warning("Error with load sound: " + error);
+    if (!read) return nullptr;
+    auto clip = eng::AudioClip::FromWav(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), fileName, error);
+    if (!clip) ModLog::Red("Error with load sound: \"" + fileName + "\" in " + Info() + ": " + error);
     return clip;
   } catch (const FolderPathError&) {
     throw;
@@ -238,9 +252,7 @@ eng::AudioClipPtr FolderPath::LoadSound(const std::string& fileName) {
 
 bool FolderPath::IsFileExists(const std::string& filename) const {
   if (PathType == PathTypeEnum::SAF) return FindSAFEntry(filename) != nullptr;
-  if (!IsConfinedName(filename)) return false;
-  std::error_code ec;
-  return fs::exists(Path + "/" + filename, ec);
+  return IsConfinedName(filename) && !eng::ResolveInside(Path, filename).empty();
 }
 
 bool FolderPath::ReadFileBytes(const std::string& fileName, std::string& out) {
@@ -251,16 +263,16 @@ bool FolderPath::ReadFileBytes(const std::string& fileName, std::string& out) {
       case CopyResult::Failed: eng::Log::Warning("Error with copy file in temp"); return false;
       case CopyResult::Done: break;
     }
-    const bool ok = eng::ReadFileBytes(file, out);
+    const bool ok = ReadLimited(fileName, file, out);
     RemoveQuietly(file);
     return ok;
   }
   file = DefaultFile(fileName);
-  if (file.empty() || !eng::ReadFileBytes(file, out)) {
+  if (file.empty()) {
     eng::Log::Warning("File \"" + fileName + "\" in " + Path + " not found!");
     return false;
   }
-  return true;
+  return ReadLimited(fileName, file, out);
 }
 
 // ---- header ----

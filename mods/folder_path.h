@@ -4,7 +4,8 @@
 // they are read. Callers name files relative to the folder and get the same results from both kinds.
 //
 // Names from mod files are untrusted: an absolute name, a drive letter, a leading separator or a ".."
-// component never resolves (treated as not found, with the usual message). SAF names are normalised
+// component never resolves (treated as not found, with the usual message), and neither does a name
+// whose real path (links resolved) lies outside the folder. Each kind of file has a size limit. SAF names are normalised
 // (backslash to "/", lower case) and must match one entry; two entries with the same normalised name
 // are a FolderPathError for the caller.
 //
@@ -85,8 +86,12 @@ class FolderPath {
   const SAFFileInfo* FindSAFEntry(const std::string& fileName) const;
 
  private:
-  // Default: full path of a confined name that is a regular file; empty otherwise.
+  // Default: the real path of a confined name that is a regular file inside the folder (links
+  // resolved); empty otherwise, with a red line for a link that leads outside.
   std::string DefaultFile(const std::string& fileName) const;
+  // The local or temporary `file` of `fileName` within the limit of its kind (mod_file_limits.h); a
+  // larger file is refused with a red line.
+  bool ReadLimited(const std::string& fileName, const std::string& file, std::string& out) const;
   // SAF: copies the named document to `tempName` in the cache directory; returns its path, or empty.
   enum class CopyResult { NoEntry, Failed, Done };
   CopyResult CopySAF(const std::string& fileName, const std::string& tempName, std::string& tempPath) const;

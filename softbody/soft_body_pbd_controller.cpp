@@ -10,6 +10,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "mods/mod_log.h"
 #include "softbody/soft_body_shader_springs_controller.h"
 
 void SoftBodyPBDController::Awake() {
@@ -36,11 +37,23 @@ void SoftBodyPBDController::Build(const SoftBodyVertexList& vertices, const Soft
   s.g = g;
   solver.Build(vertices, springs, breakGroups, breakByPairs, wheels, worldToLocal, s);
   fixedDeltaTime = solver.fixedDeltaTime;
+  const long elements = static_cast<long>(solver.vertexCount()) + solver.springCount();
+  budgetSteps_ = static_cast<int>(std::max<long>(1, kFrameWorkBudget / std::max<long>(1, elements)));
+  if (elements > kFullRateElements)
+    ModLog::Log("The car's frame has " + std::to_string(solver.vertexCount()) + " vertices and " +
+                    std::to_string(solver.springCount()) + " springs, more than the " + std::to_string(kFullRateElements) +
+                    " the frame time allows: it runs at most " + std::to_string(MaxStepsPerFrame()) +
+                    " solver steps a frame, in slow motion",
+                "orange");
   solver.crashSoundCtx = this;
   solver.crashSoundFn = [](void* ctx, const eng::Vec3& position, float volume) {
     auto* self = static_cast<SoftBodyPBDController*>(ctx);
     if (self->crashSound) eng::AudioSource::PlayClipAtPoint(self->crashSound, position, volume);
   };
+}
+
+int SoftBodyPBDController::MaxStepsPerFrame() const {
+  return std::min(budgetSteps_, std::max(1, PhysicIterationsPerSecondCount) / 30);
 }
 
 void SoftBodyPBDController::IterationCPU() { IterationAt(eng::Time::time); }
@@ -55,7 +68,7 @@ void SoftBodyPBDController::IterationAt(double t) {
   const double due = std::floor((t - lastTime) * rate);
   const long n = due > 0 ? static_cast<long>(std::min(due, 1e9)) : 0;
   lastTime += static_cast<double>(n) / rate;
-  const int steps = static_cast<int>(std::min<long>(n, rate / 30));
+  const int steps = static_cast<int>(std::min<long>(n, MaxStepsPerFrame()));
   thisFrameSteps_ = steps;
   stepsAfterStart_ += steps;
 

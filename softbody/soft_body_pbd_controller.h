@@ -2,6 +2,13 @@
 // (IterationCPU): 1000 steps per second of scaled game time, at most PhysicIterationsPerSecondCount / 30
 // steps a frame, surplus time dropped so a slow device runs the car slower instead of spiralling.
 //
+// Work budget. A step costs time in proportion to the frame's vertices and springs, so a mod with a
+// huge frame could take the whole frame time and more (300000 extra vertices: over 200 ms a frame).
+// Up to kFullRateElements vertices plus springs (the example car has about 5400) a car gets every step
+// due; a larger one gets at most kFrameWorkBudget / elements steps a frame (at least one) and so runs
+// in slow motion while the menus and the loading screen stay responsive. The cap depends only on the
+// car, never on the clock, so fixed --dt runs still repeat exactly. Build reports it in orange.
+//
 // Compliance. The step solves each spring once with correction s = -C / (w + alpha), alpha =
 // Compliance / dt^2 and w = 1/m1 + 1/m2. At the historical value 10 (alpha 1e7) a spring corrects about
 // 1e-7 of its error per step and a frame sags flat under gravity within seconds. kDefaultCompliance keeps
@@ -27,6 +34,8 @@ class SoftBodyShaderSpringsController;
 class SoftBodyPBDController : public eng::Component {
  public:
   static constexpr float kDefaultCompliance = 5e-8f;
+  static constexpr long kFullRateElements = 20000;
+  static constexpr long kFrameWorkBudget = 33 * kFullRateElements;  // element-steps a frame
   static inline SoftBodyPBDController* Instance = nullptr;
 
   int PhysicIterationsPerSecondCount = 1000;
@@ -71,6 +80,8 @@ class SoftBodyPBDController : public eng::Component {
   void RestoreGlasses();
 
   int ThisFramePhysicIterationsCount() const { return thisFrameSteps_; }
+  // Most steps a frame for the built car (the work budget's cap, or rate / 30).
+  int MaxStepsPerFrame() const;
   long PhysicIterationsAfterStartCount() const { return stepsAfterStart_; }
   static constexpr float kSurfaceFrictions[4] = {0.6f, 0.7f, 0.8f, 1.0f};
   const float* SurfaceFrictionsBySurfaceType() const { return kSurfaceFrictions; }
@@ -84,5 +95,6 @@ class SoftBodyPBDController : public eng::Component {
  private:
   void Publish();
   int thisFrameSteps_ = 0;
+  int budgetSteps_ = std::numeric_limits<int>::max();  // the work budget's cap for the built car
   long stepsAfterStart_ = 0;
 };

@@ -1,5 +1,5 @@
 // Scripted input: a text file of timed events that replays keys, touches, tilt and scrolling.
-//   TIME EVENT ARGS      time in seconds of game time; '#' starts a comment
+//   TIME EVENT ARGS      time in seconds (the runtime feeds unscaled time); '#' starts a comment
 //   key_down NAME | key_up NAME | key_tap NAME | tilt X Y Z | touch_down ID X Y | touch_move ID X Y |
 //   touch_up ID | scroll DY
 // Touch coordinates are canvas pixels of a 1920x1080 canvas, origin at the bottom left; they are scaled
@@ -27,7 +27,7 @@ class ScriptedInput {
   // Parses a script; on a malformed line returns false with "line N: reason" in `error`.
   bool Parse(const std::string& text, std::string& error);
   bool Load(const std::string& path, std::string& error);
-  // Feeds every event due at or before game time `now` (taps release on the next frame).
+  // Feeds every event due at or before time `now` (taps release on the next frame).
   void Feed(double now);
   bool finished() const { return next_ >= events_.size() && pendingUps_.empty(); }
   const std::vector<ScriptEvent>& events() const { return events_; }

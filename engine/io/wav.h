@@ -1,4 +1,8 @@
-// WAV decoding through SDL: any format SDL reads, converted to signed 16-bit samples, interleaved.
+// WAV decoding by a bounded RIFF reader of our own: every chunk size is checked against the bytes that
+// are really there before anything is allocated, so the output is never larger than what the file's
+// data chunk holds. Reads PCM (8, 16, 24 or 32 bits) and IEEE float (32 or 64 bits), plain or in the
+// extensible format, mono or stereo; everything else is refused with a reason. Samples come out as
+// signed 16-bit, interleaved.
 #pragma once
 
 #include <cstddef>

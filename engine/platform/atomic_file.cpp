@@ -1,6 +1,7 @@
 #include "engine/platform/atomic_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,8 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
 namespace eng {
@@ -41,7 +40,35 @@ bool WriteAll(int fd, const char* p, size_t n) {
   return true;
 }
 
+// The writer's process id when `name` is one of our temporaries (".NAME.tmpPID_N"), else -1.
+long TemporaryOwner(const std::string& name) {
+  const size_t tmp = name.rfind(".tmp");
+  if (name.size() < 2 || name[0] != '.' || tmp == std::string::npos || tmp < 2) return -1;
+  const size_t underscore = name.find('_', tmp);
+  auto digits = [&](size_t from, size_t to) {
+    if (from >= to) return false;
+    for (size_t i = from; i < to; ++i)
+      if (name[i] < '0' || name[i] > '9') return false;
+    return true;
+  };
+  if (underscore == std::string::npos || !digits(tmp + 4, underscore) || !digits(underscore + 1, name.size())) return -1;
+  if (underscore - tmp - 4 > 9) return -1;
+  return std::stol(name.substr(tmp + 4, underscore - tmp - 4));
+}
+
+bool ProcessAlive(long pid) { return pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
+
 }  // namespace
+
+void RemoveStaleTemporaries(const std::string& dir) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const long pid = TemporaryOwner(it->path().filename().string());
+    if (pid <= 0 || ProcessAlive(pid)) continue;
+    std::error_code rec;
+    if (it->is_regular_file(rec)) std::filesystem::remove(it->path(), rec);
+  }
+}
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error) {
   const std::filesystem::path target(path);
@@ -50,6 +77,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
   const std::string temp = dir + "/." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" +
                            std::to_string(g_counter.fetch_add(1));
 
+  RemoveStaleTemporaries(dir);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return Fail(error, "cannot create " + temp, -1, "");
 
@@ -73,13 +101,6 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
     ::close(dfd);
   }
   return true;
-}
-
-bool ReadFileBytes(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
 }
 
 void SetAtomicWriteFaultForTesting(std::function<void(const std::string&)> hook) {

@@ -8,14 +8,17 @@
 #include <string>
 #include <string_view>
 
+#include "engine/platform/file_read.h"  // ReadFileBytes, for the readers of the files written here
+
 namespace eng {
 
 // False (with a reason in `error` when given) when any step fails; the target is then untouched and
 // the temporary file removed.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
-// Reads a whole file; false when it cannot be opened or read.
-bool ReadFileBytes(const std::string& path, std::string& out);
+// Removes the temporaries (".NAME.tmpPID_N") that writers which died mid-write left in `dir`: only
+// those whose process is gone, so a live writer's file stays. Every WriteFileAtomic does this first.
+void RemoveStaleTemporaries(const std::string& dir);
 
 // Test hook: called once the first half of the temporary file is written (a crash simulation can end
 // the process here). Pass an empty function to remove it.

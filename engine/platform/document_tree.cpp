@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/platform/atomic_file.h"
+#include "engine/platform/file_read.h"
 
 namespace fs = std::filesystem;
 
@@ -72,11 +73,7 @@ std::string Confined(const std::string& root, const std::string& docId) {
   const fs::path p = rel.empty() ? fs::path(root) : fs::path(root) / rel;
   const fs::path canon = fs::weakly_canonical(p, ec);
   if (ec) return "";
-  auto r = canonRoot.begin();
-  auto c = canon.begin();
-  for (; r != canonRoot.end(); ++r, ++c)
-    if (c == canon.end() || *r != *c) return "";
-  return p.string();
+  return PathIsInside(canonRoot.string(), canon.string()) ? p.string() : "";
 }
 
 std::string DocUri(const std::string& root, const std::string& docId) {

@@ -1,5 +1,6 @@
 #include "engine/platform/settings_store.h"
 
+#include <filesystem>
 #include <memory>
 
 #include "engine/core/log.h"
@@ -52,17 +53,30 @@ bool SettingsStore::Load() {
   std::string text;
   std::lock_guard<std::mutex> lock(mutex_);
   values_.clear();
-  if (!ReadFileBytes(path_, text) || text.empty()) return true;
+  keepAside_ = false;
+  switch (ReadFileLimited(path_, kMaxFileBytes, text)) {
+    case ReadStatus::Ok: break;
+    case ReadStatus::Missing: return true;
+    case ReadStatus::TooLarge:
+    case ReadStatus::Failed:
+      Log::Warning("settings file " + path_ + " cannot be read; starting empty");
+      keepAside_ = true;
+      return false;
+  }
+  if (text.empty()) return true;
   std::string_view rest(text);
   bool first = true;
   while (!rest.empty()) {
     const size_t nl = rest.find('\n');
     std::string_view line = rest.substr(0, nl);
     rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
+    // A file edited on another system may end its lines with CR LF (a CR in a value is escaped).
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (first) {
       first = false;
       if (line != kHeader) {
         Log::Warning("settings file " + path_ + " is not a settings file; starting empty");
+        keepAside_ = true;
         return false;
       }
       continue;
@@ -74,6 +88,7 @@ bool SettingsStore::Load() {
     if (t1 != 1 || t2 == std::string_view::npos || !Unescape(line.substr(2, t2 - 2), key) ||
         !Unescape(line.substr(t2 + 1), value) || (line[0] != 's' && line[0] != 'i' && line[0] != 'f')) {
       Log::Warning("settings file " + path_ + ": skipped a malformed line");
+      keepAside_ = true;
       continue;
     }
     values_[key] = Value{line[0], value};
@@ -86,6 +101,7 @@ bool SettingsStore::Save() const {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     for (const auto& [k, v] : values_) text += std::string(1, v.type) + "\t" + Escape(k) + "\t" + Escape(v.text) + "\n";
+    if (keepAside_ && !KeepAside()) return false;
   }
   std::string error;
   if (!WriteFileAtomic(path_, text, &error)) {
@@ -93,6 +109,25 @@ bool SettingsStore::Save() const {
     return false;
   }
   return true;
+}
+
+bool SettingsStore::KeepAside() const {
+  std::error_code ec;
+  if (!std::filesystem::exists(path_, ec)) {
+    keepAside_ = false;
+    return true;
+  }
+  for (int i = 0; i < 100; ++i) {
+    const std::string aside = path_ + ".unreadable" + (i ? "." + std::to_string(i) : "");
+    if (std::filesystem::exists(aside, ec)) continue;
+    std::filesystem::rename(path_, aside, ec);
+    if (ec) break;
+    Log::Warning("settings file " + path_ + " could not be read whole; kept as " + aside);
+    keepAside_ = false;
+    return true;
+  }
+  Log::Error("settings not saved: " + path_ + " could not be read whole and cannot be kept aside");
+  return false;
 }
 
 bool SettingsStore::HasKey(const std::string& key) const {

@@ -17,9 +17,12 @@ class SettingsStore {
   explicit SettingsStore(std::string path) : path_(std::move(path)) {}
 
   // Replaces the contents with the file's; a missing file gives an empty store (true). False when the
-  // file exists but is not a settings file (the store is then empty).
+  // file exists but cannot be read or is not a settings file (the store is then empty). Lines may end
+  // in LF or CR LF; malformed lines are skipped.
   bool Load();
-  // Writes the file atomically. False (with the reason logged) when it cannot be written.
+  // Writes the file atomically. False (with the reason logged) when it cannot be written. A file that
+  // Load could not read whole (not a settings file, unreadable, or with skipped lines) is first
+  // renamed to PATH.unreadable (or PATH.unreadable.N), so no save ever loses what it did not read.
   bool Save() const;
 
   bool HasKey(const std::string& key) const;
@@ -44,8 +47,12 @@ class SettingsStore {
     char type;  // 's', 'i', 'f'
     std::string text;
   };
+  static constexpr size_t kMaxFileBytes = size_t{16} << 20;
+  bool KeepAside() const;  // with mutex_ held
+
   std::string path_;
   mutable std::mutex mutex_;
+  mutable bool keepAside_ = false;  // the file on disk holds what Load could not read (under mutex_)
   std::map<std::string, Value> values_;
 };
 

@@ -32,9 +32,9 @@ void Texture2D::Reinitialize(int width, int height, TextureFormat format, bool m
   ++version_;
 }
 
-bool Texture2D::LoadImage(const uint8_t* data, size_t size) {
+bool Texture2D::LoadImage(const uint8_t* data, size_t size, std::string* error) {
   Image img;
-  if (!DecodeImage(data, size, img)) return false;
+  if (!DecodeImage(data, size, img, error)) return false;
   width_ = img.width;
   height_ = img.height;
   format_ = TextureFormat::RGBA32;

@@ -50,7 +50,7 @@ class Texture2D : public Texture {
   Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32, bool mipmaps = true);
 
   // Decodes PNG or JPEG bytes, replacing size and pixels (RGBA32). False when the data is no image.
-  bool LoadImage(const uint8_t* data, size_t size);
+  bool LoadImage(const uint8_t* data, size_t size, std::string* error = nullptr);
   // Encodes the pixels as PNG (RGBA32 only; an empty result otherwise).
   std::vector<uint8_t> EncodeToPNG() const;
 

@@ -1,6 +1,7 @@
 // Headless runs of the map level: the example car loads and rests, and a run is repeatable.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -44,5 +45,32 @@ TEST_F(LevelRun, TwoRunsWithTheSameInputWriteTheSameTelemetry) {
     EXPECT_NE(line.find("\"loaded\":true"), std::string::npos) << line;
     EXPECT_NE(line.find("\"nan\":false"), std::string::npos) << line;
     EXPECT_NE(line.find("\"car\":\"Example Hatchback\""), std::string::npos) << line;
+  }
+}
+
+TEST_F(LevelRun, APausedRunFollowsItsScriptAndEnds) {
+  // Escape opens the pause menu (game time stops) and the script, on unscaled time, closes it again;
+  // a second run stays paused to the end and still stops at --seconds, paced rather than spinning.
+  std::ofstream(dir / "pause.txt") << "1.0 key_tap Escape\n2.0 key_tap Escape\n";
+  std::ofstream(dir / "stay.txt") << "1.0 key_tap Escape\n";
+  struct Case {
+    const char* script;
+    bool resumes;
+  } cases[] = {{"pause.txt", true}, {"stay.txt", false}};
+  for (const auto& c : cases) {
+    const std::string tel = (dir / (std::string(c.script) + ".jsonl")).string();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(RunSoftcar("--headless --scene 2 --seconds 3 --dt 0.0166667 --telemetry " + tel + " --input " +
+                         (dir / c.script).string() + " --data-dir " + (dir / "pause").string()),
+              0)
+        << c.script;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto lines = ReadLines(tel);
+    ASSERT_EQ(lines.size(), 180u) << c.script;  // one line a frame, 3 s of frames
+    auto gameTime = [&](size_t frame) { return std::stod(lines[frame - 1].substr(5)); };
+    EXPECT_NEAR(gameTime(60), 1.0, 0.02) << c.script;
+    EXPECT_NEAR(gameTime(110), gameTime(70), 1e-6) << c.script << ": paused";
+    EXPECT_EQ(gameTime(180) > gameTime(110) + 0.5, c.resumes) << c.script;
+    EXPECT_LT(seconds, 60) << c.script;
   }
 }

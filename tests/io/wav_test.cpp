@@ -62,16 +62,77 @@ TEST(WavDecode, EightBitIsWidenedToSixteen) {
   EXPECT_LT(pcm.samples[2], -32000);
 }
 
-TEST(WavDecode, RejectsBrokenFiles) {
+TEST(WavDecode, WideAndFloatSamplesKeepTheirTopBits) {
+  struct Case {
+    const char* what;
+    uint16_t format;
+    int bits;
+    std::vector<uint8_t> bytes;
+    int16_t expected;
+  } cases[] = {
+      {"24-bit", 1, 24, {0x11, 0x34, 0x12}, 0x1234},
+      {"32-bit", 1, 32, {0x11, 0x22, 0xcc, 0xed}, int16_t(0xedcc)},
+      {"float half", 3, 32, {0x00, 0x00, 0x00, 0x3f}, 16384},
+      {"float past full scale", 3, 32, {0x00, 0x00, 0x00, 0xc0}, -32767},
+  };
+  for (const auto& c : cases) {
+    auto wav = Wav(1, 8000, c.bits, c.bytes);
+    wav[20] = uint8_t(c.format);
+    eng::PcmSound pcm;
+    std::string err;
+    ASSERT_TRUE(eng::DecodeWav(wav.data(), wav.size(), pcm, err)) << c.what << ": " << err;
+    ASSERT_EQ(pcm.samples.size(), 1u) << c.what;
+    EXPECT_NEAR(pcm.samples[0], c.expected, 1) << c.what;
+  }
+}
+
+TEST(WavDecode, ChunksBeforeAndAfterTheDataAreSkipped) {
+  auto wav = Wav(1, 8000, 16, {1, 0, 2, 0, 3});  // an odd byte left over: not a whole frame
+  // A "LIST" chunk of odd length (with its pad byte) before the data, and a cut-off chunk at the end.
+  const std::vector<uint8_t> list = {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0};
+  wav.insert(wav.begin() + 36, list.begin(), list.end());
+  wav.insert(wav.end(), {'j', 'u', 'n', 'k', 0xff, 0xff, 0xff, 0xff});
+  eng::PcmSound pcm;
+  std::string err;
+  ASSERT_TRUE(eng::DecodeWav(wav.data(), wav.size(), pcm, err)) << err;
+  EXPECT_EQ(pcm.samples, (std::vector<int16_t>{1, 2}));
+}
+
+TEST(WavDecode, RejectsBrokenFilesBeforeAllocating) {
   const auto good = Wav(1, 8000, 16, {1, 2, 3, 4});
   const std::string text = "RIFF but not really a wave file";
+  auto with = [&](size_t at, std::vector<uint8_t> patch, std::vector<uint8_t> base) {
+    std::copy(patch.begin(), patch.end(), base.begin() + at);
+    return base;
+  };
+  // A 68-byte file whose data chunk claims 4 GiB (which SDL's loader went on to allocate).
+  auto huge = Wav(1, 8000, 16, std::vector<uint8_t>(24, 0));
+  huge = with(40, {0xff, 0xff, 0xff, 0xff}, huge);
+  ASSERT_EQ(huge.size(), 68u);
   struct Case {
+    const char* what;
     std::vector<uint8_t> bytes;
-  } cases[] = {{{}}, {std::vector<uint8_t>(text.begin(), text.end())}, {std::vector<uint8_t>(good.begin(), good.begin() + 30)}};
+    const char* reason;
+  } cases[] = {
+      {"empty", {}, "empty file"},
+      {"text", std::vector<uint8_t>(text.begin(), text.end()), "not a RIFF WAVE file"},
+      {"cut in the format", std::vector<uint8_t>(good.begin(), good.begin() + 30), "does not fit in the file"},
+      {"cut in the data", std::vector<uint8_t>(good.begin(), good.end() - 1), "does not fit in the file"},
+      {"data claims 4 GiB", huge, "does not fit in the file"},
+      {"empty data chunk", Wav(1, 8000, 16, {}), "holds no samples"},
+      {"no data chunk", std::vector<uint8_t>(good.begin(), good.begin() + 36), "no data chunk"},
+      {"ADPCM", with(20, {2, 0}, good), "is not PCM"},
+      {"six channels", with(22, {6, 0}, good), "channels"},
+      {"no sample rate", with(24, {0, 0, 0, 0}, good), "sample rate"},
+      {"12 bits", with(34, {12, 0}, good), "bits"},
+      {"block size", with(32, {7, 0}, good), "block size"},
+      {"short format", with(16, {12, 0, 0, 0}, good), "too short"},
+  };
   for (const auto& c : cases) {
     eng::PcmSound pcm;
     std::string err;
-    EXPECT_FALSE(eng::DecodeWav(c.bytes.data(), c.bytes.size(), pcm, err)) << c.bytes.size();
-    EXPECT_FALSE(err.empty());
+    EXPECT_FALSE(eng::DecodeWav(c.bytes.data(), c.bytes.size(), pcm, err)) << c.what;
+    EXPECT_NE(err.find(c.reason), std::string::npos) << c.what << ": " << err;
+    EXPECT_TRUE(pcm.samples.empty()) << c.what;
   }
 }

@@ -233,3 +233,79 @@ TEST(FolderPathEquality, ComparesKindPathAndSafName) {
   EXPECT_TRUE(SameFolder(nullptr, nullptr));
   EXPECT_FALSE(SameFolder(a.get(), nullptr));
 }
+
+TEST_F(FolderPathTest, LinksThatLeadOutsideTheModFolderAreNotRead) {
+  namespace fs = std::filesystem;
+  root.Write("outside/parameters.xml", fixture::CarXml("Stolen"));
+  root.Write("outside/skin.png", fixture::Png());
+  root.Write("mods/Car/real.png", fixture::Png(200, 0, 0));
+  fs::create_symlink(root / "outside/parameters.xml", root / "mods/Car/parameters.xml");
+  fs::create_directory_symlink(root / "outside", root / "mods/Car/textures");
+  fs::create_symlink(root / "mods/Car/real.png", root / "mods/Car/alias.png");  // stays inside
+  auto f = FolderPath::MakeDefault(root / "mods/Car");
+  for (const std::string name : {"parameters.xml", "textures/skin.png"}) {
+    ModLog::Clear();
+    std::string bytes;
+    EXPECT_FALSE(f->IsFileExists(name)) << name;
+    EXPECT_FALSE(f->ReadFileBytes(name, bytes)) << name;
+    EXPECT_NE(ModLog::Text().find("-<color=red>File \"" + name + "\" in " + f->Path + " leads outside the mod folder"),
+              std::string::npos)
+        << ModLog::Text();
+  }
+  EXPECT_EQ(f->LoadXmlDocument("parameters.xml"), nullptr);
+  EXPECT_EQ(f->LoadTexture("textures/skin.png", "Car"), nullptr);
+  auto alias = f->LoadTexture("alias.png", "Car");
+  ASSERT_TRUE(alias);
+  EXPECT_EQ(alias->GetPixel32(0, 0).r, 200);
+}
+
+TEST_F(FolderPathTest, FilesOverTheLimitOfTheirKindAreRefusedUnread) {
+  // Sparse files: the size is what counts, and none of them is ever read into memory.
+  struct Case {
+    const char* name;
+    uintmax_t size;
+    const char* limit;
+  } cases[] = {
+      {"body.png", uintmax_t{2} << 30, "32 MiB, the limit for textures"},
+      {"skin.JPG", (uintmax_t{32} << 20) + 1, "32 MiB, the limit for textures"},
+      {"parameters.xml", (uintmax_t{4} << 20) + 1, "4 MiB, the limit for XML files"},
+      {"body.dae", (uintmax_t{128} << 20) + 1, "128 MiB, the limit for models"},
+      {"body.qmpfrm", (uintmax_t{32} << 20) + 1, "32 MiB, the limit for frame files"},
+      {"engine_sound.wav", (uintmax_t{64} << 20) + 1, "64 MiB, the limit for sounds"},
+      {"notes.bin", (uintmax_t{16} << 20) + 1, "16 MiB, the limit for other files"},
+  };
+  auto f = FolderPath::MakeDefault(root / "mods/Huge");
+  for (const auto& c : cases) {
+    root.Write(std::string("mods/Huge/") + c.name, "");
+    std::filesystem::resize_file(root / (std::string("mods/Huge/") + c.name), c.size);
+    ModLog::Clear();
+    std::string bytes;
+    EXPECT_FALSE(f->ReadFileBytes(c.name, bytes)) << c.name;
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(ModLog::Text(), "-<color=red>File \"" + std::string(c.name) + "\" in " + f->Path + " is larger than " +
+                                  c.limit + "</color>\n");
+  }
+  EXPECT_EQ(f->LoadTexture("body.png", "Car"), nullptr);
+  EXPECT_EQ(f->LoadXmlDocument("parameters.xml"), nullptr);
+  EXPECT_EQ(f->LoadSound("engine_sound.wav"), nullptr);
+  // Just under a limit is read.
+  root.Write("mods/Huge/small.xml", "<car/>");
+  EXPECT_TRUE(f->LoadXmlDocument("small.xml"));
+}
+
+TEST_F(FolderPathTest, BrokenImagesAndSoundsAreReportedInRed) {
+  // A JPEG whose Huffman table counts sum past 256, and a WAV whose data chunk is empty.
+  root.Write("mods/Car/broken.jpg", std::string("\xff\xd8\xff\xc4\x01\xa2\x00\xff\xd9", 9));
+  std::string wav = fixture::Wav();
+  root.Write("mods/Car/empty.wav", wav.substr(0, 40) + std::string(4, '\0'));
+  auto f = FolderPath::MakeDefault(root / "mods/Car");
+  ModLog::Clear();
+  auto tex = f->LoadTexture("broken.jpg", "Car");
+  ASSERT_TRUE(tex);  // the placeholder pixels: the game goes on
+  EXPECT_EQ(tex->width(), 2);
+  EXPECT_EQ(f->LoadSound("empty.wav"), nullptr);
+  const std::string log = ModLog::Text();
+  EXPECT_NE(log.find("-<color=red>Texture not loaded: " + f->Path + "/broken.jpg: JPEG: "), std::string::npos) << log;
+  EXPECT_NE(log.find("-<color=red>Error with load sound: \"empty.wav\" in " + f->Path + ": "), std::string::npos) << log;
+  EXPECT_EQ(ModLog::RedLines(), 2);
+}

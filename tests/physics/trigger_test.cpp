@@ -86,11 +86,12 @@ TEST_F(TriggerTest, RemovingTheOtherColliderInsideReportsExitAtOnce) {
   struct Case {
     const char* name;
     void (*remove)(World&, GameObject*);
+    bool freesTheObject;  // `g` must not be touched afterwards
   } cases[] = {
-      {"object destroyed now", [](World& w, GameObject* g) { w.DestroyImmediate(g); }},
-      {"object destroyed at the end of the frame", [](World& w, GameObject* g) { w.Destroy(g); }},
-      {"collider disabled", [](World&, GameObject* g) { g->GetComponent<Collider>()->SetEnabled(false); }},
-      {"body deactivated", [](World&, GameObject* g) { g->SetActive(false); }},
+      {"object destroyed now", [](World& w, GameObject* g) { w.DestroyImmediate(g); }, true},
+      {"object destroyed at the end of the frame", [](World& w, GameObject* g) { w.Destroy(g); }, true},
+      {"collider disabled", [](World&, GameObject* g) { g->GetComponent<Collider>()->SetEnabled(false); }, false},
+      {"body deactivated", [](World&, GameObject* g) { g->SetActive(false); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -105,7 +106,7 @@ TEST_F(TriggerTest, RemovingTheOtherColliderInsideReportsExitAtOnce) {
     EXPECT_EQ(zone->log.back().tag, "AI");
     Steps(3);
     EXPECT_EQ(zone->Count("exit"), 1) << "no second exit";
-    if (!g->destroyed()) w().DestroyImmediate(g);
+    if (!c.freesTheObject) w().DestroyImmediate(g);
   }
 }
 

@@ -55,3 +55,20 @@ TEST(AtomicWrite, CrashHalfwayKeepsTheOldFile) {
   CrashDuringWrite([&] { eng::WriteFileAtomic(f, std::string(4096, '9')); });
   EXPECT_EQ(d.Read("save.qmr"), "1\n2\n3\n");
 }
+
+TEST(AtomicWrite, TheNextWriteRemovesTemporariesOfDeadWritersOnly) {
+  TempDir d;
+  const std::string f = d / "option.qmr";
+  ASSERT_TRUE(eng::WriteFileAtomic(f, "1\n"));
+  for (int i = 0; i < 3; ++i) CrashDuringWrite([&] { eng::WriteFileAtomic(f, std::string(4096, '9')); });
+  EXPECT_EQ(d.Count(), 2u) << "each write removed the temporary of the crash before it";
+  // Files of live processes (this one, init) and names that only look similar stay.
+  const std::string self = std::to_string(::getpid());
+  const std::vector<std::string> kept = {".option.qmr.tmp" + self + "_7", ".save.qmr.tmp1_0", ".option.qmr.tmpx_1",
+                                         "option.qmr.tmp99999999_1", ".option.qmr.tmp_1"};
+  for (const auto& name : kept) d.Write(name, "x");
+  ASSERT_TRUE(eng::WriteFileAtomic(d / "save.qmr", "2\n"));  // any write to the folder cleans it
+  EXPECT_EQ(d.Read("option.qmr"), "1\n");
+  EXPECT_EQ(d.Count(), 2u + kept.size());
+  for (const auto& name : kept) EXPECT_TRUE(std::filesystem::exists(d / name)) << name;
+}

@@ -92,3 +92,39 @@ TEST(SettingsStore, CrashDuringSaveKeepsThePreviousFile) {
   t.Load();
   EXPECT_EQ(t.GetInt("n"), 3);
 }
+
+TEST(SettingsStore, CrLfLinesAreReadAndUnreadFilesAreKeptAside) {
+  TempDir d;
+  eng::Log::SetStderr(false);
+  d.Write("crlf.txt", "softcar-settings 1\r\ns\tsaved_player_folder_uri\tcontent://a\r\ni\tn\t5\r\n");
+  eng::SettingsStore crlf(d / "crlf.txt");
+  EXPECT_TRUE(crlf.Load());
+  EXPECT_EQ(crlf.GetString("saved_player_folder_uri"), "content://a");
+  EXPECT_EQ(crlf.GetInt("n"), 5);
+
+  // A save after a load that could not read the file whole keeps the old file under another name.
+  struct Case {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"foreign", "not a settings file\ns\tk\tv\n"},
+      {"damaged line", "softcar-settings 1\ns\tgood\tyes\nx\tbad\n"},
+  };
+  for (const auto& c : cases) {
+    TempDir e;
+    e.Write("settings.txt", c.text);
+    e.Write("settings.txt.unreadable", "an earlier one");
+    eng::SettingsStore s(e / "settings.txt");
+    s.Load();
+    s.SetInt("n", 1);
+    ASSERT_TRUE(s.Save()) << c.what;
+    EXPECT_EQ(e.Read("settings.txt.unreadable.1"), c.text) << c.what;
+    EXPECT_EQ(e.Read("settings.txt.unreadable"), "an earlier one") << c.what;
+    ASSERT_TRUE(s.Save());  // only the first save keeps the file aside
+    EXPECT_EQ(e.Count(), 3u) << c.what;
+    eng::SettingsStore r(e / "settings.txt");
+    EXPECT_TRUE(r.Load());
+    EXPECT_EQ(r.GetInt("n"), 1);
+  }
+  eng::Log::SetStderr(true);
+}

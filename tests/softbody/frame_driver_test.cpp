@@ -94,6 +94,19 @@ TEST_F(FrameDriver, StepsDuePerFrame) {
   EXPECT_EQ(pbd->PhysicIterationsAfterStartCount(), total);
 }
 
+TEST_F(FrameDriver, AHugeFrameGetsFewerStepsAFrameAndAnOrangeLine) {
+  // 60000 vertices: three times the full-rate size, so a third of the steps (11 of 33).
+  LoadSquare(60000);
+  EXPECT_EQ(pbd->MaxStepsPerFrame(), 11);
+  pbd->IterationAt(2.0);
+  pbd->IterationAt(2.1);
+  EXPECT_EQ(pbd->ThisFramePhysicIterationsCount(), 11);
+  EXPECT_NE(ModLog::Text().find("<color=orange>The car's frame has 60000 vertices and 0 springs, more than the 20000 "
+                                "the frame time allows: it runs at most 11 solver steps a frame"),
+            std::string::npos)
+      << ModLog::Text();
+}
+
 TEST_F(FrameDriver, PausedFrameRepublishesUnchangedPositions) {
   LoadSquare();
   pbd->IterationAt(0);
