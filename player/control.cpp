@@ -11,7 +11,6 @@
 #include "softbody/time_speed_controller.h"
 #include "ui/loadskr.h"
 #include "ui/menuoptions.h"
-#include "ui/menupause.h"
 
 using eng::Input;
 using eng::Key;
@@ -52,7 +51,7 @@ void control::Start() {
 
 void control::ButtonUpPause() {
   Tint(rawImagePause, buttonUp);
-  if (auto* mp = gameObject()->GetComponent<menupause>()) mp->OpenPause();
+  pauseRequest = true;
 }
 
 void control::ButtonDownTimeUp() {
@@ -128,7 +127,7 @@ void control::Update() {
     if (lowPassValue.x < 0) H = -H;
   }
 
-  if (menupause::onoff != 0 || loadskr::loading) {
+  if (pauseMenuState != 0 || loadskr::loading) {
     if (controlRoot) controlRoot->SetActive(false);
     return;
   }
@@ -154,8 +153,7 @@ void control::Update() {
   if (Input::GetKeyDown(Key::P) || pad.hazard) povorA = true;
   if (Input::GetKey(Key::Q) || isButtonPovorCamLPressed || pad.lookAround == 1) povor_cam = 1;
   if (Input::GetKey(Key::E) || isButtonPovorCamRPressed || pad.lookAround == 2) povor_cam = 2;
-  if (pad.pause)
-    if (auto* mp = gameObject()->GetComponent<menupause>()) mp->OpenPause();
+  if (pad.pause) pauseRequest = true;
   if (Input::GetKeyDown(Key::KeypadMultiply)) {
     if (!TimeUpAction.empty()) TimeUpAction.Invoke();
     UpdateTimeButtonActive();

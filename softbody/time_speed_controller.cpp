@@ -5,7 +5,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "ui/menupause.h"
 
 void TimeSpeedController::Start() {
   if (Instance && Instance != this) {
@@ -40,7 +39,7 @@ std::string TimeSpeedController::FormatSpeed(float speed) {
 }
 
 void TimeSpeedController::Apply() {
-  if (menupause::onoff != 0) {
+  if (paused) {
     eng::Time::timeScale = 0;
     return;
   }

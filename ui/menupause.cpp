@@ -8,9 +8,11 @@
 #include "ui/loadskr.h"
 #include "mods/folder_path.h"
 #include "player/control.h"
+#include "softbody/time_speed_controller.h"
 
 void menupause::OpenPause() {
   onoff = 1;
+  TimeSpeedController::paused = true;
   eng::Time::timeScale = 0;
   eng::AudioListener::SetPause(true);
   if (auto* c = gameObject()->GetComponent<control>()) c->ResetControlButtonsAndVariables();
@@ -18,6 +20,7 @@ void menupause::OpenPause() {
 
 void menupause::ClosePause() {
   onoff = 0;
+  TimeSpeedController::paused = false;
   eng::Time::timeScale = 1;
   eng::AudioListener::SetPause(false);
 }
@@ -38,6 +41,10 @@ void menupause::ButtonGarage() {
 void menupause::ButtonExit() { eng::FrameLoop::Instance().RequestQuit(); }
 
 void menupause::Update() {
+  if (control::pauseRequest) {
+    control::pauseRequest = false;
+    if (onoff == 0) OpenPause();
+  }
   if (eng::Input::GetKeyDown(eng::Key::Escape)) ButtonCancelFromCarMenu();
   if (onoff == lastOnOff) return;
   lastOnOff = onoff;

@@ -9,6 +9,7 @@
 #include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "player/control.h"
 
 class FolderPath;
 
@@ -19,7 +20,8 @@ class menupause : public eng::Component {
     eng::Color color2 = eng::Color::White();
   };
 
-  static inline int onoff = 0;  // 0 closed, otherwise the open menu state
+  // 0 closed, otherwise the open menu state; kept by the input hub below, which hides its buttons by it.
+  static inline int& onoff = control::pauseMenuState;
   static inline std::vector<BodyColors> bodyColors;           // per car id
   static inline std::vector<float> defaultCameraDistantions;  // per car id, metres
 
