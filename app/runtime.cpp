@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/scenes.h"
+#include "app/ui_tap.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/core/frame_loop.h"
 #include "engine/core/input.h"
@@ -75,6 +76,9 @@ int RunGame(const Options& o, const char* argv0) {
   const int uiOverlay =
       eng::RenderPipeline::AddOverlay([&world](eng::DrawList2D& list, int, int) { eng::ui::Canvas::Populate(world, list); });
 
+  script.SetUiLocator([&world](const std::string& name, eng::Vec2& at, std::string& why) {
+    return LocateUiTap(world, name, at, why);
+  });
   RegisterScenes(world, o);
   world.LoadSceneNow(o.scene);
   if (world.activeSceneIndex() != o.scene) {
@@ -114,6 +118,11 @@ int RunGame(const Options& o, const char* argv0) {
     const double dt = o.dt > 0 ? o.dt : (eng::Time::frameCount == 0 ? 0.0 : real);
     const auto frameStart = Clock::now();
     loop.RunFrame(world, dt);
+    if (!script.failure().empty()) {
+      std::fprintf(stderr, "%s: %s\n", o.inputFile.c_str(), script.failure().c_str());
+      status = 2;
+      break;
+    }
     if (eng::Telemetry::profiling()) {
       eng::Telemetry::Set("frame_ms", std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
       eng::Telemetry::Set("rss_mb", eng::ResidentMemoryMb());

@@ -30,6 +30,7 @@ Vec2 CanvasToScreen(const Vec3& v) {
 bool ScriptedInput::Parse(const std::string& text, std::string& error) {
   events_.clear();
   next_ = 0;
+  failure_.clear();
   std::istringstream in(text);
   std::string line;
   int lineNo = 0;
@@ -45,6 +46,7 @@ bool ScriptedInput::Parse(const std::string& text, std::string& error) {
     };
     if (w.size() < 2) return fail("expected TIME EVENT ARGS");
     ScriptEvent e;
+    e.line = lineNo;
     if (!Num(w[0], e.time) || e.time < 0) return fail("bad time '" + w[0] + "'");
     const std::string& ev = w[1];
     auto args = [&](size_t n) { return w.size() == n + 2; };
@@ -71,6 +73,10 @@ bool ScriptedInput::Parse(const std::string& text, std::string& error) {
     } else if (ev == "scroll") {
       if (!args(1) || !num(0, e.v.y)) return fail("scroll takes DY");
       e.type = ScriptEvent::Type::Scroll;
+    } else if (ev == "ui_tap") {
+      if (!args(1)) return fail("ui_tap takes one element name");
+      e.name = w[2];
+      e.type = ScriptEvent::Type::UiTap;
     } else {
       return fail("unknown event '" + ev + "'");
     }
@@ -94,7 +100,9 @@ bool ScriptedInput::Load(const std::string& path, std::string& error) {
 void ScriptedInput::Feed(double now) {
   for (int k : pendingUps_) Input::FeedKey(static_cast<Key>(k), false);
   pendingUps_.clear();
-  while (next_ < events_.size() && events_[next_].time <= now + 1e-9) {
+  for (int id : pendingTouchUps_) Input::FeedTouchUp(id);
+  pendingTouchUps_.clear();
+  while (failure_.empty() && next_ < events_.size() && events_[next_].time <= now + 1e-9) {
     const ScriptEvent& e = events_[next_++];
     switch (e.type) {
       case ScriptEvent::Type::KeyDown: Input::FeedKey(static_cast<Key>(e.key), true); break;
@@ -108,8 +116,20 @@ void ScriptedInput::Feed(double now) {
       case ScriptEvent::Type::TouchMove: Input::FeedTouchMove(e.id, CanvasToScreen(e.v)); break;
       case ScriptEvent::Type::TouchUp: Input::FeedTouchUp(e.id); break;
       case ScriptEvent::Type::Scroll: Input::FeedScroll(e.v.y); break;
+      case ScriptEvent::Type::UiTap: TapUi(e); break;
     }
   }
+}
+
+void ScriptedInput::TapUi(const ScriptEvent& e) {
+  Vec2 at{0, 0};
+  std::string why = "no UI to tap";
+  if (!locate_ || !locate_(e.name, at, why)) {
+    failure_ = "line " + std::to_string(e.line) + ": ui_tap " + e.name + ": " + why;
+    return;
+  }
+  Input::FeedTouchDown(kUiTapFinger, at);
+  pendingTouchUps_.push_back(kUiTapFinger);
 }
 
 }  // namespace eng

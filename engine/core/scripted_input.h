@@ -1,11 +1,15 @@
 // Scripted input: a text file of timed events that replays keys, touches, tilt and scrolling.
 //   TIME EVENT ARGS      time in seconds (the runtime feeds unscaled time); '#' starts a comment
 //   key_down NAME | key_up NAME | key_tap NAME | tilt X Y Z | touch_down ID X Y | touch_move ID X Y |
-//   touch_up ID | scroll DY
+//   touch_up ID | scroll DY | ui_tap NAME
+// ui_tap taps (down, and up on the next frame) the centre of the UI element named NAME, found when the
+// event is due by the locator the runtime installs; an element that cannot be tapped then fails the
+// script with the line number.
 // Touch coordinates are canvas pixels of a 1920x1080 canvas, origin at the bottom left; they are scaled
 // to the screen when fed.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,12 +18,14 @@
 namespace eng {
 
 struct ScriptEvent {
-  enum class Type { KeyDown, KeyUp, KeyTap, Tilt, TouchDown, TouchMove, TouchUp, Scroll };
+  enum class Type { KeyDown, KeyUp, KeyTap, Tilt, TouchDown, TouchMove, TouchUp, Scroll, UiTap };
   double time = 0;
   Type type = Type::KeyDown;
   int key = 0;  // Key
   int id = 0;
   Vec3 v{0, 0, 0};
+  std::string name;  // ui_tap's element
+  int line = 0;      // in the script, for messages
 };
 
 class ScriptedInput {
@@ -29,13 +35,26 @@ class ScriptedInput {
   bool Load(const std::string& path, std::string& error);
   // Feeds every event due at or before time `now` (taps release on the next frame).
   void Feed(double now);
-  bool finished() const { return next_ >= events_.size() && pendingUps_.empty(); }
+  bool finished() const { return next_ >= events_.size() && pendingUps_.empty() && pendingTouchUps_.empty(); }
+  // Finds a UI element by object name: its screen centre, or false with the reason.
+  using UiLocator = std::function<bool(const std::string& name, Vec2& screen, std::string& why)>;
+  void SetUiLocator(UiLocator locate) { locate_ = std::move(locate); }
+  // "line N: ..." once an event could not be fed (a ui_tap on an element that is not there); empty
+  // while the script runs as written.
+  const std::string& failure() const { return failure_; }
+  // The finger a ui_tap uses, apart from the script's own touch ids.
+  static constexpr int kUiTapFinger = 1000;
   const std::vector<ScriptEvent>& events() const { return events_; }
 
  private:
+  void TapUi(const ScriptEvent& e);
+
   std::vector<ScriptEvent> events_;
   size_t next_ = 0;
   std::vector<int> pendingUps_;
+  std::vector<int> pendingTouchUps_;
+  UiLocator locate_;
+  std::string failure_;
 };
 
 }  // namespace eng

@@ -19,6 +19,9 @@ TEST(ScriptedInput, MalformedLinesNameTheirLine) {
       {"0 touch_down x 1 2\n", "line 1: touch_down takes ID X Y"},
       {"-1 key_down W\n", "line 1: bad time '-1'"},
       {"5\n", "line 1: expected TIME EVENT ARGS"},
+      {"0 ui_tap ButtonContinue\n", ""},
+      {"0 ui_tap\n", "line 1: ui_tap takes one element name"},
+      {"0 ui_tap A B\n", "line 1: ui_tap takes one element name"},
   };
   for (const Case& c : cases) {
     ScriptedInput s;
