@@ -25,6 +25,7 @@ struct Options {
   std::vector<Screenshot> screenshots;
   int mapId = -1;  // --map: catalogue map id for the level
   int carId = -1;  // --car: catalogue car id of the first spawn (testing)
+  bool noAds = false;  // --no-ads: no house ads (and so no consent dialog)
   bool help = false, version = false;
 };
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/ad_services.h"
 #include "app/scenes.h"
 #include "app/ui_tap.h"
 #include "engine/audio/audio_listener.h"
@@ -79,15 +80,18 @@ int RunGame(const Options& o, const char* argv0) {
   script.SetUiLocator([&world](const std::string& name, eng::Vec2& at, std::string& why) {
     return LocateUiTap(world, name, at, why);
   });
+  AdServices ads(o, display->headless());
+  const eng::HookId adsHook = loop.AddHook(eng::FrameStage::BeforeUpdate, [&ads] { ads.Update(); });
   RegisterScenes(world, o);
   world.LoadSceneNow(o.scene);
   if (world.activeSceneIndex() != o.scene) {
     std::fprintf(stderr, "no scene %d\n%s", o.scene, Usage().c_str());
-    for (eng::HookId h : {scriptHook, pumpHook, renderHook}) loop.RemoveHook(h);
+    for (eng::HookId h : {scriptHook, pumpHook, renderHook, adsHook}) loop.RemoveHook(h);
     eng::RenderPipeline::RemoveOverlay(uiOverlay);
     return 2;
   }
 
+  ads.Start();
   std::vector<Screenshot> shots = o.screenshots;
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
@@ -153,6 +157,7 @@ int RunGame(const Options& o, const char* argv0) {
   loop.RemoveHook(scriptHook);
   loop.RemoveHook(pumpHook);
   loop.RemoveHook(renderHook);
+  loop.RemoveHook(adsHook);
   eng::RenderPipeline::RemoveOverlay(uiOverlay);
   world.Clear();
   eng::ui::Canvas::ReleaseResources();  // font pages go before the GL context

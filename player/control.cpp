@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/ui/graphic.h"
+#include "player/autopilot.h"
 #include "player/cam_car.h"
 #include "player/gamepad_input.h"
 #include "softbody/time_speed_controller.h"
@@ -33,6 +34,17 @@ void control::ClearSlots() {
 eng::GameObject* control::CurrentCar() {
   if (currentCarNumber < 0 || currentCarNumber >= static_cast<int>(carsList.size())) return nullptr;
   return carsList[currentCarNumber].get();
+}
+
+void control::DriveByAutopilot() {
+  AutopilotCar car;
+  if (!Autopilot::ReadCurrentCar(car)) return;
+  const int t = Autopilot::targetSlot;
+  const bool hasTarget = t >= 0 && t < static_cast<int>(carsPositionList.size()) && t != currentCarNumber;
+  const AutopilotOutput out = Autopilot::Drive(car, hasTarget ? &carsPositionList[t] : nullptr);
+  H = out.H;
+  V = out.V;
+  Spac = out.handbrake;
 }
 
 void control::Tint(const eng::Handle<eng::ui::RawImage>& img, const eng::Color& c) {
@@ -154,6 +166,7 @@ void control::Update() {
   if (Input::GetKey(Key::Q) || isButtonPovorCamLPressed || pad.lookAround == 1) povor_cam = 1;
   if (Input::GetKey(Key::E) || isButtonPovorCamRPressed || pad.lookAround == 2) povor_cam = 2;
   if (pad.pause) pauseRequest = true;
+  if (Autopilot::mode != Autopilot::Mode::Off) DriveByAutopilot();
   if (Input::GetKeyDown(Key::KeypadMultiply)) {
     if (!TimeUpAction.empty()) TimeUpAction.Invoke();
     UpdateTimeButtonActive();

@@ -122,6 +122,8 @@ class control : public eng::Component {
   void UpdateTimeButtonActive();
 
  private:
+  // The autopilot's steering, throttle and brake replace the player's.
+  void DriveByAutopilot();
   void Tint(const eng::Handle<eng::ui::RawImage>& img, const eng::Color& c);
   void SetShown(const eng::Handle<eng::ui::RawImage>& img, bool shown);
 };
