@@ -77,8 +77,8 @@ int RunGame(const Options& o, const char* argv0) {
   const int uiOverlay =
       eng::RenderPipeline::AddOverlay([&world](eng::DrawList2D& list, int, int) { eng::ui::Canvas::Populate(world, list); });
 
-  script.SetUiLocator([&world](const std::string& name, eng::Vec2& at, std::string& why) {
-    return LocateUiTap(world, name, at, why);
+  script.SetUiLocator([&world](const std::string& name, eng::Vec2 at, bool typing, eng::Vec2& screen, std::string& why) {
+    return LocateUiTap(world, name, at, typing, screen, why);
   });
   AdServices ads(o, display->headless());
   const eng::HookId adsHook = loop.AddHook(eng::FrameStage::BeforeUpdate, [&ads] { ads.Update(); });

@@ -88,24 +88,36 @@ float TowService::RestoreHealth(SoftBodySolver& s, const std::function<float(con
   return hi;
 }
 
-bool TowService::Call911() {
+bool TowService::CurrentCar(TowCar& out) {
   SoftBodyModelLoader* loader = SoftBodyModelLoader::Instance;
   SoftBodyPBDController* pbd = SoftBodyPBDController::Instance;
-  eng::Vec3 centre;
-  eng::Quat rotation;
-  if (!loader || !SoftBodyModelLoader::IsLoaded || !pbd || !CarPose(centre, rotation)) {
+  if (!loader || !SoftBodyModelLoader::IsLoaded || !pbd || !CarPose(out.centre, out.rotation)) return false;
+  out.solver = &pbd->solver;
+  out.offset = pbd->OffsetVector;
+  eng::Transform* followed = CamCar::Instance ? CamCar::Instance->Car() : nullptr;
+  out.followed = followed ? followed->position() : out.centre;
+  out.fuel = loader->SoftBodyEngineComponent ? &loader->SoftBodyEngineComponent->kolvobnz : nullptr;
+  return true;
+}
+
+bool TowService::Call911() {
+  TowCar car;
+  if (!CurrentCar(car)) {
     eng::Log::Info("Call 911: no car to tow");
     return false;
   }
-  eng::Transform* followed = CamCar::Instance ? CamCar::Instance->Car() : nullptr;
-  const int station = NearestStation(RepairStations, followed ? followed->position() : centre);
+  return Call911(car);
+}
+
+bool TowService::Call911(TowCar& car) {
+  const int station = NearestStation(RepairStations, car.followed);
   if (station < 0) {
     eng::Log::Info("Call 911: this map has no repair station to tow the car to");
     return false;
   }
-  MoveFrame(pbd->solver, pbd->OffsetVector, centre, rotation, RepairStations[station]);
+  MoveFrame(*car.solver, car.offset, car.centre, car.rotation, RepairStations[station]);
   Money::klvmoney -= kPrice;
-  if (SoftBodyEngine* e = loader->SoftBodyEngineComponent; e && e->kolvobnz < kMinFuel) e->kolvobnz = kMinFuel;
-  RestoreHealth(pbd->solver, health, kMinHealth);
+  if (car.fuel && *car.fuel < kMinFuel) *car.fuel = kMinFuel;
+  RestoreHealth(*car.solver, health, kMinHealth);
   return true;
 }

@@ -19,6 +19,16 @@ struct RepairStation {
   eng::Quat rotation{1, 0, 0, 0};  // the towed car's forward is this rotation's Z
 };
 
+// The towed car as the tow sees it.
+struct TowCar {
+  SoftBodySolver* solver = nullptr;
+  eng::Vec3 offset{0, 0, 0};  // the solver's floating origin (solver = world + offset)
+  eng::Vec3 centre{0, 0, 0};  // world pose from the orientation vertices
+  eng::Quat rotation{1, 0, 0, 0};
+  eng::Vec3 followed{0, 0, 0};  // where the chase camera's target is: distances are measured from here
+  float* fuel = nullptr;        // the engine's fuel, litres; null: none
+};
+
 class TowService {
  public:
   static constexpr int kPrice = 5000;
@@ -33,6 +43,9 @@ class TowService {
 
   // Tows the current car. False (after one log line) when there is no station or no loaded car.
   bool Call911();
+  bool Call911(TowCar& car);
+  // The level's current car; false without a loaded one.
+  static bool CurrentCar(TowCar& out);
 
   // The station nearest to `from` (a later one wins only when strictly nearer); -1 for none.
   static int NearestStation(const std::vector<RepairStation>& stations, const eng::Vec3& from);

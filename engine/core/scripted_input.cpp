@@ -74,9 +74,16 @@ bool ScriptedInput::Parse(const std::string& text, std::string& error) {
       if (!args(1) || !num(0, e.v.y)) return fail("scroll takes DY");
       e.type = ScriptEvent::Type::Scroll;
     } else if (ev == "ui_tap") {
-      if (!args(1)) return fail("ui_tap takes one element name");
+      e.v = {0.5f, 0.5f, 0};
+      const bool at = args(3) && num(1, e.v.x) && num(2, e.v.y) && e.v.x >= 0 && e.v.x <= 1 && e.v.y >= 0 && e.v.y <= 1;
+      if (!args(1) && !at) return fail("ui_tap takes an element name and optionally X Y in 0..1");
       e.name = w[2];
       e.type = ScriptEvent::Type::UiTap;
+    } else if (ev == "ui_type") {
+      if (w.size() < 4) return fail("ui_type takes an element name and text");
+      e.name = w[2];
+      for (size_t i = 3; i < w.size(); ++i) e.text += (i > 3 ? " " : "") + w[i];
+      e.type = ScriptEvent::Type::UiType;
     } else {
       return fail("unknown event '" + ev + "'");
     }
@@ -102,6 +109,15 @@ void ScriptedInput::Feed(double now) {
   pendingUps_.clear();
   for (int id : pendingTouchUps_) Input::FeedTouchUp(id);
   pendingTouchUps_.clear();
+  if (pendingReturnUp_) {
+    Input::FeedKey(Key::Return, false);
+    pendingReturnUp_ = false;
+  }
+  if (pendingTextFrames_ > 0 && --pendingTextFrames_ == 0) {
+    Input::FeedText(pendingText_);
+    Input::FeedKey(Key::Return, true);
+    pendingReturnUp_ = true;
+  }
   while (failure_.empty() && next_ < events_.size() && events_[next_].time <= now + 1e-9) {
     const ScriptEvent& e = events_[next_++];
     switch (e.type) {
@@ -117,19 +133,28 @@ void ScriptedInput::Feed(double now) {
       case ScriptEvent::Type::TouchUp: Input::FeedTouchUp(e.id); break;
       case ScriptEvent::Type::Scroll: Input::FeedScroll(e.v.y); break;
       case ScriptEvent::Type::UiTap: TapUi(e); break;
+      case ScriptEvent::Type::UiType:
+        if (TapUi(e)) {
+          pendingText_ = e.text;
+          pendingTextFrames_ = 2;
+        }
+        break;
     }
   }
 }
 
-void ScriptedInput::TapUi(const ScriptEvent& e) {
-  Vec2 at{0, 0};
+bool ScriptedInput::TapUi(const ScriptEvent& e) {
+  Vec2 screen{0, 0};
   std::string why = "no UI to tap";
-  if (!locate_ || !locate_(e.name, at, why)) {
-    failure_ = "line " + std::to_string(e.line) + ": ui_tap " + e.name + ": " + why;
-    return;
+  const Vec2 at = e.type == ScriptEvent::Type::UiTap ? Vec2(e.v.x, e.v.y) : Vec2(0.5f, 0.5f);
+  if (!locate_ || !locate_(e.name, at, e.type == ScriptEvent::Type::UiType, screen, why)) {
+    failure_ = "line " + std::to_string(e.line) + ": " + (e.type == ScriptEvent::Type::UiTap ? "ui_tap " : "ui_type ") +
+               e.name + ": " + why;
+    return false;
   }
-  Input::FeedTouchDown(kUiTapFinger, at);
+  Input::FeedTouchDown(kUiTapFinger, screen);
   pendingTouchUps_.push_back(kUiTapFinger);
+  return true;
 }
 
 }  // namespace eng

@@ -1,10 +1,12 @@
 // Scripted input: a text file of timed events that replays keys, touches, tilt and scrolling.
 //   TIME EVENT ARGS      time in seconds (the runtime feeds unscaled time); '#' starts a comment
 //   key_down NAME | key_up NAME | key_tap NAME | tilt X Y Z | touch_down ID X Y | touch_move ID X Y |
-//   touch_up ID | scroll DY | ui_tap NAME
-// ui_tap taps (down, and up on the next frame) the centre of the UI element named NAME, found when the
-// event is due by the locator the runtime installs; an element that cannot be tapped then fails the
-// script with the line number.
+//   touch_up ID | scroll DY | ui_tap NAME [X Y] | ui_type NAME TEXT
+// ui_tap taps (down, and up on the next frame) the UI element named NAME at the point X, Y of its
+// rectangle (0..1 from its bottom-left corner; the centre without them), found when the event is due by
+// the locator the runtime installs; an element that cannot be tapped then fails the script with the
+// line number. ui_type taps a text field, empties it (select all) and types TEXT (the rest of the line)
+// and Return.
 // Touch coordinates are canvas pixels of a 1920x1080 canvas, origin at the bottom left; they are scaled
 // to the screen when fed.
 #pragma once
@@ -18,13 +20,14 @@
 namespace eng {
 
 struct ScriptEvent {
-  enum class Type { KeyDown, KeyUp, KeyTap, Tilt, TouchDown, TouchMove, TouchUp, Scroll, UiTap };
+  enum class Type { KeyDown, KeyUp, KeyTap, Tilt, TouchDown, TouchMove, TouchUp, Scroll, UiTap, UiType };
   double time = 0;
   Type type = Type::KeyDown;
   int key = 0;  // Key
   int id = 0;
-  Vec3 v{0, 0, 0};
-  std::string name;  // ui_tap's element
+  Vec3 v{0, 0, 0};    // ui_tap: the point in the element (x, y)
+  std::string name;  // ui_tap's and ui_type's element
+  std::string text;  // ui_type's text
   int line = 0;      // in the script, for messages
 };
 
@@ -35,9 +38,14 @@ class ScriptedInput {
   bool Load(const std::string& path, std::string& error);
   // Feeds every event due at or before time `now` (taps release on the next frame).
   void Feed(double now);
-  bool finished() const { return next_ >= events_.size() && pendingUps_.empty() && pendingTouchUps_.empty(); }
+  bool finished() const {
+    return next_ >= events_.size() && pendingUps_.empty() && pendingTouchUps_.empty() && pendingTextFrames_ == 0 &&
+           !pendingReturnUp_;
+  }
   // Finds a UI element by object name: its screen centre, or false with the reason.
-  using UiLocator = std::function<bool(const std::string& name, Vec2& screen, std::string& why)>;
+  // `at` is the point in the element's rectangle, 0..1 from its bottom-left corner; with `forTyping`
+  // the element must be a text field, which is emptied.
+  using UiLocator = std::function<bool(const std::string& name, Vec2 at, bool forTyping, Vec2& screen, std::string& why)>;
   void SetUiLocator(UiLocator locate) { locate_ = std::move(locate); }
   // "line N: ..." once an event could not be fed (a ui_tap on an element that is not there); empty
   // while the script runs as written.
@@ -47,12 +55,16 @@ class ScriptedInput {
   const std::vector<ScriptEvent>& events() const { return events_; }
 
  private:
-  void TapUi(const ScriptEvent& e);
+  bool TapUi(const ScriptEvent& e);
 
   std::vector<ScriptEvent> events_;
   size_t next_ = 0;
   std::vector<int> pendingUps_;
   std::vector<int> pendingTouchUps_;
+  // ui_type's text, typed two frames after its tap (once the release has selected the field).
+  std::string pendingText_;
+  int pendingTextFrames_ = 0;
+  bool pendingReturnUp_ = false;
   UiLocator locate_;
   std::string failure_;
 };

@@ -20,8 +20,11 @@ TEST(ScriptedInput, MalformedLinesNameTheirLine) {
       {"-1 key_down W\n", "line 1: bad time '-1'"},
       {"5\n", "line 1: expected TIME EVENT ARGS"},
       {"0 ui_tap ButtonContinue\n", ""},
-      {"0 ui_tap\n", "line 1: ui_tap takes one element name"},
-      {"0 ui_tap A B\n", "line 1: ui_tap takes one element name"},
+      {"0 ui_tap\n", "line 1: ui_tap takes an element name and optionally X Y in 0..1"},
+      {"0 ui_tap A 0.25 1\n0 ui_type Field 30 km\n", ""},
+      {"0 ui_tap A B\n", "line 1: ui_tap takes an element name and optionally X Y in 0..1"},
+      {"0 ui_tap A 2 0\n", "line 1: ui_tap takes an element name and optionally X Y in 0..1"},
+      {"0 ui_type Field\n", "line 1: ui_type takes an element name and text"},
   };
   for (const Case& c : cases) {
     ScriptedInput s;

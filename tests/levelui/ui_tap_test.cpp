@@ -11,8 +11,8 @@ struct UiTapTest : LevelUiTest {
   void Load(const std::string& text) {
     std::string err;
     ASSERT_TRUE(script.Parse(text, err)) << err;
-    script.SetUiLocator([this](const std::string& name, eng::Vec2& at, std::string& why) {
-      return app::LocateUiTap(world, name, at, why);
+    script.SetUiLocator([this](const std::string& name, eng::Vec2 at, bool typing, eng::Vec2& screen, std::string& why) {
+      return app::LocateUiTap(world, name, at, typing, screen, why);
     });
   }
   // Frames of 1/60 s with the script fed first, as the runtime does.
