@@ -7,7 +7,9 @@
 #include "mapmods/map_mod_loader.h"
 #include "mods/file_loader.h"
 #include "mods/folder_path.h"
+#include "player/autopilot.h"
 #include "player/cam_car.h"
+#include "player/control.h"
 #include "softbody/soft_body_pbd_controller.h"
 #include "softbody/soft_body_shader_springs_controller.h"
 #include "vehicle/soft_body_engine.h"
@@ -24,6 +26,9 @@ void LevelTelemetry::LateUpdate() {
   const auto maps = FileLoader::mapModeDirectoryList;
   eng::Telemetry::Set("map", maps && mapId >= 0 && mapId < static_cast<int>(maps->size()) ? (*maps)[mapId]->Title : std::string());
   eng::Telemetry::Set("cam_mode", CamCar::Instance ? CamCar::Instance->CameraMode() : 0);
+  eng::Telemetry::Set("menu", control::pauseMenuState);
+  eng::Telemetry::Set("autopilot", static_cast<int>(Autopilot::mode));
+  eng::Telemetry::Set("slot", control::currentCarNumber);
   auto* pbd = SoftBodyPBDController::Instance;
   const long steps = pbd ? pbd->PhysicIterationsAfterStartCount() : 0;
   eng::Telemetry::Set("steps", static_cast<double>(steps - lastSteps_));

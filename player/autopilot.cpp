@@ -20,6 +20,12 @@ float Autopilot::HeadingError(const eng::Vec3& forward, const eng::Vec3& to) {
   return std::atan2(cross, glm::dot(f, d)) * eng::kRad2Deg;
 }
 
+float Autopilot::SpeedPedal(float speedKmh, float wantedKmh) {
+  if (speedKmh > wantedKmh + 5) return -1;  // brake
+  if (speedKmh > wantedKmh) return 0;
+  return 1;
+}
+
 float Autopilot::LimitThrottle(float V, float speedKmh) {
   if (speedLimitKmh <= 0 || V <= 0) return V;
   const float allowed = std::clamp((speedLimitKmh - std::abs(speedKmh)) / kLimiterBandKmh, 0.0f, 1.0f);
@@ -43,18 +49,21 @@ AutopilotOutput Autopilot::Drive(const AutopilotCar& car, const eng::Vec3* targe
       const eng::Vec3 towards = *target - car.position;
       const float distance = glm::length(eng::Vec3(towards.x, 0, towards.z));
       const eng::Vec3 wanted = mode == Mode::Chase ? towards : -towards;
-      out.H = std::clamp(HeadingError(car.forward, wanted) / kFullLockDegrees, -1.0f, 1.0f);
-      out.V = 1;
+      const float heading = HeadingError(car.forward, wanted);
+      out.H = std::clamp(heading / kFullLockDegrees, -1.0f, 1.0f);
+      // Slow down for a sharp turn: full lock at speed rolls the car over.
+      const float error = std::abs(heading);
+      float wantedKmh = error > 60 ? kSharpTurnKmh : error > 20 ? 2 * kSharpTurnKmh : 1e9f;
       if (mode == Mode::Chase) {
-        if (distance < kStopDistance) {
-          out.H = 0;
-          out.V = car.speedKmh > 1 ? -1.0f : 0.0f;
-          out.handbrake = car.speedKmh <= 1;
-        } else if (distance < kSlowDistance) {
-          // About 1.5 km/h a metre: slow enough to stop within the last metres.
-          const float wantedKmh = 5 + (distance - kStopDistance) * 1.5f;
-          out.V = car.speedKmh > wantedKmh ? (car.speedKmh > wantedKmh + 5 ? -1.0f : 0.0f) : 1.0f;
-        }
+        if (distance < kStopDistance) wantedKmh = 0;
+        // About 1.5 km/h a metre: slow enough to stop within the last metres.
+        else if (distance < kSlowDistance) wantedKmh = std::min(wantedKmh, 5 + (distance - kStopDistance) * 1.5f);
+      }
+      out.V = SpeedPedal(car.speedKmh, wantedKmh);
+      if (wantedKmh == 0) {  // arrived: brake to a stand and hold it
+        out.H = 0;
+        out.V = car.speedKmh > 1 ? -1.0f : 0.0f;
+        out.handbrake = car.speedKmh <= 1;
       }
       break;
     }

@@ -35,10 +35,13 @@ class Autopilot {
   static constexpr float kStopDistance = 5;      // Chase brakes to a stop this close (m)
   static constexpr float kSlowDistance = 25;     // and slows from here
   static constexpr float kLimiterBandKmh = 4;    // throttle fades to 0 over this much below the limit
+  static constexpr float kSharpTurnKmh = 15;     // Chase and Escape turn sharply no faster than this
 
   // This frame's inputs for `car`, `target` the target slot's position (null: none, Chase and Escape
   // then hold still).
   static AutopilotOutput Drive(const AutopilotCar& car, const eng::Vec3* target);
+  // Full throttle below `wantedKmh`, none just above it, brake well above it.
+  static float SpeedPedal(float speedKmh, float wantedKmh);
   // The throttle the limiter allows at `speedKmh`.
   static float LimitThrottle(float V, float speedKmh);
   // Signed heading error towards `to` in degrees, positive to the right (Y up, Z forward).
