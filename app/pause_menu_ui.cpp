@@ -48,6 +48,13 @@ Text* Caption(const std::string& name, Transform* parent, const std::string& s, 
   return t;
 }
 
+// Page titles sit at the top left: the top centre is the banner's.
+Text* PageTitle(Transform* page, const std::string& s) {
+  Text* t = Caption("Title", page, s, 56, {0, 1}, {40, -60}, {900, 80}, Color::White(), TextAnchor::MiddleLeft);
+  t->rectTransform()->pivot = {0, 0.5f};
+  return t;
+}
+
 Button* MenuButton(const std::string& name, Transform* parent, const std::string& label, Vec2 anchor, Vec2 pos, Vec2 size,
                    std::function<void()> action, int fontSize = 40, Vec2 pivot = kCentre) {
   Button* b = eng::ui::CreateButton(name, parent, label, fontSize);
@@ -95,7 +102,7 @@ eng::Texture2DPtr PaletteTexture() {
 void BuildMainPage(Transform* root, menupause* m) {
   RectTransform* page = Page("MainMenu", root);
   m->mainMenuCanvas = page->gameObject();
-  Caption("Title", page->transform(), Row(2), 56, kCentre, {0, 450}, {800, 80}, Color::White());
+  PageTitle(page->transform(), Row(2));
   const struct {
     const char* name;
     int row;
@@ -136,7 +143,7 @@ void BuildConfirmPage(Transform* root, menupause* m, const char* name, int title
                       const char* noName) {
   RectTransform* page = Page(name, root);
   m->*field = page->gameObject();
-  Caption("Title", page->transform(), Row(titleRow), 56, kCentre, {0, 200}, {900, 80}, Color::White());
+  PageTitle(page->transform(), Row(titleRow));
   Caption("Question", page->transform(), Row(16), 48, kCentre, {0, 90}, {900, 70});
   MenuButton(yesName, page->transform(), Row(0), kCentre, {-250, -90}, {420, 150}, Call(m, yes), 48);
   MenuButton(noName, page->transform(), Row(1), kCentre, {250, -90}, {420, 150}, Call(m, no), 48);
@@ -145,7 +152,7 @@ void BuildConfirmPage(Transform* root, menupause* m, const char* name, int title
 void BuildRespawnPage(Transform* root, menupause* m) {
   RectTransform* page = Page("RespawnMenu", root);
   m->RespawnMenu = page->gameObject();
-  Caption("Title", page->transform(), Row(50), 56, kCentre, {0, 330}, {900, 80}, Color::White());
+  PageTitle(page->transform(), Row(50));
   MenuButton("ButtonRespawn", page->transform(), Row(50), kCentre, {0, 170}, {640, 150}, Call(m, &menupause::ClickButtonRespawn));
   MenuButton("ButtonRespawnHere", page->transform(), Row(53), kCentre, {0, 0}, {640, 150},
              Call(m, &menupause::ClickButtonRespawnHere));
@@ -157,7 +164,7 @@ void BuildRespawnPage(Transform* root, menupause* m) {
 void BuildBuiltInCarsPage(Transform* root, menupause* m) {
   RectTransform* page = Page("CarMenuMain", root);
   m->CarMenuMain = page->gameObject();
-  Caption("Title", page->transform(), Row(48), 56, kCentre, {0, 330}, {900, 80}, Color::White());
+  PageTitle(page->transform(), Row(48));
   MenuButton("ButtonCarModesMenu", page->transform(), Row(70), kCentre, {0, 60}, {640, 170},
              Call(m, &menupause::ButtonGoToCarModesMenu), 48);
   BackButton(page->transform(), m);
@@ -167,7 +174,7 @@ void BuildBuiltInCarsPage(Transform* root, menupause* m) {
 void BuildCarModsPage(eng::World& w, Transform* root, menupause* m) {
   RectTransform* page = Page("CarModesMenu", root);
   m->CarModesMenu = page->gameObject();
-  Caption("Title", page->transform(), Row(70), 52, {0.5f, 1}, {0, -60}, {900, 80}, Color::White());
+  PageTitle(page->transform(), Row(70));
   eng::ui::ScrollRect* view = eng::ui::CreateScrollView("CarModesScroll", page->transform(), kPanelColor);
   view->gameObject()->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, -20}, {1080, 860});
   view->horizontal = false;
@@ -196,7 +203,7 @@ void BuildCarModsPage(eng::World& w, Transform* root, menupause* m) {
 void BuildCarPage(Transform* root, menupause* m) {
   RectTransform* page = Page("CarMenuCar", root);
   m->CarMenuCar = page->gameObject();
-  m->CarTitleText = Caption("CarTitle", page->transform(), "", 52, {0.5f, 1}, {0, -60}, {1000, 80}, Color::White());
+  m->CarTitleText = PageTitle(page->transform(), "");
   eng::ui::RawImage* preview = eng::ui::CreateRect("CarPreview", page->transform())->gameObject()->AddComponent<eng::ui::RawImage>();
   preview->rectTransform()->Place(kCentre, {-300, 60}, {720, 520});
   preview->raycastTarget = false;
@@ -284,7 +291,7 @@ void BuildColorEditor(Transform* root, menupause* m) {
 void BuildLogPage(Transform* root, menupause* m) {
   RectTransform* page = Page("LogScreenMenu", root);
   m->LogScreenMenu = page->gameObject();
-  Caption("Title", page->transform(), Row(71), 52, {0.5f, 1}, {0, -60}, {900, 80}, Color::White());
+  PageTitle(page->transform(), Row(71));
   RectTransform* panel = eng::ui::CreateRect("LogPanel", page->transform());
   panel->Place(kCentre, {-120, -20}, {1100, 860});
   UIDebugLog::Create(panel->transform(), 28);
@@ -299,7 +306,7 @@ void BuildAutopilotPage(Transform* root, menupause* m) {
   m->updateAutopilotMenu = [hc] {
     if (hc) hc->UpdateMenus();
   };
-  Caption("Title", page->transform(), Row(74), 56, {0.5f, 1}, {0, -60}, {900, 80}, Color::White());
+  PageTitle(page->transform(), Row(74));
   const char* modes[4] = {"ButtonAutopilotOff", "ButtonAutopilotFixed", "ButtonAutopilotChase", "ButtonAutopilotEscape"};
   for (int i = 0; i < 4; ++i) {
     Button* b = MenuButton(modes[i], page->transform(), Row(75 + i), {0.5f, 1}, {-660 + 440.0f * i, -190}, {410, 130},
@@ -358,7 +365,7 @@ void BuildCarOptionsPage(Transform* root, menupause* m) {
   RectTransform* page = Page("CarOptionsMenu", root);
   m->CarOptionsMenu = page->gameObject();
   auto* options = page->gameObject()->AddComponent<CarOptionsMenu>();
-  Caption("Title", page->transform(), Row(90), 56, kCentre, {0, 330}, {900, 80}, Color::White());
+  PageTitle(page->transform(), Row(90));
   Caption("FuelLabel", page->transform(), Row(91), 44, kCentre, {0, 170}, {900, 70});
   const struct {
     const char* name;

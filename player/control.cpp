@@ -56,6 +56,7 @@ void control::SetShown(const eng::Handle<eng::ui::RawImage>& img, bool shown) {
 }
 
 void control::Start() {
+  Autopilot::Reset();  // every level starts with the player driving
   lowPassValue = Input::acceleration();
   UpdateButtonsActive();
   UpdateTimeButtonActive();

@@ -78,7 +78,7 @@ void HouseAdsProvider::BuildBanner() {
   pic->texture = a.preview;
   pic->raycastTarget = false;
   pic->rectTransform()->Place({0, 0.5f}, {4 * dp, 0}, {70 * dp, 42 * dp}, {0, 0.5f});
-  eng::ui::Text* t = eng::ui::CreateText("Text", back->transform(), "Free car mod: " + a.title, static_cast<int>(20 * dp),
+  eng::ui::Text* t = eng::ui::CreateText("Text", back->transform(), "Car mod: " + a.title, static_cast<int>(18 * dp),
                                          kAccent, eng::ui::TextAnchor::MiddleLeft);
   t->rectTransform()->Place({0, 0.5f}, {84 * dp, 0}, {310 * dp, 46 * dp}, {0, 0.5f});
   banner_ = back->gameObject();

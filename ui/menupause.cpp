@@ -86,29 +86,17 @@ int menupause::CurrentSlotCarId() {
   return slot >= 0 && slot < static_cast<int>(control::carsIDList.size()) ? control::carsIDList[slot] : 0;
 }
 
-void menupause::ClickButtonRespawn() {
+void menupause::RespawnCurrentCar(void (spawn::*how)(int)) {
   transparentBody_.Restore();
   const int id = CurrentSlotCarId();
-  TryShowAdAndClosePause([id] {
-    if (spawn::Instance) spawn::Instance->RespawnCar(id);
+  TryShowAdAndClosePause([id, how] {
+    if (spawn::Instance) (spawn::Instance->*how)(id);
   });
 }
 
-void menupause::ClickButtonRespawnHere() {
-  transparentBody_.Restore();
-  const int id = CurrentSlotCarId();
-  TryShowAdAndClosePause([id] {
-    if (spawn::Instance) spawn::Instance->RespawnCarHere(id);
-  });
-}
-
-void menupause::ClickButtonRespawnAtTheStart() {
-  transparentBody_.Restore();
-  const int id = CurrentSlotCarId();
-  TryShowAdAndClosePause([id] {
-    if (spawn::Instance) spawn::Instance->RespawnCarDefaultPosition(id);
-  });
-}
+void menupause::ClickButtonRespawn() { RespawnCurrentCar(&spawn::RespawnCar); }
+void menupause::ClickButtonRespawnHere() { RespawnCurrentCar(&spawn::RespawnCarHere); }
+void menupause::ClickButtonRespawnAtTheStart() { RespawnCurrentCar(&spawn::RespawnCarDefaultPosition); }
 
 void menupause::ClickButtonSwitchToNext() {
   control::SwitchNextCar();

@@ -19,6 +19,7 @@
 #include "ui/pause_transparent_body.h"
 
 class FolderPath;
+class spawn;
 
 namespace eng::ui {
 class InputField;
@@ -135,6 +136,8 @@ class menupause : public eng::Component {
   void ApplyState();
   void ShowSwatches();
   static int CurrentSlotCarId();
+  // Reloads the current slot's car through `how` after the ad.
+  void RespawnCurrentCar(void (spawn::*how)(int));
 
   int lastOnOff = -1;
   PauseTransparentBody transparentBody_;
