@@ -134,3 +134,15 @@ TEST_F(PauseMenuRun, Call911OnAMapWithoutStationsSaysSoAndMovesNothing) {
   EXPECT_LT(Horizontal(run.front(), run.back()), 0.05);
   EXPECT_NE(Log().find("Call 911: this map has no repair station to tow the car to"), std::string::npos);
 }
+
+TEST_F(PauseMenuRun, CarOptionsSetTheFuelLevel) {
+  const auto run = Run("1.0 key_tap Escape\n1.2 ui_tap ButtonCarOptions\n1.4 ui_tap ButtonFuel14\n1.6 key_tap Escape\n"
+                       "1.8 key_tap Escape\n",
+                       2.5);
+  ASSERT_FALSE(run.empty());
+  const std::string tel = (dir / "t.jsonl").string();
+  const auto lines = testsupport::ReadLines(tel);
+  ASSERT_FALSE(lines.empty());
+  // The example car's tank holds 45 litres; a quarter, less what the idling engine burnt since.
+  EXPECT_NEAR(TelemetryNumber(lines.back(), "fuel"), 45 * 0.25, 0.05);
+}

@@ -194,6 +194,16 @@ TEST_F(PauseMenuTest, EveryPageHasABackButtonToTheMainPage) {
     Play("0 key_tap Escape\n", 0.05);
     EXPECT_EQ(menupause::onoff, 0);
   }
+  // The log page goes back to the car list.
+  Play("0.05 key_tap Escape\n0.1 ui_tap ButtonSpawnNewCar\n0.2 ui_tap ButtonCarModesMenu\n0.3 ui_tap ButtonLog\n", 0.4);
+  EXPECT_EQ(menupause::onoff, menupause::kLog);
+  EXPECT_TRUE(Shown(menu->LogScreenMenu));
+  Play("0 ui_tap ButtonBack\n", 0.05);
+  EXPECT_EQ(menupause::onoff, menupause::kCarMods);
+  EXPECT_TRUE(Shown(menu->CarModesMenu));
+  EXPECT_FALSE(Shown(menu->LogScreenMenu));
+  Play("0 key_tap Escape\n0.05 key_tap Escape\n", 0.1);
+  EXPECT_EQ(menupause::onoff, 0);
   // The confirmations go back with No; garage Yes asks for the garage scene.
   Play("0.05 key_tap Escape\n0.1 ui_tap ButtonExit\n0.2 ui_tap ButtonExitNo\n0.3 ui_tap ButtonGarage\n0.4 ui_tap ButtonGarageYes\n",
        0.5);
