@@ -19,10 +19,10 @@ ConsentState ConsentDialogProvider::State(const std::string& sectionId) const {
   return store_.GetInt(Key(sectionId), 0) == 1 ? ConsentState::Yes : ConsentState::No;
 }
 
-void ConsentDialogProvider::ShowDialog(const ConsentDialogSpec& spec, std::function<void()> closed) {
-  spec_ = spec;
+void ConsentDialogProvider::ShowDialog(const ConsentDialogContent& content, std::function<void()> closed) {
+  content_ = content;
   closed_ = closed ? std::move(closed) : [] {};
-  toggleValue_ = spec.initialValue;
+  toggleValue_ = content.initialValue;
   Build();
 }
 
@@ -44,19 +44,19 @@ void ConsentDialogProvider::Build() {
   eng::ui::Image* panel = eng::ui::CreateImage("ConsentPanel", dim->transform(), Color(0.1f, 0.12f, 0.17f, 1));
   panel->rectTransform()->Place({0.5f, 0.5f}, {0, 0}, {1200 * s, 700 * s});
   eng::Transform* p = panel->transform();
-  eng::ui::Text* title = eng::ui::CreateText("Title", p, spec_.title, static_cast<int>(56 * s), Color::White(),
+  eng::ui::Text* title = eng::ui::CreateText("Title", p, content_.title, static_cast<int>(56 * s), Color::White(),
                                              eng::ui::TextAnchor::MiddleCenter);
   title->rectTransform()->Place({0.5f, 1}, {0, -70 * s}, {1100 * s, 80 * s});
-  eng::ui::Text* text = eng::ui::CreateText("Text", p, spec_.text, static_cast<int>(36 * s), Color(0.85f, 0.88f, 0.95f, 1),
+  eng::ui::Text* text = eng::ui::CreateText("Text", p, content_.text, static_cast<int>(36 * s), Color(0.85f, 0.88f, 0.95f, 1),
                                             eng::ui::TextAnchor::UpperLeft);
   text->rectTransform()->Place({0.5f, 1}, {0, -250 * s}, {1060 * s, 200 * s});
-  eng::ui::Toggle* toggle = eng::ui::CreateToggle("ToggleAdsPersonalization", p, spec_.title, static_cast<int>(40 * s));
+  eng::ui::Toggle* toggle = eng::ui::CreateToggle("ToggleAdsPersonalization", p, content_.title, static_cast<int>(40 * s));
   toggle->gameObject()->GetComponent<eng::ui::RectTransform>()->Place({0.5f, 0.5f}, {0, -70 * s}, {700 * s, 90 * s});
   toggle->SetIsOnWithoutNotify(toggleValue_);
   toggle_ = toggle;
   eng::ui::Button* policy = eng::ui::CreateButton("ButtonPrivacyPolicy", p, rows[43], static_cast<int>(36 * s));
   policy->gameObject()->GetComponent<eng::ui::RectTransform>()->Place({0, 0}, {50 * s, 50 * s}, {560 * s, 110 * s}, {0, 0});
-  const std::string link = spec_.privacyPolicyLink;
+  const std::string link = content_.privacyPolicyLink;
   policy->onClick.AddListener([link] {
     if (link.empty() || !eng::OpenURL(link)) eng::Log::Warning("privacy policy link not opened: " + link);
   });
@@ -67,7 +67,7 @@ void ConsentDialogProvider::Build() {
 
 void ConsentDialogProvider::Accept() {
   if (toggle_) toggleValue_ = toggle_->isOn();
-  store_.SetInt(Key(spec_.sectionId), toggleValue_ ? 1 : 0);
+  store_.SetInt(Key(content_.sectionId), toggleValue_ ? 1 : 0);
   store_.Save();
   if (canvas_ && eng::World::Current()) eng::World::Current()->Destroy(canvas_.get());
   canvas_ = {};

@@ -27,7 +27,7 @@ class ConsentDialogProvider : public ConsentProvider {
 
   bool RulesApply() const override { return true; }
   ConsentState State(const std::string& sectionId) const override;
-  void ShowDialog(const ConsentDialogSpec& spec, std::function<void()> closed) override;
+  void ShowDialog(const ConsentDialogContent& content, std::function<void()> closed) override;
   void Update() override;
 
   bool dialogOpen() const { return static_cast<bool>(closed_); }
@@ -39,7 +39,7 @@ class ConsentDialogProvider : public ConsentProvider {
   void Build();
 
   eng::SettingsStore& store_;
-  ConsentDialogSpec spec_;
+  ConsentDialogContent content_;
   std::function<void()> closed_;
   bool toggleValue_ = true;
   eng::Handle<eng::GameObject> canvas_;

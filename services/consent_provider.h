@@ -7,7 +7,7 @@
 
 enum class ConsentState { Unknown = -1, No = 0, Yes = 1 };
 
-struct ConsentDialogSpec {
+struct ConsentDialogContent {
   std::string sectionId = "Ads";
   std::string title = "Ads Personalization";
   std::string text =
@@ -23,6 +23,6 @@ class ConsentProvider {
   virtual bool RulesApply() const = 0;
   virtual ConsentState State(const std::string& sectionId) const = 0;
   // Shows the dialog; `closed` runs once the user has closed it (and the answer is stored).
-  virtual void ShowDialog(const ConsentDialogSpec& spec, std::function<void()> closed) = 0;
+  virtual void ShowDialog(const ConsentDialogContent& content, std::function<void()> closed) = 0;
   virtual void Update() {}
 };

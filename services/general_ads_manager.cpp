@@ -45,10 +45,10 @@ void GeneralAdsManager::ConsentStep() {
 
 void GeneralAdsManager::ShowGDPRConsentDialogAndWait(std::function<void()> done) {
   HideBanner();
-  ConsentDialogSpec spec;
-  spec.sectionId = ADS_PERSONALIZATION_CONSENT;
-  spec.privacyPolicyLink = privacyPolicyLink;
-  consent_.ShowDialog(spec, [this, done = std::move(done)] {
+  ConsentDialogContent content;
+  content.sectionId = ADS_PERSONALIZATION_CONSENT;
+  content.privacyPolicyLink = privacyPolicyLink;
+  consent_.ShowDialog(content, [this, done = std::move(done)] {
     UpdateGDRP();
     if (done) done();
   });

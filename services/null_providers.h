@@ -24,7 +24,7 @@ class NullConsentProvider : public ConsentProvider {
  public:
   bool RulesApply() const override { return false; }
   ConsentState State(const std::string&) const override { return ConsentState::Unknown; }
-  void ShowDialog(const ConsentDialogSpec&, std::function<void()> closed) override {
+  void ShowDialog(const ConsentDialogContent&, std::function<void()> closed) override {
     if (closed) closed();
   }
 };

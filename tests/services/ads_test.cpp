@@ -41,11 +41,11 @@ struct ScriptedConsent : ConsentProvider {
   std::function<void()> closed;
   bool RulesApply() const override { return applies; }
   ConsentState State(const std::string&) const override { return state; }
-  void ShowDialog(const ConsentDialogSpec& spec, std::function<void()> c) override {
+  void ShowDialog(const ConsentDialogContent& content, std::function<void()> c) override {
     ++dialogs;
-    EXPECT_EQ(spec.sectionId, "Ads");
-    EXPECT_EQ(spec.title, "Ads Personalization");
-    EXPECT_TRUE(spec.initialValue);
+    EXPECT_EQ(content.sectionId, "Ads");
+    EXPECT_EQ(content.title, "Ads Personalization");
+    EXPECT_TRUE(content.initialValue);
     closed = std::move(c);
   }
 };

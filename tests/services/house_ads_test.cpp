@@ -98,7 +98,7 @@ TEST_F(ProvidersTest, ConsentDialogStoresTheToggleAndIsNotNeededAgain) {
     ConsentDialogProvider consent(store);
     EXPECT_EQ(consent.State("Ads"), ConsentState::Unknown);
     int closed = 0;
-    consent.ShowDialog(ConsentDialogSpec{}, [&] { ++closed; });
+    consent.ShowDialog(ConsentDialogContent{}, [&] { ++closed; });
     EXPECT_TRUE(consent.dialogOpen());
     ASSERT_TRUE(Find(world, "ButtonConsentAccept"));
     for (eng::ui::Toggle* t : world.FindObjectsOfType<eng::ui::Toggle>(true)) {
