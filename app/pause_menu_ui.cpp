@@ -73,7 +73,7 @@ std::function<void()> Call(menupause* m, void (menupause::*fn)()) {
 }
 
 void BackButton(Transform* page, menupause* m) {
-  MenuButton("ButtonBack", page, Row(59), {1, 0}, kBackPos, {360, 130}, Call(m, &menupause::ButtonCancelFromCarMenu), 44,
+  MenuButton("ButtonBack", page, Row(59), {1, 0}, kBackPos, {300, 130}, Call(m, &menupause::ButtonCancelFromCarMenu), 44,
              {1, 0});
 }
 
@@ -176,10 +176,10 @@ void BuildCarModsPage(eng::World& w, Transform* root, menupause* m) {
   m->CarModesMenu = page->gameObject();
   PageTitle(page->transform(), Row(70));
   eng::ui::ScrollRect* view = eng::ui::CreateScrollView("CarModesScroll", page->transform(), kPanelColor);
-  view->gameObject()->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, -20}, {1080, 860});
+  view->gameObject()->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {-170, 20}, {1060, 780});
   view->horizontal = false;
   m->carModesMenuContent = view->content;
-  MenuButton("ButtonLog", page->transform(), Row(71), {1, 0}, {kBackPos.x, kBackPos.y + 160}, {360, 130},
+  MenuButton("ButtonLog", page->transform(), Row(71), {1, 0}, {kBackPos.x, kBackPos.y + 160}, {300, 130},
              Call(m, &menupause::ButtonLogScreenMenu), 44, {1, 0});
   BackButton(page->transform(), m);
 
@@ -238,7 +238,7 @@ void BuildColorEditor(Transform* root, menupause* m) {
   Handle<menupause> h(m);
   // The palette: a touch or a drag picks the pixel under the finger.
   eng::ui::RawImage* palette = eng::ui::CreateRect("Palette", page->transform())->gameObject()->AddComponent<eng::ui::RawImage>();
-  palette->rectTransform()->Place(kCentre, {-380, 110}, {760, 480});
+  palette->rectTransform()->Place(kCentre, {-340, 110}, {640, 440});
   m->palitra = PaletteTexture();
   palette->texture = m->palitra;
   m->palitraRect = palette->rectTransform();
@@ -250,7 +250,7 @@ void BuildColorEditor(Transform* root, menupause* m) {
   trigger->onDrag.AddListener(pick);
 
   eng::ui::RawImage* swatch = eng::ui::CreateRect("ColorPreview", page->transform())->gameObject()->AddComponent<eng::ui::RawImage>();
-  swatch->rectTransform()->Place(kCentre, {-380, -250}, {760, 120});
+  swatch->rectTransform()->Place(kCentre, {-340, -230}, {640, 120});
   swatch->raycastTarget = false;
   m->ColorChange = swatch;
 
@@ -264,9 +264,9 @@ void BuildColorEditor(Transform* root, menupause* m) {
               {"B", Color(0.45f, 0.55f, 1, 1), &menupause::BColorSlider, &menupause::BColorInputField}};
   float y = 300;
   for (const auto& r : rows) {
-    Caption(std::string("Label") + r.channel, page->transform(), r.channel, 44, kCentre, {120, y}, {60, 60}, r.tint);
+    Caption(std::string("Label") + r.channel, page->transform(), r.channel, 44, kCentre, {60, y}, {60, 60}, r.tint);
     eng::ui::Slider* s = eng::ui::CreateSlider(std::string("Slider") + r.channel, page->transform());
-    s->gameObject()->GetComponent<RectTransform>()->Place(kCentre, {390, y}, {420, 80});
+    s->gameObject()->GetComponent<RectTransform>()->Place(kCentre, {300, y}, {360, 80});
     s->minValue = 0;
     s->maxValue = 255;
     s->wholeNumbers = true;
@@ -275,7 +275,7 @@ void BuildColorEditor(Transform* root, menupause* m) {
     });
     m->*r.slider = s;
     eng::ui::InputField* f = eng::ui::CreateInputField(std::string("InputField") + r.channel, page->transform(), "0", 40);
-    f->gameObject()->GetComponent<RectTransform>()->Place(kCentre, {720, y}, {170, 90});
+    f->gameObject()->GetComponent<RectTransform>()->Place(kCentre, {590, y}, {160, 90});
     f->contentType = eng::ui::InputField::ContentType::IntegerNumber;
     f->onValueChanged.AddListener([h](const std::string&) {
       if (h) h->OnInputFieldValueChanged();
@@ -283,8 +283,8 @@ void BuildColorEditor(Transform* root, menupause* m) {
     m->*r.field = f;
     y -= 130;
   }
-  MenuButton("ButtonCopy", page->transform(), Row(20), kCentre, {300, -120}, {400, 130}, Call(m, &menupause::ButtonCopyColor));
-  MenuButton("ButtonAccept", page->transform(), Row(14), kCentre, {720, -120}, {360, 130}, Call(m, &menupause::ButtonAcceptColor));
+  MenuButton("ButtonCopy", page->transform(), Row(20), kCentre, {180, -120}, {300, 130}, Call(m, &menupause::ButtonCopyColor));
+  MenuButton("ButtonAccept", page->transform(), Row(14), kCentre, {520, -120}, {300, 130}, Call(m, &menupause::ButtonAcceptColor));
   BackButton(page->transform(), m);
 }
 
@@ -309,7 +309,7 @@ void BuildAutopilotPage(Transform* root, menupause* m) {
   PageTitle(page->transform(), Row(74));
   const char* modes[4] = {"ButtonAutopilotOff", "ButtonAutopilotFixed", "ButtonAutopilotChase", "ButtonAutopilotEscape"};
   for (int i = 0; i < 4; ++i) {
-    Button* b = MenuButton(modes[i], page->transform(), Row(75 + i), {0.5f, 1}, {-660 + 440.0f * i, -190}, {410, 130},
+    Button* b = MenuButton(modes[i], page->transform(), Row(75 + i), {0.5f, 1}, {-540 + 360.0f * i, -190}, {340, 130},
                            [hc, i] {
                              if (hc) hc->SetMode(i);
                            });
