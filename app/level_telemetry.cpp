@@ -8,7 +8,9 @@
 #include "mapmods/map_mod_loader.h"
 #include "mods/file_loader.h"
 #include "mods/folder_path.h"
+#include "player/autopilot.h"
 #include "player/cam_car.h"
+#include "player/control.h"
 #include "softbody/soft_body_pbd_controller.h"
 #include "softbody/soft_body_shader_springs_controller.h"
 #include "traffic/bot_car_contact.h"
@@ -42,6 +44,9 @@ void LevelTelemetry::LateUpdate() {
   eng::Telemetry::Set("bots_active", bot_spawn::Instance ? bot_spawn::Instance->PlacedBots() : 0);
   if (BotCarContact::Instance) eng::Telemetry::Set("bot_contacts", static_cast<double>(BotCarContact::Instance->contactsLastFrame));
   eng::Telemetry::Set("cam_mode", CamCar::Instance ? CamCar::Instance->CameraMode() : 0);
+  eng::Telemetry::Set("menu", control::pauseMenuState);
+  eng::Telemetry::Set("autopilot", static_cast<int>(Autopilot::mode));
+  eng::Telemetry::Set("slot", control::currentCarNumber);
   auto* pbd = SoftBodyPBDController::Instance;
   const long steps = pbd ? pbd->PhysicIterationsAfterStartCount() : 0;
   eng::Telemetry::Set("steps", static_cast<double>(steps - lastSteps_));

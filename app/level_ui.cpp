@@ -6,6 +6,8 @@
 // pedal and off again does not release it.
 #include "app/level_ui.h"
 
+#include "app/pause_menu_ui.h"
+
 #include "ui/menupause.h"
 
 #include <algorithm>
@@ -237,38 +239,6 @@ void ShowLogPanel(eng::World& w) {
     }
 }
 
-namespace {
-
-// The pause menu's main page: Continue, Garage and Exit over a dimmed screen. Its labels are table rows,
-// so they follow the language.
-void BuildPausePanel(Transform* safe, menupause* menu) {
-  if (!menu) return;
-  RectTransform* page = eng::ui::CreateRect("MenuPause", safe);
-  page->gameObject()->AddComponent<eng::ui::Image>()->color = Color(0, 0, 0, 0.55f);
-  Handle<menupause> hm(menu);
-  const struct {
-    const char* name;
-    int row;
-    void (menupause::*action)();
-  } buttons[] = {{"ButtonContinue", 3, &menupause::ButtonContinue},
-                 {"ButtonGarage", 19, &menupause::ButtonGarage},
-                 {"ButtonExit", 5, &menupause::ButtonExit}};
-  float y = 130;
-  for (const auto& b : buttons) {
-    Button* button = eng::ui::CreateButton(b.name, page->transform(), "string_from_language " + std::to_string(b.row), 44);
-    button->gameObject()->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, y}, {520, 110});
-    auto action = b.action;
-    button->onClick.AddListener([hm, action] {
-      if (hm) (hm.get()->*action)();
-    });
-    y -= 140;
-  }
-  menu->menuPauseCanvas = page->gameObject();
-  page->gameObject()->SetActive(false);
-}
-
-}  // namespace
-
 void BuildLevelUi(eng::World& w, control* c) {
   eng::ui::Canvas* canvas = eng::ui::CreateCanvas(w, "LevelUI", 10);
   RectTransform* safe = eng::ui::CreateRect("SafeArea", canvas->transform());
@@ -283,7 +253,7 @@ void BuildLevelUi(eng::World& w, control* c) {
   BuildDashboard(canvas->gameObject(), safe->transform());
   BuildFpsCounter(canvas->gameObject(), safe->transform());
   BuildLogPanel(controls->transform());
-  BuildPausePanel(safe->transform(), c ? c->gameObject()->GetComponent<menupause>() : nullptr);
+  if (auto* menu = c ? c->gameObject()->GetComponent<menupause>() : nullptr) BuildPauseMenu(w, safe->transform(), menu);
 
   auto* texts = canvas->gameObject()->AddComponent<ChangerUITexts>();
   if (auto* lang = w.FindObjectOfType<languages>(true); lang && !lang->changerUITexts) lang->changerUITexts = texts;

@@ -1,6 +1,7 @@
 #include "app/mod_authoring.h"
 
 #include "app/mod_hot_reload.h"
+#include "app/pause_menu_ui.h"
 #include "carmods/soft_body_model_loader.h"
 #include "engine/core/game_object.h"
 #include "engine/render/mesh_renderer.h"
@@ -41,10 +42,12 @@ class FrameViewButton : public eng::Component {
 
 void AddFrameViewButton(eng::World& w) {
   auto* menu = w.FindObjectOfType<menupause>(true);
-  eng::GameObject* page = menu ? menu->menuPauseCanvas.get() : nullptr;
+  eng::GameObject* page = menu ? menu->mainMenuCanvas.get() : nullptr;
   if (!page) return;
-  eng::ui::Button* button = eng::ui::CreateButton("ButtonFrameView", page->transform(), "", 44);
-  button->gameObject()->GetComponent<eng::ui::RectTransform>()->Place({0.5f, 0.5f}, {0, -290}, {520, 110});
+  eng::ui::Button* button = eng::ui::CreateButton("ButtonFrameView", page->transform(), "", 40);
+  button->gameObject()->GetComponent<eng::ui::RectTransform>()->Place({0.5f, 0.5f}, PauseMainCell(kFrameViewCell),
+                                                                       kPauseMainButtonSize);
+  if (auto* img = button->gameObject()->GetComponent<eng::ui::Image>()) img->color = kPauseButtonColor;
   button->onClick.AddListener([] {
     if (SoftBodyPhysicDebug::Instance) SoftBodyPhysicDebug::Instance->NextMode();
   });

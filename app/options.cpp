@@ -25,6 +25,7 @@ std::string Usage() {
          "  --telemetry FILE         JSON lines of figures\n"
          "  --telemetry-every N      one telemetry line every N frames (default 1)\n"
          "  --profile                telemetry also carries frame_ms, solver_ms, collision_ms, rss_mb\n"
+         "  --no-ads                 no house ads (and no consent dialog) in a window\n"
          "  --width W --height H     window size (default 1280x720)\n"
          "  --fullscreen             start in full screen (F11 toggles)\n"
          "  --screenshot FILE@S      write a PNG of the frame at game time S (repeatable)\n"
@@ -75,6 +76,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
     if (a == "--headless") o.headless = true;
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--profile") o.profile = true;
+    else if (a == "--no-ads") o.noAds = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--version") o.version = true;
     else if (a == "--scene") ok = intValue(o.scene, 0);

@@ -31,6 +31,7 @@ struct Options {
   // --start X,Z,YAW: the first spawn stands at world (X, spawn height, Z), turned YAW degrees about
   // the vertical from the map's start heading (testing); empty: the map's spawn marker.
   std::vector<double> start;
+  bool noAds = false;  // --no-ads: no house ads (and so no consent dialog)
   bool help = false, version = false;
 };
 

@@ -5,7 +5,9 @@
 #include <thread>
 
 #include "app/level_telemetry.h"
+#include "app/ad_services.h"
 #include "app/scenes.h"
+#include "app/ui_tap.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/core/frame_loop.h"
 #include "engine/core/input.h"
@@ -79,15 +81,21 @@ int RunGame(const Options& o, const char* argv0) {
   const int uiOverlay =
       eng::RenderPipeline::AddOverlay([&world](eng::DrawList2D& list, int, int) { eng::ui::Canvas::Populate(world, list); });
 
+  script.SetUiLocator([&world](const std::string& name, eng::Vec2 at, bool typing, eng::Vec2& screen, std::string& why) {
+    return LocateUiTap(world, name, at, typing, screen, why);
+  });
+  AdServices ads(o, display->headless());
+  const eng::HookId adsHook = loop.AddHook(eng::FrameStage::BeforeUpdate, [&ads] { ads.Update(); });
   RegisterScenes(world, o);
   world.LoadSceneNow(o.scene);
   if (world.activeSceneIndex() != o.scene) {
     std::fprintf(stderr, "no scene %d\n%s", o.scene, Usage().c_str());
-    for (eng::HookId h : {scriptHook, pumpHook, renderHook}) loop.RemoveHook(h);
+    for (eng::HookId h : {scriptHook, pumpHook, renderHook, adsHook}) loop.RemoveHook(h);
     eng::RenderPipeline::RemoveOverlay(uiOverlay);
     return 2;
   }
 
+  ads.Start();
   std::vector<Screenshot> shots = o.screenshots;
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
@@ -118,6 +126,11 @@ int RunGame(const Options& o, const char* argv0) {
     const double dt = o.dt > 0 ? o.dt : (eng::Time::frameCount == 0 ? 0.0 : real);
     const auto frameStart = Clock::now();
     loop.RunFrame(world, dt);
+    if (!script.failure().empty()) {
+      std::fprintf(stderr, "%s: %s\n", o.inputFile.c_str(), script.failure().c_str());
+      status = 2;
+      break;
+    }
     if (eng::Telemetry::profiling()) {
       eng::Telemetry::Set("frame_ms", std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
       eng::Telemetry::Set("rss_mb", eng::ResidentMemoryMb());
@@ -148,6 +161,7 @@ int RunGame(const Options& o, const char* argv0) {
   loop.RemoveHook(scriptHook);
   loop.RemoveHook(pumpHook);
   loop.RemoveHook(renderHook);
+  loop.RemoveHook(adsHook);
   eng::RenderPipeline::RemoveOverlay(uiOverlay);
   eng::Tasks::CancelAll();  // no task may outlive the objects it reads
   world.Clear();

@@ -79,7 +79,7 @@ void CamCar::LateUpdate() {
       Orbit(eng::Time::deltaTime, _speedPlavnAuto);
       break;
     case 1:
-      if (menupause::onoff == 0 && Input::touchCount() == 1 && Input::GetTouch(0).phase == eng::TouchPhase::Moved) {
+      if (control::pauseMenuState == 0 && Input::touchCount() == 1 && Input::GetTouch(0).phase == eng::TouchPhase::Moved) {
         _x += Input::GetTouch(0).deltaPosition.x * 0.35f;
         _y += Input::GetTouch(0).deltaPosition.y * -0.15f;
       }

@@ -25,6 +25,8 @@ class CamCar : public eng::Component {
 
   // Advances the mode by one (after 4 comes 0), without skipping missing view points.
   void ChangeCameraMode();
+  // Back to the chase view (leaving the level).
+  void ResetCameraMode() { _cameraMode = 0; }
   // Sets the orbit distance to the current slot's car's default.
   void UpdateDistance();
   float distance() const { return _distance; }

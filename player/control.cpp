@@ -6,12 +6,12 @@
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/ui/graphic.h"
+#include "player/autopilot.h"
 #include "player/cam_car.h"
 #include "player/gamepad_input.h"
 #include "softbody/time_speed_controller.h"
 #include "ui/loadskr.h"
 #include "ui/menuoptions.h"
-#include "ui/menupause.h"
 
 using eng::Input;
 using eng::Key;
@@ -36,6 +36,17 @@ eng::GameObject* control::CurrentCar() {
   return carsList[currentCarNumber].get();
 }
 
+void control::DriveByAutopilot() {
+  AutopilotCar car;
+  if (!Autopilot::ReadCurrentCar(car)) return;
+  const int t = Autopilot::targetSlot;
+  const bool hasTarget = t >= 0 && t < static_cast<int>(carsPositionList.size()) && t != currentCarNumber;
+  const AutopilotOutput out = Autopilot::Drive(car, hasTarget ? &carsPositionList[t] : nullptr);
+  H = out.H;
+  V = out.V;
+  Spac = out.handbrake;
+}
+
 void control::Tint(const eng::Handle<eng::ui::RawImage>& img, const eng::Color& c) {
   if (img) img->color = c;
 }
@@ -45,6 +56,7 @@ void control::SetShown(const eng::Handle<eng::ui::RawImage>& img, bool shown) {
 }
 
 void control::Start() {
+  Autopilot::Reset();  // every level starts with the player driving
   lowPassValue = Input::acceleration();
   UpdateButtonsActive();
   UpdateTimeButtonActive();
@@ -52,7 +64,7 @@ void control::Start() {
 
 void control::ButtonUpPause() {
   Tint(rawImagePause, buttonUp);
-  if (auto* mp = gameObject()->GetComponent<menupause>()) mp->OpenPause();
+  pauseRequest = true;
 }
 
 void control::ButtonDownTimeUp() {
@@ -128,7 +140,7 @@ void control::Update() {
     if (lowPassValue.x < 0) H = -H;
   }
 
-  if (menupause::onoff != 0 || loadskr::loading) {
+  if (pauseMenuState != 0 || loadskr::loading) {
     if (controlRoot) controlRoot->SetActive(false);
     return;
   }
@@ -154,8 +166,8 @@ void control::Update() {
   if (Input::GetKeyDown(Key::P) || pad.hazard) povorA = true;
   if (Input::GetKey(Key::Q) || isButtonPovorCamLPressed || pad.lookAround == 1) povor_cam = 1;
   if (Input::GetKey(Key::E) || isButtonPovorCamRPressed || pad.lookAround == 2) povor_cam = 2;
-  if (pad.pause)
-    if (auto* mp = gameObject()->GetComponent<menupause>()) mp->OpenPause();
+  if (pad.pause) pauseRequest = true;
+  if (Autopilot::mode != Autopilot::Mode::Off) DriveByAutopilot();
   if (Input::GetKeyDown(Key::KeypadMultiply)) {
     if (!TimeUpAction.empty()) TimeUpAction.Invoke();
     UpdateTimeButtonActive();

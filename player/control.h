@@ -45,6 +45,10 @@ class control : public eng::Component {
   static inline bool GearDown = false;
   static inline int povor_cam = 0;  // 0 none, 1 look left, 2 look right
   static inline bool switch_startengine = false;
+  // The pause menu sits above this hub. Its state (0 closed) hides and silences the driving buttons; the
+  // pause button and the controller's Start set the open request, which the menu clears.
+  static inline int pauseMenuState = 0;
+  static inline bool pauseRequest = false;
   static inline eng::MulticastAction TimeUpAction;
   static inline eng::MulticastAction TimeDownAction;
 
@@ -118,6 +122,8 @@ class control : public eng::Component {
   void UpdateTimeButtonActive();
 
  private:
+  // The autopilot's steering, throttle and brake replace the player's.
+  void DriveByAutopilot();
   void Tint(const eng::Handle<eng::ui::RawImage>& img, const eng::Color& c);
   void SetShown(const eng::Handle<eng::ui::RawImage>& img, bool shown);
 };

@@ -6,7 +6,6 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "softbody/soft_body_pbd_controller.h"
-#include "ui/menupause.h"
 
 void TimeSpeedController::Start() {
   if (Instance && Instance != this) {
@@ -47,7 +46,7 @@ std::string TimeSpeedController::SpeedText(float speed, double realTimeShare) {
 }
 
 void TimeSpeedController::Apply() {
-  if (menupause::onoff != 0) {
+  if (paused) {
     eng::Time::timeScale = 0;
     return;
   }

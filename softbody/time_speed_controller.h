@@ -1,6 +1,6 @@
 // TimeSpeedController: the game speed, 1/16 to 4 times, applied through the engine's time scale so the
-// solver (which steps by scaled game time) slows, speeds up and stops with it. While the pause menu is
-// open (menupause::onoff) the time scale is 0.
+// solver (which steps by scaled game time) slows, speeds up and stops with it. While `paused` (set by
+// whatever stops the game, the pause menu) the time scale is 0.
 #pragma once
 
 #include <array>
@@ -13,6 +13,7 @@
 class TimeSpeedController : public eng::Component {
  public:
   static inline TimeSpeedController* Instance = nullptr;
+  static inline bool paused = false;
   static constexpr std::array<float, 7> kSpeeds = {0.0625f, 0.125f, 0.25f, 0.5f, 1.0f, 2.0f, 4.0f};
 
   // The player input's time-up and time-down events (the scene points them at control's); Start

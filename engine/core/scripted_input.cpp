@@ -30,6 +30,7 @@ Vec2 CanvasToScreen(const Vec3& v) {
 bool ScriptedInput::Parse(const std::string& text, std::string& error) {
   events_.clear();
   next_ = 0;
+  failure_.clear();
   std::istringstream in(text);
   std::string line;
   int lineNo = 0;
@@ -45,6 +46,7 @@ bool ScriptedInput::Parse(const std::string& text, std::string& error) {
     };
     if (w.size() < 2) return fail("expected TIME EVENT ARGS");
     ScriptEvent e;
+    e.line = lineNo;
     if (!Num(w[0], e.time) || e.time < 0) return fail("bad time '" + w[0] + "'");
     const std::string& ev = w[1];
     auto args = [&](size_t n) { return w.size() == n + 2; };
@@ -77,6 +79,17 @@ bool ScriptedInput::Parse(const std::string& text, std::string& error) {
     } else if (ev == "scroll") {
       if (!args(1) || !num(0, e.v.y)) return fail("scroll takes DY");
       e.type = ScriptEvent::Type::Scroll;
+    } else if (ev == "ui_tap") {
+      e.v = {0.5f, 0.5f, 0};
+      const bool at = args(3) && num(1, e.v.x) && num(2, e.v.y) && e.v.x >= 0 && e.v.x <= 1 && e.v.y >= 0 && e.v.y <= 1;
+      if (!args(1) && !at) return fail("ui_tap takes an element name and optionally X Y in 0..1");
+      e.name = w[2];
+      e.type = ScriptEvent::Type::UiTap;
+    } else if (ev == "ui_type") {
+      if (w.size() < 4) return fail("ui_type takes an element name and text");
+      e.name = w[2];
+      for (size_t i = 3; i < w.size(); ++i) e.text += (i > 3 ? " " : "") + w[i];
+      e.type = ScriptEvent::Type::UiType;
     } else {
       return fail("unknown event '" + ev + "'");
     }
@@ -100,7 +113,18 @@ bool ScriptedInput::Load(const std::string& path, std::string& error) {
 void ScriptedInput::Feed(double now) {
   for (int k : pendingUps_) Input::FeedKey(static_cast<Key>(k), false);
   pendingUps_.clear();
-  while (next_ < events_.size() && events_[next_].time <= now + 1e-9) {
+  for (int id : pendingTouchUps_) Input::FeedTouchUp(id);
+  pendingTouchUps_.clear();
+  if (pendingReturnUp_) {
+    Input::FeedKey(Key::Return, false);
+    pendingReturnUp_ = false;
+  }
+  if (pendingTextFrames_ > 0 && --pendingTextFrames_ == 0) {
+    Input::FeedText(pendingText_);
+    Input::FeedKey(Key::Return, true);
+    pendingReturnUp_ = true;
+  }
+  while (failure_.empty() && next_ < events_.size() && events_[next_].time <= now + 1e-9) {
     const ScriptEvent& e = events_[next_++];
     switch (e.type) {
       case ScriptEvent::Type::KeyDown: Input::FeedKey(static_cast<Key>(e.key), true); break;
@@ -119,9 +143,30 @@ void ScriptedInput::Feed(double now) {
         cruiseKey_ = e.v.x > 0 ? e.key : 0;
         cruiseKmh_ = e.v.x;
         break;
+      case ScriptEvent::Type::UiTap: TapUi(e); break;
+      case ScriptEvent::Type::UiType:
+        if (TapUi(e)) {
+          pendingText_ = e.text;
+          pendingTextFrames_ = 2;
+        }
+        break;
     }
   }
   if (cruiseKey_ != 0) Input::FeedKey(static_cast<Key>(cruiseKey_), !speedKmh_ || speedKmh_() < cruiseKmh_);
+}
+
+bool ScriptedInput::TapUi(const ScriptEvent& e) {
+  Vec2 screen{0, 0};
+  std::string why = "no UI to tap";
+  const Vec2 at = e.type == ScriptEvent::Type::UiTap ? Vec2(e.v.x, e.v.y) : Vec2(0.5f, 0.5f);
+  if (!locate_ || !locate_(e.name, at, e.type == ScriptEvent::Type::UiType, screen, why)) {
+    failure_ = "line " + std::to_string(e.line) + ": " + (e.type == ScriptEvent::Type::UiTap ? "ui_tap " : "ui_type ") +
+               e.name + ": " + why;
+    return false;
+  }
+  Input::FeedTouchDown(kUiTapFinger, screen);
+  pendingTouchUps_.push_back(kUiTapFinger);
+  return true;
 }
 
 }  // namespace eng

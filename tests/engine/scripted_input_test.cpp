@@ -23,6 +23,12 @@ TEST(ScriptedInput, MalformedLinesNameTheirLine) {
       {"0 cruise -5 W\n", "line 1: cruise takes KMH (0 or more) and a key name"},
       {"0 cruise 30\n", "line 1: cruise takes KMH (0 or more) and a key name"},
       {"0 cruise 30 NoSuchKey\n", "line 1: unknown key 'NoSuchKey'"},
+      {"0 ui_tap ButtonContinue\n", ""},
+      {"0 ui_tap\n", "line 1: ui_tap takes an element name and optionally X Y in 0..1"},
+      {"0 ui_tap A 0.25 1\n0 ui_type Field 30 km\n", ""},
+      {"0 ui_tap A B\n", "line 1: ui_tap takes an element name and optionally X Y in 0..1"},
+      {"0 ui_tap A 2 0\n", "line 1: ui_tap takes an element name and optionally X Y in 0..1"},
+      {"0 ui_type Field\n", "line 1: ui_type takes an element name and text"},
   };
   for (const Case& c : cases) {
     ScriptedInput s;

@@ -76,7 +76,7 @@ TEST_F(LevelUiTest, PausePageContinuesAndEscapeToggles) {
   EXPECT_TRUE(menu->menuPauseCanvas->activeSelf());
 
   // Continue is a real button on the page.
-  eng::GameObject* cont = menu->menuPauseCanvas->transform()->Find("ButtonContinue")->gameObject();
+  eng::GameObject* cont = menu->menuPauseCanvas->transform()->Find("MainMenu/ButtonContinue")->gameObject();
   cont->GetComponent<eng::ui::Button>()->onClick.Invoke();
   Frame();
   EXPECT_EQ(menupause::onoff, 0);

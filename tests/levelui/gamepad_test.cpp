@@ -118,6 +118,9 @@ TEST_F(PadTest, StartPausesAndThePausedHubIgnoresThePad) {
   control::cam = false;
   Press(GamepadButton::B);
   EXPECT_FALSE(control::cam);
+  // Back is the menu's Back action: from the main page it closes the menu.
+  Press(GamepadButton::Back);
+  EXPECT_EQ(menupause::onoff, 0);
 }
 
 TEST_F(PadTest, DisconnectedPadGivesNothing) {

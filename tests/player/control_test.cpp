@@ -8,7 +8,6 @@
 #include "player/control.h"
 #include "ui/loadskr.h"
 #include "ui/menuoptions.h"
-#include "ui/menupause.h"
 
 using namespace eng;
 
@@ -22,7 +21,7 @@ struct ControlTest : ::testing::Test {
     Time::Reset();
     Input::Reset();
     menuoptions::rulen = 0;
-    menupause::onoff = 0;
+    control::pauseMenuState = 0;
     loadskr::loading = false;
     GameObject* ui = world.CreateObject("ui");
     root = world.CreateObject("controlRoot", ui->transform());
@@ -33,7 +32,7 @@ struct ControlTest : ::testing::Test {
   void TearDown() override {
     Input::Reset();
     menuoptions::rulen = 0;
-    menupause::onoff = 0;
+    control::pauseMenuState = 0;
   }
   void Frame() { FrameLoop::Instance().RunFrame(world, 0.02); }
 };
@@ -91,13 +90,13 @@ TEST_F(ControlTest, KeysAndButtonsCombine) {
 TEST_F(ControlTest, PauseHidesButtonsAndIgnoresPedals) {
   Frame();
   EXPECT_TRUE(root->activeSelf());
-  menupause::onoff = 1;
+  control::pauseMenuState = 1;
   c->ButtonDownW();
   Frame();
   EXPECT_FALSE(root->activeSelf());
   EXPECT_EQ(control::V, 0);
   c->ResetControlButtonsAndVariables();
-  menupause::onoff = 0;
+  control::pauseMenuState = 0;
   Frame();
   EXPECT_TRUE(root->activeSelf());
   EXPECT_EQ(control::V, 0);  // opening the menu released the pedal

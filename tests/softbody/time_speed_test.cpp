@@ -4,7 +4,6 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "softbody/time_speed_controller.h"
-#include "ui/menupause.h"
 
 TEST(TimeSpeed, IndexStaysInRangeAndDrivesTheTimeScale) {
   eng::World world;
@@ -13,7 +12,7 @@ TEST(TimeSpeed, IndexStaysInRangeAndDrivesTheTimeScale) {
   eng::MulticastAction up, down;
   TimeSpeedController::timeUpEvent = &up;
   TimeSpeedController::timeDownEvent = &down;
-  menupause::onoff = 0;
+  TimeSpeedController::paused = false;
   auto* t = world.CreateObject("speed")->AddComponent<TimeSpeedController>();
   std::string label;
   t->speedLabel = [&](const std::string& s) { label = s; };
@@ -31,10 +30,10 @@ TEST(TimeSpeed, IndexStaysInRangeAndDrivesTheTimeScale) {
   t->Update();
   EXPECT_EQ(label, "0.06");
 
-  menupause::onoff = 1;
+  TimeSpeedController::paused = true;
   t->Update();
   EXPECT_EQ(eng::Time::timeScale, 0.0f);
-  menupause::onoff = 0;
+  TimeSpeedController::paused = false;
   world.DestroyImmediate(t->gameObject());
   EXPECT_TRUE(up.empty());
   TimeSpeedController::timeUpEvent = TimeSpeedController::timeDownEvent = nullptr;
