@@ -32,8 +32,10 @@
 #include "softbody/soft_body_shader_springs_controller.h"
 #include "softbody/time_speed_controller.h"
 #include "traffic/bot_car_contact.h"
+#include "economy/car_health.h"
 #include "economy/economy_level.h"
 #include "economy/save_progress.h"
+#include "economy/stations.h"
 #include "traffic/bot_playertrigger.h"
 #include "traffic/level_traffic.h"
 #include "ui/menupause.h"
@@ -92,6 +94,16 @@ eng::Texture2DPtr SkyFace(bool up, bool down) {
   tex->SetWrapMode(eng::TextureWrapMode::Clamp);
   tex->Apply();
   return tex;
+}
+
+// The pause menu's 911 call tows to the map's repair stations and keeps the health the economy reads.
+void GiveTowTheRepairStations(eng::World& w) {
+  menupause* menu = menupause::Instance;
+  if (!menu) return;
+  menu->tow.RepairStations.clear();
+  for (STO* station : w.FindObjectsOfType<STO>(true))
+    menu->tow.RepairStations.push_back({station->transform()->position(), station->transform()->rotation()});
+  menu->tow.health = [](const SoftBodySolver& s) { return CarHealth(s); };
 }
 
 }  // namespace
@@ -249,6 +261,7 @@ void BuildMapLevel(eng::World& w, const Options& o) {
       const mapmods::LevelContent content = folder ? mapmods::LoadLevelContent(*folder) : mapmods::LevelContent();
       if (player && folder) LoadLevelTraffic(*player->world(), content, *folder, player);
       if (player && hcam) BuildLevelEconomy(*player->world(), content, folder, hcam.get());
+      if (player) GiveTowTheRepairStations(*player->world());
       if (onLoaded) onLoaded();
     });
   };
