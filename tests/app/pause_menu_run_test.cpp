@@ -128,11 +128,19 @@ TEST_F(PauseMenuRun, FixedHoldsItsLineAndTheLimiterItsSpeed) {
   }
 }
 
-TEST_F(PauseMenuRun, Call911OnAMapWithoutStationsSaysSoAndMovesNothing) {
-  const auto run = Run("1.0 key_tap Escape\n1.2 ui_tap ButtonCall911\n1.4 key_tap Escape\n", 3);
+// The test ground's repair station stands 55 m behind the start; the progress file gives 3000 money.
+TEST_F(PauseMenuRun, Call911TowsToTheRepairStationForItsPriceEvenIntoDebt) {
+  fs::create_directories(dir / "data");
+  std::ofstream(dir / "data" / "saveplayer.qmr") << "0\n0\n0\n0\n0\n0\n45\n100\n3000\n";
+  const auto run = Run("0.5 key_down W\n2.5 key_up W\n4.0 key_tap Escape\n4.2 ui_tap ButtonCall911\n4.4 key_tap Escape\n", 6);
   ASSERT_FALSE(run.empty());
-  EXPECT_LT(Horizontal(run.front(), run.back()), 0.05);
-  EXPECT_NE(Log().find("Call 911: this map has no repair station to tow the car to"), std::string::npos);
+  const std::string tel = (dir / "t.jsonl").string();
+  const auto lines = testsupport::ReadLines(tel);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(TelemetryNumber(lines.back(), "money"), -2000);
+  EXPECT_LT(run.front().pos[2] - 1, 0.1) << "the car starts at the spawn";
+  EXPECT_NEAR(run.back().pos[2], 55, 3) << "world z = -(map y): the station at map y = -55";
+  EXPECT_NEAR(run.back().pos[0], 0, 3);
 }
 
 TEST_F(PauseMenuRun, CarOptionsSetTheFuelLevel) {
