@@ -50,7 +50,7 @@ const ChassisRun kRuns[] = {
     {"FullLockFull", 0, 1, "full_lock_65.txt", "", 11, 6.6, 11, -100, 200, 0, 0, 0, "", 10},
     {"FullLockLight", 1, 1, "full_lock_65.txt", "", 11, 6.6, 11, -100, 200, 0, 0, 0, "", 10},
     // Full lock at once spins the car round; the full car's frame bends a little in the slide.
-    {"TiltLockFull", 0, 1, "tilt_lock_65.txt", "", 11, 6.6, 11, -100, 200, 0, 0, 30, kTiltSteering, 34},
+    {"TiltLockFull", 0, 1, "tilt_lock_65.txt", "", 11, 6.6, 11, -100, 200, 0, 0, 15, kTiltSteering, 34},
     {"TiltLockLight", 1, 1, "tilt_lock_65.txt", "", 11, 6.6, 11, -100, 200, 0, 0, 0, kTiltSteering, 34},
     {"SlalomFull", 0, 1, "slalom_50.txt", "", 19.5, 6, 18, 45, 55, 0, 0, 0},
     {"SlalomLight", 1, 1, "slalom_50.txt", "", 19.5, 6, 18, 45, 55, 0, 0, 0},
@@ -96,6 +96,7 @@ TEST_P(Chassis, KeepsItsWheelsDownAndItsGlassWhole) {
     EXPECT_LE(lift, r.obstacle + r.allowedLift) << "a wheel left the ground";
   }
   const Sample& last = run.back();
+  RecordProperty("dented_springs", std::to_string(last.dented - before->dented));
   EXPECT_EQ(last.brokenGlass, 0);
   EXPECT_LE(last.dented - before->dented, r.dentsAllowed);
   EXPECT_GT(last.pos[1], 0.3) << "the body sank onto its floor";

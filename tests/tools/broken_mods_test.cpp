@@ -1,10 +1,14 @@
 // The mod checker over broken mods: each case copies an example mod (the light car or the test ground),
 // breaks one thing, runs `check --plain` and expects the exact line the checker prints for it and the
-// exit code. "{DIR}" in a line stands for the broken mod's folder.
+// exit code. "{DIR}" in a line stands for the broken mod's folder, "{LINE}" for the line of the broken
+// file where the case's first edit landed and "{NEXT_LINE}" for the one after it (where the parser
+// finds an unclosed tag), so regenerating the example mods moves no expectation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,7 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // One change to a file of the copied mod: the first `from` becomes `to` (every one with `all`);
-// `remove` deletes the file.
+// `remove` deletes the file. "{VALUE}" in `from` matches any attribute value.
 struct Edit {
   std::string file, from, to;
   bool all = false, remove = false;
@@ -47,44 +51,44 @@ const BrokenMod kCases[] = {
     {"DamperAboveTheStableBound",
      false,
      {Replace(kFrame, kFirstEdge, kFirstEdge + " damper=\"25000\"")},
-     "ERROR body.qmpfrm:127:5: Error in 'damper' = \"25000\" in <edge> 0 in <edges> in body.qmpfrm: allowed 0 to "
+     "ERROR body.qmpfrm:{LINE}:5: Error in 'damper' = \"25000\" in <edge> 0 in <edges> in body.qmpfrm: allowed 0 to "
      "10000, default 500 used",
      1},
     {"NegativeDamper",
      false,
      {Replace(kFrame, kFirstEdge, kFirstEdge + " damper=\"-3\"")},
-     "ERROR body.qmpfrm:127:5: Error in 'damper' = \"-3\" in <edge> 0 in <edges> in body.qmpfrm: allowed 0 to 10000, "
-     "default 500 used",
+     "ERROR body.qmpfrm:{LINE}:5: Error in 'damper' = \"-3\" in <edge> 0 in <edges> in body.qmpfrm: allowed 0 to "
+     "10000, default 500 used",
      1},
     {"NegativeSpring",
      false,
      {Replace(kFrame, kFirstEdge, kFirstEdge + " spring=\"-5\"")},
-     "ERROR body.qmpfrm:127:5: Error in 'spring' = \"-5\" in <edge> 0 in <edges> in body.qmpfrm: allowed 0 or more, "
+     "ERROR body.qmpfrm:{LINE}:5: Error in 'spring' = \"-5\" in <edge> 0 in <edges> in body.qmpfrm: allowed 0 or more, "
      "default 200000 used",
      1},
     {"ZeroStartScale",
      false,
      {Replace(kFrame, kFirstEdge, kFirstEdge + " start_scale=\"0\"")},
-     "ERROR body.qmpfrm:127:5: Error in 'start_scale' = \"0\" in <edge> 0 in <edges> in body.qmpfrm: allowed above 0 "
-     "up to 10, default 1 used",
+     "ERROR body.qmpfrm:{LINE}:5: Error in 'start_scale' = \"0\" in <edge> 0 in <edges> in body.qmpfrm: allowed "
+     "above 0 up to 10, default 1 used",
      1},
     {"NegativeStartScale",
      false,
      {Replace(kFrame, kFirstEdge, kFirstEdge + " start_scale=\"-1\"")},
-     "ERROR body.qmpfrm:127:5: Error in 'start_scale' = \"-1\" in <edge> 0 in <edges> in body.qmpfrm: allowed above 0 "
-     "up to 10, default 1 used",
+     "ERROR body.qmpfrm:{LINE}:5: Error in 'start_scale' = \"-1\" in <edge> 0 in <edges> in body.qmpfrm: allowed "
+     "above 0 up to 10, default 1 used",
      1},
     {"HugeStartScale",
      false,
      {Replace(kFrame, kFirstEdge, kFirstEdge + " start_scale=\"50\"")},
-     "ERROR body.qmpfrm:127:5: Error in 'start_scale' = \"50\" in <edge> 0 in <edges> in body.qmpfrm: allowed above 0 "
-     "up to 10, default 1 used",
+     "ERROR body.qmpfrm:{LINE}:5: Error in 'start_scale' = \"50\" in <edge> 0 in <edges> in body.qmpfrm: allowed "
+     "above 0 up to 10, default 1 used",
      1},
     {"VertexFarAway",
      false,
      {Replace(kFrame, kFirstVertex, kFirstVertex + "pos_x=\"1e30\" ")},
-     "ERROR body.qmpfrm:4:5: Error in 'pos_x' = \"1e30\" in <vertex> 0 in <vertices> in body.qmpfrm: allowed -1000 to "
-     "1000, default 0 used",
+     "ERROR body.qmpfrm:{LINE}:5: Error in 'pos_x' = \"1e30\" in <vertex> 0 in <vertices> in body.qmpfrm: allowed "
+     "-1000 to 1000, default 0 used",
      1},
     {"UnreadableDamper",
      false,
@@ -130,13 +134,13 @@ const BrokenMod kCases[] = {
     {"FrameSyntaxError",
      false,
      {Replace(kFrame, "</edges>", "</edges")},
-     "ERROR body.qmpfrm:766:3: Error in loading file \"body.qmpfrm\" in {DIR}: Error parsing end element tag. Line "
-     "766, position 3.",
+     "ERROR body.qmpfrm:{NEXT_LINE}:3: Error in loading file \"body.qmpfrm\" in {DIR}: Error parsing end element "
+     "tag. Line {NEXT_LINE}, position 3.",
      1},
     {"WheelOnAMissingVertex",
      false,
      {Replace(kFrame, "vertex_id_2=\"105\" torque_ratio", "vertex_id_2=\"5000\" torque_ratio")},
-     "ERROR body.qmpfrm:767:43: Not found vertex with id \"5000\" in body.qmpfrm",
+     "ERROR body.qmpfrm:{LINE}:43: Not found vertex with id \"5000\" in body.qmpfrm",
      1},
     {"ZeroTyreRadius",
      false,
@@ -158,47 +162,45 @@ const BrokenMod kCases[] = {
      {Replace(kFrame, "</edges>",
               "</edges><connecting_edges><connecting_edge vertex_id_this=\"0\" vertex_id_other=\"0\" "
               "other_part_name=\"roof\"/></connecting_edges>")},
-     "ERROR body.qmpfrm:765:102: Error in \"body.qmpfrm\": Not found part \"roof\" among the parts loaded before",
+     "ERROR body.qmpfrm:{LINE}:102: Error in \"body.qmpfrm\": Not found part \"roof\" among the parts loaded before",
      1},
     {"UnknownGlassGroup",
      false,
      {Replace(kFrame, "glass_break_group_name=\"windscreen\"", "glass_break_group_name=\"windshield\"")},
-     "ERROR body.qmpfrm:826:25: <glass_object> with name='glass_windshield' - Not found glass break group 'windshield' "
-     "- "
-     "body.qmpfrm",
+     "ERROR body.qmpfrm:{LINE}:25: <glass_object> with name='glass_windshield' - Not found glass break group "
+     "'windshield' - body.qmpfrm",
      1},
     {"GlassObjectNotInTheModel",
      false,
      {Replace(kFrame, "<glass_object name=\"glass_windshield\"", "<glass_object name=\"glass_front\"")},
-     "ERROR body.qmpfrm:826:25: <glass_objects> - Not found object with name 'glass_front' in 3D model - body.qmpfrm",
+     "ERROR body.qmpfrm:{LINE}:25: <glass_objects> - Not found object with name 'glass_front' in 3D model - "
+     "body.qmpfrm",
      1},
     // ---- models ----
     {"BodyModelSyntaxError",
      false,
      {Replace("body.dae", "</library_geometries>", "</library_geometries")},
-     "ERROR body.dae:1813:3: Error in loading file \"body.dae\" in {DIR}: Error parsing end element tag. Line 1813, "
-     "position 3.",
+     "ERROR body.dae:{NEXT_LINE}:3: Error in loading file \"body.dae\" in {DIR}: Error parsing end element tag. "
+     "Line {NEXT_LINE}, position 3.",
      1},
     {"WheelModelSyntaxError",
      false,
      {Replace("wheelmesh.dae", "</library_geometries>", "</library_geometries")},
-     "ERROR wheelmesh.dae:90:3: Error in loading file \"wheelmesh.dae\" in {DIR}: Error parsing end element tag. Line "
-     "90, position 3. (4 times)",
+     "ERROR wheelmesh.dae:{NEXT_LINE}:3: Error in loading file \"wheelmesh.dae\" in {DIR}: Error parsing end "
+     "element tag. Line {NEXT_LINE}, position 3. (4 times)",
      1},
     {"BodyPolylist",
      false,
      {ReplaceAll("body.dae", "<triangles ", "<polylist "), ReplaceAll("body.dae", "</triangles>", "</polylist>")},
      "ERROR body.dae:498:19: Geometry 'body_shell-mesh' has <polylist>: only <triangles> are read, its faces are lost "
-     "(export "
-     "triangulated) in \"body.dae\"",
+     "(export triangulated) in \"body.dae\"",
      1},
     {"WheelPolygons",
      false,
      {ReplaceAll("wheelmesh.dae", "<triangles ", "<polygons "),
       ReplaceAll("wheelmesh.dae", "</triangles>", "</polygons>")},
      "ERROR wheelmesh.dae:41:19: Geometry 'wheel-mesh' has <polygons>: only <triangles> are read, its faces are lost "
-     "(export "
-     "triangulated) in \"wheelmesh.dae\" (4 times)",
+     "(export triangulated) in \"wheelmesh.dae\" (4 times)",
      1},
     {"NoNormalInput",
      false,
@@ -214,8 +216,7 @@ const BrokenMod kCases[] = {
      false,
      {Replace("body.dae", "<init_from>body.png</init_from>", "<init_from>/home/me/body.png</init_from>")},
      "ERROR body.dae:299:16: Image 'body_png' names '/home/me/body.png', outside the mod folder: name the file "
-     "relative to "
-     "the folder in \"body.dae\"",
+     "relative to the folder in \"body.dae\"",
      1},
     {"ImageWithoutAFile",
      false,
@@ -242,8 +243,8 @@ const BrokenMod kCases[] = {
     {"CarParametersSyntaxError",
      false,
      {Replace("parameters.xml", "</body_parts>", "</body_parts")},
-     "ERROR parameters.xml:18:3: Error in loading file \"parameters.xml\" in {DIR}: Error parsing end element tag. "
-     "Line 18, position 3. (2 times)",
+     "ERROR parameters.xml:{NEXT_LINE}:3: Error in loading file \"parameters.xml\" in {DIR}: Error parsing end "
+     "element tag. Line {NEXT_LINE}, position 3. (2 times)",
      1},
     {"NoBodyParts",
      false,
@@ -257,12 +258,12 @@ const BrokenMod kCases[] = {
      1},
     {"UnreadableTorque",
      false,
-     {Replace("parameters.xml", "torque=\"76.9\"", "torque=\"76,9\"")},
+     {Replace("parameters.xml", "torque=\"{VALUE}\"", "torque=\"76,9\"")},
      "ERROR parameters.xml: Not found or error in 'torque' in <engine> in parameters.xml",
      1},
     {"NoEngineSection",
      false,
-     {Replace("parameters.xml", "<engine torque=\"76.9\" idling=\"900\"/>", "")},
+     {Replace("parameters.xml", "<engine torque=\"{VALUE}\" idling=\"900\"/>", "")},
      "ERROR parameters.xml: Not found <engine> in parameters.xml",
      1},
     {"CustomEngineSoundMissing",
@@ -280,12 +281,12 @@ const BrokenMod kCases[] = {
     {"MapWithoutSpawnPoint",
      true,
      {ReplaceAll("map.dae", "name=\"SpawnPoint\"", "name=\"Start\"")},
-     "WARN map.dae:509:17: Not found object \"SpawnPoint\" in map.dae: the car starts at the origin",
+     "WARN map.dae:{LINE}:17: Not found object \"SpawnPoint\" in map.dae: the car starts at the origin",
      0},
     {"MapWithoutSun",
      true,
      {ReplaceAll("map.dae", "name=\"Sun\"", "name=\"Lamp\"")},
-     "WARN map.dae:512:17: Not found object \"Sun\" in map.dae: the sun keeps its default direction",
+     "WARN map.dae:{LINE}:17: Not found object \"Sun\" in map.dae: the sun keeps its default direction",
      0},
     {"PolylistOnlyMap",
      true,
@@ -299,32 +300,35 @@ const BrokenMod kCases[] = {
               "name=\"Wall\"/><object_without_collision name=\"Boxes\"/><object_without_collision "
               "name=\"Ramp\"/><object_without_collision name=\"Bumps\"/><object_without_collision "
               "name=\"Barrier_North\"/><object_without_collision name=\"Barrier_South\"/><object_without_collision "
-              "name=\"Barrier_East\"/><object_without_collision name=\"Barrier_West\"/></objects_without_collision>")},
+              "name=\"Barrier_East\"/><object_without_collision name=\"Barrier_West\"/><object_without_collision "
+              "name=\"Barrier_Straight_East\"/><object_without_collision name=\"Barrier_Straight_West\"/>"
+              "<object_without_collision name=\"Kerb\"/></objects_without_collision>")},
      "ERROR map.dae: No mesh of map.dae has a collider: the car falls through the map",
      1},
     {"UnknownObjectWithoutCollision",
      true,
      {Replace("parameters.xml", "<objects_without_collision/>",
               "<objects_without_collision><object_without_collision name=\"Grund\"/></objects_without_collision>")},
-     "ERROR parameters.xml:9:62: <object_without_collision> in parameters.xml - Not found object with name 'Grund' in "
-     "map.dae",
+     "ERROR parameters.xml:{LINE}:62: <object_without_collision> in parameters.xml - Not found object with name "
+     "'Grund' in map.dae",
      1},
     {"UnknownInvisibleObject",
      true,
      {Replace("parameters.xml", "<invisible_objects/>",
               "<invisible_objects><invisible_object name=\"Fence\"/></invisible_objects>")},
-     "ERROR parameters.xml:10:46: <invisible_object> in parameters.xml - Not found object with name 'Fence' in map.dae",
+     "ERROR parameters.xml:{LINE}:46: <invisible_object> in parameters.xml - Not found object with name 'Fence' in "
+     "map.dae",
      1},
     {"UnknownSurfaceMaterial",
      true,
      {Replace("parameters.xml", "material=\"wall\" type=\"asphalt\"", "material=\"walls\" type=\"asphalt\"")},
-     "ERROR parameters.xml:6:38: <material_surface_type> in parameters.xml - Not found material with name 'walls' in "
-     "map.dae",
+     "ERROR parameters.xml:{LINE}:38: <material_surface_type> in parameters.xml - Not found material with name "
+     "'walls' in map.dae",
      1},
     {"UnknownSurfaceType",
      true,
      {Replace("parameters.xml", "material=\"wall\" type=\"asphalt\"", "material=\"wall\" type=\"ice\"")},
-     "ERROR parameters.xml:6:50: Wrong type 'ice' in <material_surface_type> in <material_surface_types> in "
+     "ERROR parameters.xml:{LINE}:50: Wrong type 'ice' in <material_surface_type> in <material_surface_types> in "
      "parameters.xml",
      1},
     {"UnknownMaterialSetting",
@@ -340,15 +344,15 @@ const BrokenMod kCases[] = {
     {"MapModelSyntaxError",
      true,
      {Replace("map.dae", "</library_geometries>", "</library_geometries")},
-     "ERROR map.dae:471:3: Error in loading file \"map.dae\" in {DIR}: Error parsing end element tag. Line 471, "
-     "position 3.",
+     "ERROR map.dae:{NEXT_LINE}:3: Error in loading file \"map.dae\" in {DIR}: Error parsing end element tag. Line "
+     "{NEXT_LINE}, position 3.",
      1},
     {"MapModelMissing", true, {Remove("map.dae")}, "ERROR map.dae: File not found: {DIR}/map.dae", 1},
     {"MapParametersSyntaxError",
      true,
      {Replace("parameters.xml", "</material_settings>", "</material_settings")},
-     "ERROR parameters.xml:15:1: Error in loading file \"parameters.xml\" in {DIR}: Error parsing end element tag. "
-     "Line 15, position 1. (2 times)",
+     "ERROR parameters.xml:{NEXT_LINE}:1: Error in loading file \"parameters.xml\" in {DIR}: Error parsing end "
+     "element tag. Line {NEXT_LINE}, position 1. (2 times)",
      1},
     {"UnreadableSunIntensity",
      true,
@@ -362,20 +366,35 @@ std::string ReadAll(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void Apply(const fs::path& dir, const Edit& e) {
+// `from` as a regular expression: literal but for "{VALUE}".
+std::regex Pattern(const std::string& from) {
+  static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+  std::string re = std::regex_replace(from, special, R"(\$&)");
+  for (size_t at = re.find(R"(\{VALUE\})"); at != std::string::npos; at = re.find(R"(\{VALUE\})"))
+    re.replace(at, 9, "[^\"]*");
+  return std::regex(re);
+}
+
+// Applies the edit; returns the line (from 1) where it first changed the file, 0 for a removal.
+int Apply(const fs::path& dir, const Edit& e) {
   const fs::path file = dir / e.file;
   if (e.remove) {
-    ASSERT_TRUE(fs::remove(file)) << e.file;
-    return;
+    EXPECT_TRUE(fs::remove(file)) << e.file;
+    return 0;
   }
-  std::string text = ReadAll(file);
-  size_t at = text.find(e.from);
-  ASSERT_NE(at, std::string::npos) << e.file << ": " << e.from;
-  while (at != std::string::npos) {
-    text.replace(at, e.from.size(), e.to);
-    at = e.all ? text.find(e.from, at + e.to.size()) : std::string::npos;
+  const std::string text = ReadAll(file);
+  std::smatch m;
+  const std::regex pattern = Pattern(e.from);
+  if (!std::regex_search(text, m, pattern)) {
+    ADD_FAILURE() << e.file << ": " << e.from;
+    return 0;
   }
-  std::ofstream(file, std::ios::binary) << text;
+  const size_t first = m.position(0);
+  const std::string out = std::regex_replace(text, pattern, e.to,
+                                             e.all ? std::regex_constants::format_default
+                                                   : std::regex_constants::format_first_only);
+  std::ofstream(file, std::ios::binary) << out;
+  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + first, '\n'));
 }
 
 struct BrokenModTest : ::testing::TestWithParam<BrokenMod> {};
@@ -389,7 +408,11 @@ TEST_P(BrokenModTest, PrintsItsLineAndExitCode) {
   fs::remove_all(dir);
   fs::create_directories(dir.parent_path());
   fs::copy(examples / (c.map ? "Maps/TestMapModExample" : "Cars/CarModExampleLight"), dir, fs::copy_options::recursive);
-  for (const Edit& e : c.edits) Apply(dir, e);
+  int editLine = 0;
+  for (const Edit& e : c.edits) {
+    const int at = Apply(dir, e);
+    if (!editLine) editLine = at;
+  }
 
   std::string args[] = {"check", dir.string(), c.map ? "--map" : "--car", "--plain"};
   char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data()};
@@ -402,6 +425,10 @@ TEST_P(BrokenModTest, PrintsItsLineAndExitCode) {
   std::string line = c.line;
   for (size_t at = line.find("{DIR}"); at != std::string::npos; at = line.find("{DIR}"))
     line.replace(at, 5, dir.string());
+  for (size_t at = line.find("{NEXT_LINE}"); at != std::string::npos; at = line.find("{NEXT_LINE}"))
+    line.replace(at, 11, std::to_string(editLine + 1));
+  for (size_t at = line.find("{LINE}"); at != std::string::npos; at = line.find("{LINE}"))
+    line.replace(at, 6, std::to_string(editLine));
   EXPECT_EQ(code, c.code) << out;
   std::istringstream lines(out);
   bool found = false;

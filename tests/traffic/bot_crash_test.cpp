@@ -30,8 +30,9 @@ const char* kParkedBotLevel = R"(<level>
 </level>
 )";
 
-// Full throttle to about 50 km/h, then coasting into the bot 40 m up the line.
-const char* kScript = "0.5 key_down W\n3.5 key_up W\n";
+// Held at 50 km/h by the scripted cruise all the way into the bot 40 m up the line, whatever the
+// car's gearing.
+const char* kScript = "0.5 cruise 50 W\n";
 
 double Number(const std::string& line, const std::string& key, int index = -1) {
   size_t at = line.find("\"" + key + "\":");

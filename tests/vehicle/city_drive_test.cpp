@@ -1,11 +1,12 @@
-// The example car driven for 30 s on the example city's collision meshes, once on the world-collision
-// tree and once on the octree it replaced (bench/softbody_contact/octree_baseline.h): the same drive
-// gives the same contacts, dents and path. The tree tests each candidate once where the octree tested a
-// triangle once per leaf it sat in, and a vertex left exactly on a plane can be caught again by that
-// second test (a rounding of a few micrometres), so the comparison allows a drift: counts within 1 %,
-// the path within 5 cm, no NaN. Drives that crash are left out: an impact turns such a rounding into a
-// different crash. Engine and wheels run as the game runs them (see drive_test.cpp): the physics update
-// every 0.02 s, 20 solver steps in between.
+// The example car driven for 30 s on the example city's collision meshes with the world-collision tree,
+// and in every solver step the octree it replaced (bench/softbody_contact/octree_baseline.h) run on the
+// same vertices first, its result kept aside: the tree gives the octree's contacts and positions step
+// by step. The tree tests each candidate once where the octree tested a triangle once per leaf it sat
+// in, and a vertex left exactly on a plane can be caught again by that second test (a rounding of a
+// few micrometres); a vertex caught by one pass only is moved by its depth, so the comparison allows
+// counts within 1 % and a vertex within 5 mm. Comparing two whole drives instead let such a rounding
+// grow into a different path once the car was fast, without any crash. Engine and wheels run as the
+// game runs them (see drive_test.cpp): the physics update every 0.02 s, 20 solver steps in between.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,15 +43,40 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-// The octree's pass behind the solver's hook, counting its hits.
-struct OctreeHook {
-  BaselineOctreeCollisions pass;
-  int64_t hits = 0;
-  static void Run(void* ctx, SoftBodySolver& solver, float) {
-    auto* h = static_cast<OctreeHook*>(ctx);
-    solver.bigCollisionVerticesCount +=
-        h->pass.MeshColliderConstraintsSolve(SoftBodyCollisionVertices::Of(solver), solver.OffsetVector);
-    h->hits += h->pass.stats.hits;
+// The solver's collision hook for both passes: the octree's on a copy of the step's vertex state, then
+// the tree's on the state itself, which drives the car; what the two made of the same vertices is
+// compared vertex by vertex.
+struct LockstepHook {
+  BaselineOctreeCollisions octree;
+  SoftBodyWorldCollisions* tree = nullptr;
+  int64_t octreeHits = 0, treeContacts = 0, octreeContacts = 0, contactsApart = 0;
+  float farthest = 0;  // metres between the passes' results for one vertex, the most seen
+
+  static void Run(void* ctx, SoftBodySolver& s, float dt) {
+    auto* h = static_cast<LockstepHook*>(ctx);
+    const auto position = s.Position;
+    const auto collided = s.IsNowCollided;
+    const auto normal = s.NowCollidedSurfaceNormal;
+    const auto along = s.NowCollidedSpeedDirectionBySurfaceVector;
+    const auto surface = s.NowCollidedSurfaceType;
+    const int big = s.bigCollisionVerticesCount;
+    h->octree.MeshColliderConstraintsSolve(SoftBodyCollisionVertices::Of(s), s.OffsetVector);
+    h->octreeHits += h->octree.stats.hits;
+    const auto octreePosition = s.Position;
+    const auto octreeCollided = s.IsNowCollided;
+    s.Position = position;
+    s.IsNowCollided = collided;
+    s.NowCollidedSurfaceNormal = normal;
+    s.NowCollidedSpeedDirectionBySurfaceVector = along;
+    s.NowCollidedSurfaceType = surface;
+    s.bigCollisionVerticesCount = big;
+    SoftBodyWorldCollisionsHook(h->tree, s, dt);
+    for (int k = 0; k < s.vertexCount(); ++k) {
+      h->farthest = std::max(h->farthest, glm::distance(Vec3(s.Position[k]), Vec3(octreePosition[k])));
+      h->treeContacts += s.IsNowCollided[k] != 0;
+      h->octreeContacts += octreeCollided[k] != 0;
+      h->contactsApart += (s.IsNowCollided[k] != 0) != (octreeCollided[k] != 0);
+    }
   }
 };
 
@@ -61,8 +87,8 @@ struct Segment {
 
 struct Sample {
   Vec3 centre{0};
-  int64_t hits = 0, tyreContacts = 0;
-  int dents = 0;
+  int64_t hits = 0, octreeHits = 0, contacts = 0, octreeContacts = 0, contactsApart = 0;
+  float farthest = 0;
   bool nan = false;
 };
 
@@ -141,44 +167,38 @@ struct CityDrive : ::testing::Test {
       w->UpdateFrom(*solver, solver->OffsetVector, steps, SoftBodyPBDController::kSurfaceFrictions);
   }
 
-  // Drives the segments on the tree (or the octree), sampling every 0.5 s.
-  std::vector<Sample> Drive(const std::vector<Segment>& drive, bool octree) {
+  // Drives the segments, both passes in every step, sampling every 0.5 s.
+  std::vector<Sample> Drive(const std::vector<Segment>& drive) {
     LoadCar();
     SoftBodyCollisionTree tree;
     SoftBodyWorldCollisions collisions;
     BaselineOctree oldTree;
-    OctreeHook hook;
-    if (octree) {
-      oldTree.Build(City().triangles);
-      std::vector<SoftBodyVerticesGroupCollider> groups = loader->softBodyVerticesGroupColliders;
-      hook.pass.Set(&oldTree, std::move(groups));
-      solver->collisionFn = OctreeHook::Run;
-      solver->collisionCtx = &hook;
-    } else {
-      tree.Build(City().triangles);
-      collisions.SetGroups(loader->softBodyVerticesGroupColliders, solver->vertexCount());
-      collisions.SetTree(&tree);
-      solver->collisionFn = SoftBodyWorldCollisionsHook;
-      solver->collisionCtx = &collisions;
-    }
+    LockstepHook hook;
+    oldTree.Build(City().triangles);
+    std::vector<SoftBodyVerticesGroupCollider> groups = loader->softBodyVerticesGroupColliders;
+    hook.octree.Set(&oldTree, std::move(groups));
+    tree.Build(City().triangles);
+    collisions.SetGroups(loader->softBodyVerticesGroupColliders, solver->vertexCount());
+    collisions.SetTree(&tree);
+    hook.tree = &collisions;
+    solver->collisionFn = LockstepHook::Run;
+    solver->collisionCtx = &hook;
     std::vector<Sample> out;
-    int64_t tyres = 0;
     int tick = 0;
     for (const Segment& s : drive) {
       engine->Ver = s.ver;
       engine->Hor = s.hor;
       for (int i = 0; i < static_cast<int>(s.seconds / 0.02f + 0.5f); ++i, ++tick) {
         Tick();
-        for (uint8_t c : solver->IsNowCollided) tyres += c;
         if (tick % 25 != 24) continue;
         Sample m;
         m.centre = Vec3(solver->Position[C::orientationCenterVertexID]);
-        m.hits = octree ? hook.hits : collisions.total.hits;
-        m.tyreContacts = tyres;
-        for (int k = 0; k < solver->springCount(); ++k) {
-          const float start = solver->springsCold[k].startLength;
-          if (start > 0 && std::abs(solver->RestLength(k) - start) > 0.01f * start) ++m.dents;
-        }
+        m.hits = collisions.total.hits;
+        m.octreeHits = hook.octreeHits;
+        m.contacts = hook.treeContacts;
+        m.octreeContacts = hook.octreeContacts;
+        m.contactsApart = hook.contactsApart;
+        m.farthest = hook.farthest;
         for (int k = 0; k < solver->vertexCount(); ++k) m.nan |= !eng::IsFinite(Vec3(solver->Position[k]));
         out.push_back(m);
       }
@@ -196,7 +216,7 @@ bool Within(double a, double b, double share, double slack) {
 
 }  // namespace
 
-TEST_F(CityDrive, TreeGivesTheOctreesContactsDentsAndPath) {
+TEST_F(CityDrive, TreeGivesTheOctreesContactsInEveryStep) {
   struct Case {
     const char* what;
     std::vector<Segment> drive;
@@ -224,20 +244,21 @@ TEST_F(CityDrive, TreeGivesTheOctreesContactsDentsAndPath) {
       {"half lock, slow", {{0.5f, 0, 0}, {1.5f, 0.6f, 0.5f}, {28, 0.15f, 0.5f}}},
   };
   for (const auto& c : cases) {
-    const std::vector<Sample> tree = Drive(c.drive, false), octree = Drive(c.drive, true);
-    ASSERT_EQ(tree.size(), octree.size()) << c.what;
-    ASSERT_GE(tree.size(), 59u) << c.what;
-    for (size_t i = 0; i < tree.size(); ++i) {
-      const Sample &a = tree[i], &b = octree[i];
+    const std::vector<Sample> run = Drive(c.drive);
+    ASSERT_GE(run.size(), 59u) << c.what;
+    for (size_t i = 0; i < run.size(); ++i) {
+      const Sample& a = run[i];
       const std::string at = std::string(c.what) + " at " + std::to_string(0.5 * (i + 1)) + " s";
       ASSERT_FALSE(a.nan) << at;
-      EXPECT_TRUE(Within(a.hits, b.hits, 0.01, 0)) << at << ": hits " << a.hits << " vs " << b.hits;
-      EXPECT_TRUE(Within(a.tyreContacts, b.tyreContacts, 0.01, 0))
-          << at << ": tyre contacts " << a.tyreContacts << " vs " << b.tyreContacts;
-      EXPECT_TRUE(Within(a.dents, b.dents, 0.01, 1)) << at << ": dents " << a.dents << " vs " << b.dents;
-      EXPECT_LT(glm::distance(a.centre, b.centre), 0.05f) << at;
+      EXPECT_TRUE(Within(a.hits, a.octreeHits, 0.01, 0)) << at << ": hits " << a.hits << " vs " << a.octreeHits;
+      EXPECT_TRUE(Within(a.contacts, a.octreeContacts, 0.01, 0))
+          << at << ": contacts " << a.contacts << " vs " << a.octreeContacts;
+      EXPECT_LE(a.contactsApart, 0.01 * a.contacts) << at << ": contacts in one pass only";
+      EXPECT_LT(a.farthest, 0.005f) << at;
     }
-    EXPECT_GT(tree.back().hits, 100000) << c.what << ": the tyres stay on the ground";
-    EXPECT_GT(glm::distance(tree.back().centre, City().spawn), 20) << c.what << ": the car went somewhere";
+    const Sample& last = run.back();
+    RecordProperty(std::string(c.what) + ": farthest_m", std::to_string(last.farthest));
+    EXPECT_GT(last.hits, 100000) << c.what << ": the tyres stay on the ground";
+    EXPECT_GT(glm::distance(last.centre, City().spawn), 20) << c.what << ": the car went somewhere";
   }
 }

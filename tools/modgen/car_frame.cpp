@@ -12,7 +12,7 @@
 // one ahead and behind. On the front axle those two are the steering springs; their multipliers come
 // from the geometry of a turn at full lock (kFullLockDegrees). All of the axle assembly is
 // non-deformable, so full lock never bends it. The assembly hangs on a trailing arm with coil
-// springs, dampers and bump stops (AddAxle).
+// springs, dampers and bump stops (AddAxle); the full car's front arms are joined by an anti-roll bar.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -141,6 +141,9 @@ struct BodyFrame {
   // Body vertices that carry the wheels (AddAxle); panels are not bolted to them, as the wheels'
   // blows shake them most.
   std::vector<int> suspensionMounts;
+  // The arm vertices above and below each inner axle vertex (AddAxle's order: left front, left rear,
+  // right front, right rear).
+  std::vector<std::pair<int, int>> armEnds;
 };
 
 // The solid body lattice: levels floor, lower flank, belt, top; inset 8 cm from the skin so the
@@ -229,6 +232,7 @@ struct Suspension {
   double bumpTravel = 0;  // metres of compression from the design pose until the stops meet
   double bushing = 250000;  // stiffness of the arm's hinge links
   double stop = 250000;     // stiffness of the bump stops
+  double frontAntiRoll = 0;  // stiffness of each of the front bar's two springs (0: no bar)
 };
 
 // Axle vertices and their mounting; returns the wheel (with vertex ids set). The axle hangs on a
@@ -318,11 +322,24 @@ Wheel AddAxle(Frame& f, BodyFrame& body, int side, double axleZ, bool steering, 
   }
   f.AddEdge(ho, ahead, a);
   f.AddEdge(ho, behind, b);
+  body.armEnds.push_back({hu, hd});
   Wheel w;
   // The axle vertex on the car's left (+x, in design and file axes alike) first.
   w.vertex1 = side > 0 ? ho : hi;
   w.vertex2 = side > 0 ? hi : ho;
   return w;
+}
+
+// An anti-roll bar between the left and the right arm of an axle: two crossed springs, each from one
+// arm's lower vertex to the other arm's upper one. The body rising or sinking on both wheels moves
+// both ends alike and leaves them at their length; one wheel rising against the other changes their
+// height difference, so they resist body roll only. They never dent, like the coil springs.
+void AddAntiRollBar(Frame& f, std::pair<int, int> left, std::pair<int, int> right, double stiffness) {
+  SpringParams bar;
+  bar.spring = stiffness;
+  bar.deformable = false;
+  f.AddEdge(left.second, right.first, bar);
+  f.AddEdge(right.second, left.first, bar);
 }
 
 void TagEdges(Frame& f, const std::string& tag, const std::function<bool(const V3&, const V3&)>& pred) {
@@ -461,6 +478,9 @@ CarBuild BuildCar(bool light) {
   susp.bumpTravel = light ? 0.08 : 0.12;
   susp.bushing = 50000;
   susp.stop = light ? 60000 : 40000;
+  // The full car's panels lift its centre of mass: without a front bar it slides into oversteer at
+  // full lock and tips over its outer tyres. The light car stays flat without one.
+  susp.frontAntiRoll = light ? 0 : 20000;
   for (int side : {1, -1}) {
     Wheel front = AddAxle(body, bf, side, kFrontAxleZ, true, hubMass, susp);
     Wheel rear = AddAxle(body, bf, side, kRearAxleZ, false, hubMass, susp);
@@ -474,6 +494,7 @@ CarBuild BuildCar(bool light) {
     body.wheels.push_back(front);
     body.wheels.push_back(rear);
   }
+  if (susp.frontAntiRoll > 0) AddAntiRollBar(body, bf.armEnds[0], bf.armEnds[2], susp.frontAntiRoll);
   // Left front, right front, left rear, right rear.
   std::swap(body.wheels[1], body.wheels[2]);
   AddBodySections(body, bf, light);

@@ -15,7 +15,7 @@ struct PartCounts {
 
 namespace car {
 inline constexpr PartCounts kParts[] = {
-    {"body", 280, 1469, 0, 4},
+    {"body", 280, 1471, 0, 4},
     {"hood", 50, 193, 55, 0},
     {"bumper_front", 20, 61, 20, 0},
     {"bumper_back", 20, 61, 20, 0},
@@ -30,7 +30,7 @@ inline constexpr PartCounts kParts[] = {
     {"mirror_right", 8, 19, 8, 0},
 };
 inline constexpr int kFrameVertices = 654;
-inline constexpr int kEdges = 2817;
+inline constexpr int kEdges = 2819;
 inline constexpr int kConnectingEdges = 356;
 inline constexpr int kWheels = 4;
 // With the generated wheels: 64 vertices and 320 springs each.
