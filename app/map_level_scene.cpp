@@ -13,6 +13,7 @@
 #include "engine/render/lens_flare.h"
 #include "environment/planar_water.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/shadow_map.h"
 #include "mapmods/map_mod_loader.h"
 #include "mods/file_loader.h"
 #include "vehicle/lights.h"
@@ -38,6 +39,17 @@ namespace {
 class EffectsOwner : public eng::Component {
  public:
   std::shared_ptr<VehicleEffects> effects;
+};
+
+// Centres the sun's shadow map on the followed car each frame (on the camera while there is none).
+class ShadowFollowsCar : public eng::Component {
+ public:
+  void LateUpdate() override {
+    eng::Transform* car = CamCar::Instance ? CamCar::Instance->Car() : nullptr;
+    eng::ShadowFocus::set = car != nullptr;
+    if (car) eng::ShadowFocus::point = car->position();
+  }
+  void OnDestroy() override { eng::ShadowFocus::set = false; }
 };
 
 // A flat ground that stands in until the map mod is loaded (the map loader destroys it then).
@@ -162,6 +174,7 @@ void BuildMapLevel(eng::World& w, const Options& o) {
   w.CreateObject("TimeSpeedController")->AddComponent<TimeSpeedController>();
   BuildLevelUi(w, input);
   w.CreateObject("Telemetry")->AddComponent<LevelTelemetry>();
+  w.CreateObject("ShadowFocus")->AddComponent<ShadowFollowsCar>();
 
   // The map mod: loaded by the level start into the placeholders' place.
   eng::GameObject* mapObj = w.CreateObject("MapModLoader");

@@ -19,6 +19,7 @@ class Light : public Component {
   LightType type = LightType::Directional;
   Color color = Color::White();
   float intensity = 1.0f;
+  bool shadows = true;  // casts the sun's shadow map when the quality preset has shadows
   FlarePtr flare;  // null: no sun flare
 
   void OnEnable() override;

@@ -15,6 +15,9 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/shadow_map.h"
+#include "engine/render/sky_light.h"
+#include "engine/core/quality_settings.h"
 
 namespace eng {
 
@@ -74,6 +77,31 @@ const Mesh& SkyboxMesh() {
 void Draw(RenderDevice* dev, const DrawItem& it) {
   dev->DrawMesh(*it.mesh, it.subMesh, *it.material, it.model);
   ++S().building.drawCalls;
+  S().building.faces += static_cast<int>(it.mesh->GetTriangles(it.subMesh).size() / 3);
+}
+
+// The sun's shadow map for a view, or Off when the preset, the sun or the view has none.
+ShadowView ShadowsFor(const Vec3& camPos, const Quat& camRot) {
+  const QualitySettings& q = QualitySettings::Current();
+  Light* sun = Light::sun();
+  if (q.shadowQuality <= 0 || q.shadowDistance <= 0 || !sun || !sun->shadows || sun->intensity <= 0) return {};
+  // Without a car to follow, the box sits ahead of the camera where most of the view is.
+  const Vec3 ahead = camPos + camRot * kForward * (q.shadowDistance * 0.3f);
+  const Vec3 focus = ShadowFocus::set ? ShadowFocus::point : ahead;
+  return MakeShadowView(sun->direction(), focus, q.shadowDistance, std::max(q.shadowResolution, 16),
+                        q.shadowQuality >= 2 ? ShadowMode::Soft : ShadowMode::Hard);
+}
+
+// Opaque renderers inside the light's box, depth only.
+void RenderShadowMap(RenderDevice* dev, World& world, const ShadowView& sv) {
+  std::vector<DrawItem> casters = RenderPipeline::CollectMeshes(world, ~0u, sv.viewProj, sv.eye);
+  dev->BeginShadowPass(sv);
+  for (const DrawItem& it : casters) {
+    if (it.queue > kOpaqueLast || it.material->shader()->desc().blend != BlendMode::Opaque) continue;
+    dev->DrawShadowCaster(*it.mesh, it.subMesh, *it.material, it.model);
+    ++S().building.shadowCasters;
+  }
+  dev->EndShadowPass();
 }
 
 struct FlareSprite {
@@ -147,6 +175,10 @@ void RenderView(Camera& cam, const ViewDesc& vd) {
   State& s = S();
   ++s.building.cameras;
 
+  // Probes reflect the scene without shadows; everything else may receive them.
+  const ShadowView shadows = vd.pass.cubeFace < 0 ? ShadowsFor(vd.position, vd.rotation) : ShadowView();
+  if (shadows.mode != ShadowMode::Off) RenderShadowMap(dev, *world, shadows);
+
   RenderPass pass = vd.pass;
   const bool sky = cam.clearFlags == CameraClearFlags::Skybox && RenderSettings::skybox;
   pass.clearColor = cam.clearFlags == CameraClearFlags::Skybox || cam.clearFlags == CameraClearFlags::SolidColor;
@@ -157,7 +189,11 @@ void RenderView(Camera& cam, const ViewDesc& vd) {
   const Mat4 view = glm::inverse(TRS(vd.position, vd.rotation, Vec3(1)));
   Mat4 proj = vd.proj;
   if (pass.flipY) proj = glm::scale(Mat4(1.0f), Vec3(1, -1, 1)) * proj;
-  dev->SetView(RenderPipeline::MakeViewState(view, proj, vd.position));
+  ViewState vs = RenderPipeline::MakeViewState(view, proj, vd.position);
+  vs.shadowMode = shadows.mode;
+  vs.shadowViewProj = shadows.viewProj;
+  vs.shadowResolution = shadows.resolution;
+  dev->SetView(vs);
   const Mat4 viewProj = vd.proj * view;
 
   int culled = 0;
@@ -242,6 +278,8 @@ ViewState RenderPipeline::MakeViewState(const Mat4& view, const Mat4& proj, cons
   v.fogColor = RenderSettings::fogColor;
   v.fogStart = RenderSettings::fogStartDistance;
   v.fogEnd = RenderSettings::fogEndDistance;
+  v.fogDensity = RenderSettings::fogDensity;
+  v.skyLight = SkyLight(RenderSettings::skybox.get()) * RenderSettings::skyLightIntensity;
   return v;
 }
 

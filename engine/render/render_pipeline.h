@@ -33,6 +33,8 @@ struct RenderStats {
   int cameras = 0;
   int drawCalls = 0;
   int culled = 0;  // renderers outside the view frustum
+  int faces = 0;   // triangles drawn by the cameras' mesh draws
+  int shadowCasters = 0;  // sub-meshes drawn into shadow maps
 };
 
 class RenderPipeline {
