@@ -3,6 +3,8 @@
 // is left-handed like the world (+Z forward), and the projection maps it to GL clip space.
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -34,6 +36,8 @@ class Camera : public Component {
   std::shared_ptr<RenderTexture> targetTexture;
   // Viewport in normalised window coordinates (x, y, width, height).
   Vec4 rect{0, 0, 1, 1};
+  // Called just before and just after the camera renders (the sky camera changes fog and ambient).
+  std::function<void()> onPreRender, onPostRender;
 
   void OnEnable() override;
   void OnDisable() override;

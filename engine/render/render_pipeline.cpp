@@ -359,7 +359,14 @@ Quat RenderPipeline::CubeFaceRotation(int face) {
 }
 
 void RenderPipeline::RenderCamera(Camera& cam) {
-  if (RenderDevice::Current()->isNull() || !cam.gameObject()) return;
+  if (!cam.gameObject()) return;
+  if (cam.onPreRender) cam.onPreRender();
+  RenderCameraView(cam);
+  if (cam.onPostRender) cam.onPostRender();
+}
+
+void RenderPipeline::RenderCameraView(Camera& cam) {
+  if (RenderDevice::Current()->isNull()) return;
   ViewDesc vd;
   vd.position = cam.transform()->position();
   vd.rotation = cam.transform()->rotation();

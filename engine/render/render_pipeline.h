@@ -65,6 +65,9 @@ class RenderPipeline {
   static Quat CubeFaceRotation(int face);
 
   static const RenderStats& lastFrame();
+
+ private:
+  static void RenderCameraView(Camera& camera);
 };
 
 // True when the world-space box [mn, mx] is at least partly inside the frustum of `viewProj`.
