@@ -58,6 +58,7 @@ class Camera : public Component {
   // field of view and clip planes until it is reset.
   void SetProjectionMatrix(const Mat4& m) { customProjection_ = m; hasCustomProjection_ = true; }
   void ResetProjectionMatrix() { hasCustomProjection_ = false; }
+  bool hasCustomProjection() const { return hasCustomProjection_; }
   Mat4 worldToCameraMatrix() const;
   bool RendersLayer(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer) & 1u; }
 

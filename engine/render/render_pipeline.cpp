@@ -166,6 +166,7 @@ struct ViewDesc {
   Vec3 position;
   Quat rotation;
   Mat4 proj;
+  float farClip = 1000;  // of `proj`: flares at infinity sit just inside it
   RenderPass pass;
 };
 
@@ -231,7 +232,7 @@ void RenderView(Camera& cam, const ViewDesc& vd) {
     dev->EndPass();
     return;
   }
-  const float far = cam.farClipPlane * 0.95f;
+  const float far = vd.farClip * 0.95f;
   if (Light* sun = Light::sun(); sun && sun->flare && cam.RendersLayer(sun->gameObject()->layer()))
     AddFlare(sun->flare.get(), vd.position - sun->direction() * far, true, 1.0f, sun->color, cam, view, sprites);
   for (LensFlare* lf : EnabledList<LensFlare>::items()) {
@@ -371,6 +372,13 @@ void RenderPipeline::RenderCameraView(Camera& cam) {
   vd.position = cam.transform()->position();
   vd.rotation = cam.transform()->rotation();
   vd.proj = cam.projectionMatrix();
+  // The preset's draw distance cuts the far plane of perspective cameras without a projection of their own.
+  const float drawDistance = QualitySettings::Current().drawDistance;
+  vd.farClip = cam.farClipPlane;
+  if (!cam.hasCustomProjection() && drawDistance > cam.nearClipPlane && drawDistance < cam.farClipPlane) {
+    vd.proj = PerspectiveLH(cam.fieldOfView, cam.aspect(), cam.nearClipPlane, drawDistance);
+    vd.farClip = drawDistance;
+  }
   RenderPass& p = vd.pass;
   p.target = cam.targetTexture.get();
   if (p.target && p.target->isCube()) return;  // cube targets go through RenderToCubemap
@@ -391,6 +399,7 @@ void RenderPipeline::RenderCubemap(Camera& cam, RenderTexture& cube, int faceMas
     vd.position = cam.transform()->position();
     vd.rotation = CubeFaceRotation(f);
     vd.proj = PerspectiveLH(90.0f, 1.0f, cam.nearClipPlane, cam.farClipPlane);
+    vd.farClip = cam.farClipPlane;
     vd.pass.target = &cube;
     vd.pass.cubeFace = f;
     vd.pass.width = cube.width();

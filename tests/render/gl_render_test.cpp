@@ -2,6 +2,7 @@
 // reads the pixels back.
 #include <gtest/gtest.h>
 
+#include "engine/core/quality_settings.h"
 #include "tests/render/gl_fixture.h"
 
 namespace eng {
@@ -182,6 +183,24 @@ TEST_F(GlRender, SunFlareHidesBehindGeometryLampFlareDoesNot) {
     EXPECT_EQ(p.r > 150, c.red) << c.wallShown << c.sunFlare << c.lampFlare << ": " << int(p.r);
     EXPECT_EQ(p.b > 150, c.blue) << c.wallShown << c.sunFlare << c.lampFlare << ": " << int(p.b);
   }
+}
+
+TEST_F(GlRender, PresetDrawDistanceCutsFarSurfaces) {
+  cam->farClipPlane = 2000;
+  auto mat = std::make_shared<Material>("Unlit/Color");
+  mat->SetColor(Color(0, 1, 0, 1));
+  GameObject* far = AddObject(CreatePrimitiveMesh(PrimitiveType::Quad), mat, Vec3(0, 0, 700));
+  far->transform()->SetLocalScale(Vec3(400));
+  struct Case {
+    int level;  // draw distance 600 m at level 2, 1500 m at level 5
+    bool seen;
+  };
+  for (const Case c : {Case{2, false}, Case{5, true}}) {
+    QualitySettings::SetQualityLevel(c.level);
+    RenderAndRead();
+    EXPECT_EQ(IsColor(Pixel(kSize / 2, kSize / 2), 0, 255, 0), c.seen) << c.level;
+  }
+  QualitySettings::SetQualityLevel(2);
 }
 
 TEST_F(GlRender, IndicesPastTheVerticesDrawNothing) {

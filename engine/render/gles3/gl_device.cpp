@@ -1,10 +1,13 @@
 #include "engine/render/gles3/gl_device.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/core/quality_settings.h"
 #include "engine/platform/paths.h"
 #include "engine/render/draw2d.h"
 #include "engine/render/material.h"
@@ -18,6 +21,8 @@ namespace {
 enum Attr : GLuint { kPosition = 0, kNormal = 1, kTangent = 2, kColor = 3, kUV = 4 };
 // The shadow map sits on the last unit every GL ES 3.0 fragment stage has, away from material textures.
 constexpr GLint kShadowUnit = 15;
+// GL_EXT_texture_filter_anisotropic, not in the core GL ES 3.0 headers.
+constexpr GLenum kAnisotropy = 0x84FE, kMaxAnisotropy = 0x84FF;
 
 const char* kErrorVert = R"(layout(location = 0) in vec3 a_Position;
 uniform mat4 u_Model; uniform mat4 u_View; uniform mat4 u_Proj;
@@ -190,6 +195,19 @@ static void SamplerState(GLenum target, const Texture& t, bool hasMips, bool isF
     minF = t.filterMode == FilterMode::Trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
   }
   const GLint wrap = t.wrapMode == TextureWrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+  if (hasMips && !isFloat && target == GL_TEXTURE_2D) {
+    // The preset drops the largest mip levels and filters across steep angles (where the driver can).
+    const QualitySettings& q = QualitySettings::Current();
+    const int levels = static_cast<int>(std::floor(std::log2(std::max(std::max(t.width(), t.height()), 1))));
+    glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, std::clamp(q.textureMipOffset, 0, levels));
+    static const float maxAniso = [] {
+      const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+      GLfloat m = 0;
+      if (ext && std::strstr(ext, "GL_EXT_texture_filter_anisotropic")) glGetFloatv(kMaxAnisotropy, &m);
+      return m;
+    }();
+    if (maxAniso >= 1) glTexParameterf(target, kAnisotropy, std::clamp(static_cast<float>(q.anisoLevel), 1.0f, maxAniso));
+  }
   glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minF);
   glTexParameteri(target, GL_TEXTURE_MAG_FILTER, magF);
   glTexParameteri(target, GL_TEXTURE_WRAP_S, target == GL_TEXTURE_CUBE_MAP ? GL_CLAMP_TO_EDGE : wrap);
@@ -220,7 +238,10 @@ GlesDevice::GlTexture* GlesDevice::Upload(const Texture& t) {
                        isFloat ? GL_FLOAT : GL_UNSIGNED_BYTE, data);
       }
       const bool mips = t2.mipmaps() && !isFloat && t2.width() > 0;
-      if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+      if (mips) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);  // mips come from the full image
+        glGenerateMipmap(GL_TEXTURE_2D);
+      }
       SamplerState(GL_TEXTURE_2D, t, mips, isFloat);
       g.format = t2.format();
       break;
