@@ -4,6 +4,9 @@
 
 #include "carmods/soft_body_model_loader.h"
 #include "engine/core/telemetry.h"
+#include "engine/core/world.h"
+#include "engine/render/render_pipeline.h"
+#include "environment/game_time.h"
 #include "mapmods/map_mod_loader.h"
 #include "mods/file_loader.h"
 #include "mods/folder_path.h"
@@ -23,6 +26,9 @@ void LevelTelemetry::LateUpdate() {
   const int mapId = MapModLoader::currentMapID - MapModLoader::KolvoMap;
   const auto maps = FileLoader::mapModeDirectoryList;
   eng::Telemetry::Set("map", maps && mapId >= 0 && mapId < static_cast<int>(maps->size()) ? (*maps)[mapId]->Title : std::string());
+  // The day cycle's hour; -1 on a map with a static sky.
+  const GameTime* clock = gameObject()->world()->FindObjectOfType<GameTime>();
+  eng::Telemetry::Set("hour", clock ? clock->timeInHours : -1.0f);
   eng::Telemetry::Set("cam_mode", CamCar::Instance ? CamCar::Instance->CameraMode() : 0);
   auto* pbd = SoftBodyPBDController::Instance;
   const long steps = pbd ? pbd->PhysicIterationsAfterStartCount() : 0;
@@ -30,6 +36,11 @@ void LevelTelemetry::LateUpdate() {
   if (eng::Telemetry::profiling()) {
     eng::Telemetry::Set("solver_ms", C::lastSolverSeconds * 1000.0);
     eng::Telemetry::Set("collision_ms", C::lastCollisionSeconds * 1000.0);
+    // The previous frame's renderer work (this frame has not rendered yet).
+    const eng::RenderStats& r = eng::RenderPipeline::lastFrame();
+    eng::Telemetry::Set("draw_calls", r.drawCalls);
+    eng::Telemetry::Set("faces", r.faces);
+    eng::Telemetry::Set("shadow_casters", r.shadowCasters);
   }
   lastSteps_ = steps;
 

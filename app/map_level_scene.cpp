@@ -2,6 +2,8 @@
 
 #include "app/level_telemetry.h"
 #include "app/level_ui.h"
+#include "app/headlight_beams.h"
+#include "app/map_day_cycle.h"
 
 #include "carmods/soft_body_model_loader.h"
 #include "engine/audio/audio_listener.h"
@@ -175,6 +177,7 @@ void BuildMapLevel(eng::World& w, const Options& o) {
   BuildLevelUi(w, input);
   w.CreateObject("Telemetry")->AddComponent<LevelTelemetry>();
   w.CreateObject("ShadowFocus")->AddComponent<ShadowFollowsCar>();
+  w.CreateObject("HeadlightBeams")->AddComponent<HeadlightBeams>();
 
   // The map mod: loaded by the level start into the placeholders' place.
   eng::GameObject* mapObj = w.CreateObject("MapModLoader");
@@ -208,8 +211,14 @@ void BuildMapLevel(eng::World& w, const Options& o) {
   lib->links.updateCarModesMenu = [](const std::shared_ptr<const FolderList>& list) { menupause::UpdateCarModesMenu(list); };
   eng::Handle<MapModLoader> hm(mapLoader);
   lib->links.initMapLoader = [hm] { if (hm) hm->Init(); };
-  lib->links.loadMapMod = [hm](std::function<void()> onLoaded) {
-    if (hm) hm->LoadMapMod(std::move(onLoaded));
+  eng::Handle<eng::GameObject> hsun(sun);
+  const double startHour = o.timeOfDay;
+  lib->links.loadMapMod = [hm, hsun, startHour, &w](std::function<void()> onLoaded) {
+    if (!hm) return;
+    hm->LoadMapMod([hsun, startHour, &w, onLoaded = std::move(onLoaded)] {
+      if (hsun) StartMapDayCycle(w, hsun.get(), startHour);
+      if (onLoaded) onLoaded();
+    });
   };
 }
 

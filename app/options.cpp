@@ -12,6 +12,7 @@ std::string Usage() {
          "  --scene N                start scene (0 start-up, 1 garage, 2 map level, 3 test scene; default 0)\n"
          "  --map ID                 map catalogue id for the map level\n"
          "  --car ID                 car catalogue id of the first spawn (testing)\n"
+         "  --time-of-day H          start hour (0 to 24) of the map's day cycle (testing)\n"
          "  --frames N               stop after N frames\n"
          "  --seconds S              stop after S seconds of game time\n"
          "  --dt SEC                 fixed frame time for repeatable runs (default: real time)\n"
@@ -70,6 +71,13 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
     else if (a == "--scene") ok = intValue(o.scene, 0);
     else if (a == "--map") ok = intValue(o.mapId, 0);
     else if (a == "--car") ok = intValue(o.carId, 0);
+    else if (a == "--time-of-day") {
+      ok = realValue(o.timeOfDay, false);
+      if (ok && o.timeOfDay >= 24) {
+        error = "bad value for --time-of-day: hours run from 0 to 24";
+        ok = false;
+      }
+    }
     else if (a == "--frames") ok = intValue(o.frames, 0);
     else if (a == "--telemetry-every") ok = intValue(o.telemetryEvery, 1);
     else if (a == "--width") ok = intValue(o.width, 64);

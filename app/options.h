@@ -25,6 +25,7 @@ struct Options {
   std::vector<Screenshot> screenshots;
   int mapId = -1;  // --map: catalogue map id for the level
   int carId = -1;  // --car: catalogue car id of the first spawn (testing)
+  double timeOfDay = -1;  // --time-of-day: start hour of a map's day cycle (testing); -1: the map's own
   bool help = false, version = false;
 };
 

@@ -22,6 +22,10 @@ uniform vec3 u_Ambient;
 uniform vec3 u_SunDir;
 uniform vec3 u_SunColor;
 uniform vec3 u_SkyLight;  // sky dome colour on an upward face
+uniform int u_SpotCount;  // spot lights (headlights, lamps), up to 4
+uniform vec4 u_SpotPosRange[4];
+uniform vec4 u_SpotDirCos[4];  // direction the light travels, cosine of the half cone
+uniform vec3 u_SpotColor[4];
 #include "fog.glsl"
 #include "shadow.glsl"
 #ifdef SOFTBODY
@@ -59,7 +63,17 @@ void main() {
   float sunLit = SunShadow(v_ShadowPos, ndl);
   // Hemisphere sky light: full from straight above, half at the horizon, none from below.
   vec3 sky = u_SkyLight * (0.5 + 0.5 * n.y);
-  vec3 col = albedo.rgb * (u_Ambient + sky + u_SunColor * ndl * sunLit);
+  vec3 spots = vec3(0.0);
+  for (int i = 0; i < 4; ++i) {
+    if (i >= u_SpotCount) break;
+    vec3 toLight = u_SpotPosRange[i].xyz - v_WorldPos;
+    float dist = length(toLight);
+    vec3 l = toLight / max(dist, 1e-4);
+    float cone = smoothstep(u_SpotDirCos[i].w, mix(u_SpotDirCos[i].w, 1.0, 0.3), dot(-l, u_SpotDirCos[i].xyz));
+    float reach = clamp(1.0 - dist / u_SpotPosRange[i].w, 0.0, 1.0);
+    spots += u_SpotColor[i] * max(dot(n, l), 0.0) * cone * reach * reach;
+  }
+  vec3 col = albedo.rgb * (u_Ambient + sky + u_SunColor * ndl * sunLit + spots);
   vec3 v = normalize(u_CameraPos - v_WorldPos);
 #ifdef SPECULAR
   vec3 h = normalize(u_SunDir + v);

@@ -234,7 +234,8 @@ void RenderView(Camera& cam, const ViewDesc& vd) {
   }
   const float far = vd.farClip * 0.95f;
   if (Light* sun = Light::sun(); sun && sun->flare && cam.RendersLayer(sun->gameObject()->layer()))
-    AddFlare(sun->flare.get(), vd.position - sun->direction() * far, true, 1.0f, sun->color, cam, view, sprites);
+    AddFlare(sun->flare.get(), vd.position - sun->direction() * far, true, std::min(sun->intensity, 1.0f), sun->color,
+             cam, view, sprites);
   for (LensFlare* lf : EnabledList<LensFlare>::items()) {
     if (lf->gameObject()->world() != world || !cam.RendersLayer(lf->gameObject()->layer())) continue;
     const Vec3 p = lf->directional ? vd.position - lf->transform()->forward() * far : lf->transform()->position();
@@ -280,6 +281,14 @@ ViewState RenderPipeline::MakeViewState(const Mat4& view, const Mat4& proj, cons
   v.fogStart = RenderSettings::fogStartDistance;
   v.fogEnd = RenderSettings::fogEndDistance;
   v.fogDensity = RenderSettings::fogDensity;
+  Light* spots[ViewState::kMaxSpots];
+  v.spotCount = Light::Spots(World::Current(), cameraPos, spots, ViewState::kMaxSpots);
+  for (int i = 0; i < v.spotCount; ++i) {
+    const Light& l = *spots[i];
+    v.spotPosRange[i] = Vec4(l.transform()->position(), std::max(l.range, 0.01f));
+    v.spotDirCos[i] = Vec4(l.direction(), std::cos(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad));
+    v.spotColor[i] = Vec3(l.color.r, l.color.g, l.color.b) * l.intensity;
+  }
   v.skyLight = SkyLight(RenderSettings::skybox.get()) * RenderSettings::skyLightIntensity;
   return v;
 }

@@ -86,7 +86,7 @@ struct GlesDevice::GlProgram {
   GLuint id = 0;
   GLint model = -1, view = -1, proj = -1, normal = -1, camPos = -1, ambient = -1, sunDir = -1, sunColor = -1,
         fogColor = -1, fogParams = -1, screen = -1, mirror = -1, shadowMatrix = -1, shadowParams = -1,
-        shadowMap = -1, skyLight = -1, fogDensity = -1;
+        shadowMap = -1, skyLight = -1, fogDensity = -1, spotCount = -1, spotPos = -1, spotDir = -1, spotColor = -1;
   std::vector<Uniform> uniforms;  // material properties
   ~GlProgram() {
     if (id) glDeleteProgram(id);
@@ -481,6 +481,10 @@ GlesDevice::GlProgram* GlesDevice::Build(const std::string& name, const std::str
     else if (n == "u_ShadowMap") p->shadowMap = loc;
     else if (n == "u_SkyLight") p->skyLight = loc;
     else if (n == "u_FogDensity") p->fogDensity = loc;
+    else if (n == "u_SpotCount") p->spotCount = loc;
+    else if (n == "u_SpotPosRange") p->spotPos = loc;
+    else if (n == "u_SpotDirCos") p->spotDir = loc;
+    else if (n == "u_SpotColor") p->spotColor = loc;
     else p->uniforms.push_back({n, loc, type, n.size() > 3 && n.compare(n.size() - 3, 3, "_ST") == 0});
   }
   return p.release();
@@ -648,6 +652,12 @@ void GlesDevice::DrawMesh(const Mesh& mesh, int subMesh, const Material& mat, co
   }
   glUniform3fv(p->skyLight, 1, &view_.skyLight[0]);
   glUniform1f(p->fogDensity, view_.fogDensity);
+  glUniform1i(p->spotCount, view_.spotCount);
+  if (view_.spotCount > 0 && p->spotPos >= 0) {
+    glUniform4fv(p->spotPos, view_.spotCount, &view_.spotPosRange[0][0]);
+    glUniform4fv(p->spotDir, view_.spotCount, &view_.spotDirCos[0][0]);
+    glUniform3fv(p->spotColor, view_.spotCount, &view_.spotColor[0][0]);
+  }
   BindMaterial(*p, mat);
   glBindVertexArray(gm->vao);
   glDrawElements(GL_TRIANGLES, gm->subs[subMesh].second, gm->indexType, reinterpret_cast<void*>(gm->subs[subMesh].first));
