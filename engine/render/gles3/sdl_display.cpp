@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -351,9 +352,12 @@ class SdlDisplay : public Display {
     glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
   }
 
-  // MSAA samples of the frame: the quality preset's, within what the driver offers.
+  // MSAA samples of the frame: the quality preset's, within what the driver offers. Software
+  // rasterisers shade every sample and turn a 25 ms frame into seconds, so they get none.
   static int FrameSamples() {
     static const GLint most = [] {
+      const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+      if (r && (std::strstr(r, "llvmpipe") || std::strstr(r, "softpipe"))) return 0;
       GLint m = 0;
       glGetIntegerv(GL_MAX_SAMPLES, &m);
       return m;
