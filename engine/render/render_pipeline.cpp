@@ -34,6 +34,12 @@ struct State {
   DrawList2D overlayList;
   std::vector<std::unique_ptr<Mesh>> flareMeshes;
   MaterialPtr sunFlareMat, lampFlareMat;
+  long frameNumber = 0;   // frames rendered by RenderFrame
+  long shadowFrame = -1;  // frame whose shadow map the device holds
+  Mat4 shadowViewProj{1.0f};
+  int shadowSize = 0;
+  ShadowMode shadowMode = ShadowMode::Off;
+  bool inFrame = false;  // inside RenderFrame: views may share the frame's shadow map
 };
 State& S() {
   static State s;
@@ -178,7 +184,16 @@ void RenderView(Camera& cam, const ViewDesc& vd) {
 
   // Probes reflect the scene without shadows; everything else may receive them.
   const ShadowView shadows = vd.pass.cubeFace < 0 ? ShadowsFor(vd.position, vd.rotation) : ShadowView();
-  if (shadows.mode != ShadowMode::Off) RenderShadowMap(dev, *world, shadows);
+  // Views of one frame around the same focus (the main camera, water reflections) share one map.
+  if (shadows.mode != ShadowMode::Off &&
+      (!s.inFrame || s.shadowFrame != s.frameNumber || s.shadowViewProj != shadows.viewProj ||
+       s.shadowSize != shadows.resolution || s.shadowMode != shadows.mode)) {
+    RenderShadowMap(dev, *world, shadows);
+    s.shadowFrame = s.inFrame ? s.frameNumber : -1;
+    s.shadowMode = shadows.mode;
+    s.shadowViewProj = shadows.viewProj;
+    s.shadowSize = shadows.resolution;
+  }
 
   RenderPass pass = vd.pass;
   const bool sky = cam.clearFlags == CameraClearFlags::Skybox && RenderSettings::skybox;
@@ -421,6 +436,8 @@ void RenderPipeline::RenderCubemap(Camera& cam, RenderTexture& cube, int faceMas
 void RenderPipeline::RenderFrame(World& world, int width, int height) {
   State& s = S();
   s.building = {};
+  ++s.frameNumber;
+  s.inFrame = true;
   Camera::SetScreenSize(width, height);
   RenderDevice* dev = RenderDevice::Current();
   if (!dev->isNull()) {
@@ -460,6 +477,7 @@ void RenderPipeline::RenderFrame(World& world, int width, int height) {
     }
   }
   s.stats = s.building;
+  s.inFrame = false;
 }
 
 }  // namespace eng
