@@ -5,6 +5,9 @@
 #include "carmods/soft_body_model_loader.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/telemetry.h"
+#include "engine/core/world.h"
+#include "engine/render/render_pipeline.h"
+#include "environment/game_time.h"
 #include "mapmods/map_mod_loader.h"
 #include "mods/file_loader.h"
 #include "mods/folder_path.h"
@@ -43,6 +46,9 @@ void LevelTelemetry::LateUpdate() {
   eng::Telemetry::SetBool("order", save_progress::based && save_progress::based->EstZakaz);
   eng::Telemetry::Set("bots_active", bot_spawn::Instance ? bot_spawn::Instance->PlacedBots() : 0);
   if (BotCarContact::Instance) eng::Telemetry::Set("bot_contacts", static_cast<double>(BotCarContact::Instance->contactsLastFrame));
+  // The day cycle's hour; -1 on a map with a static sky.
+  const GameTime* clock = gameObject()->world()->FindObjectOfType<GameTime>();
+  eng::Telemetry::Set("hour", clock ? clock->timeInHours : -1.0f);
   eng::Telemetry::Set("cam_mode", CamCar::Instance ? CamCar::Instance->CameraMode() : 0);
   eng::Telemetry::Set("menu", control::pauseMenuState);
   eng::Telemetry::Set("autopilot", static_cast<int>(Autopilot::mode));
@@ -53,6 +59,11 @@ void LevelTelemetry::LateUpdate() {
   if (eng::Telemetry::profiling()) {
     eng::Telemetry::Set("solver_ms", C::lastSolverSeconds * 1000.0);
     eng::Telemetry::Set("collision_ms", C::lastCollisionSeconds * 1000.0);
+    // The previous frame's renderer work (this frame has not rendered yet).
+    const eng::RenderStats& r = eng::RenderPipeline::lastFrame();
+    eng::Telemetry::Set("draw_calls", r.drawCalls);
+    eng::Telemetry::Set("faces", r.faces);
+    eng::Telemetry::Set("shadow_casters", r.shadowCasters);
   }
   lastSteps_ = steps;
 

@@ -3,6 +3,8 @@
 #include "app/level_telemetry.h"
 #include "app/level_ui.h"
 #include "app/mod_authoring.h"
+#include "app/headlight_beams.h"
+#include "app/map_day_cycle.h"
 
 #include "carmods/soft_body_model_loader.h"
 #include "engine/audio/audio_listener.h"
@@ -15,6 +17,7 @@
 #include "engine/render/lens_flare.h"
 #include "environment/planar_water.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/shadow_map.h"
 #include "mapmods/map_mod_loader.h"
 #include "mods/file_loader.h"
 #include "mods/mod_log.h"
@@ -48,6 +51,17 @@ namespace {
 class EffectsOwner : public eng::Component {
  public:
   std::shared_ptr<VehicleEffects> effects;
+};
+
+// Centres the sun's shadow map on the followed car each frame (on the camera while there is none).
+class ShadowFollowsCar : public eng::Component {
+ public:
+  void LateUpdate() override {
+    eng::Transform* car = CamCar::Instance ? CamCar::Instance->Car() : nullptr;
+    eng::ShadowFocus::set = car != nullptr;
+    if (car) eng::ShadowFocus::point = car->position();
+  }
+  void OnDestroy() override { eng::ShadowFocus::set = false; }
 };
 
 // A flat ground that stands in until the map mod is loaded (the map loader destroys it then).
@@ -204,6 +218,8 @@ void BuildMapLevel(eng::World& w, const Options& o) {
   carLoader->onLoadFailed = [&w] { ShowLogPanel(w); };
   w.CreateObject("Telemetry")->AddComponent<LevelTelemetry>();
   AddModAuthoringTools(w, carLoader);
+  w.CreateObject("ShadowFocus")->AddComponent<ShadowFollowsCar>();
+  w.CreateObject("HeadlightBeams")->AddComponent<HeadlightBeams>();
 
   // The map mod: loaded by the level start into the placeholders' place.
   eng::GameObject* mapObj = w.CreateObject("MapModLoader");
@@ -249,11 +265,14 @@ void BuildMapLevel(eng::World& w, const Options& o) {
   lib->links.initMapLoader = [hm] { if (hm) hm->Init(); };
   // The map's traffic is built once the map is in the scene, before the first car spawns.
   eng::Handle<eng::GameObject> hcam(camObj);
-  lib->links.loadMapMod = [hm, hp, hcam, resolveFolder, mapFolder = o.mapFolder](std::function<void()> onLoaded) {
+  eng::Handle<eng::GameObject> hsun(sun);
+  const double startHour = o.timeOfDay;
+  lib->links.loadMapMod = [hm, hp, hcam, hsun, startHour, &w, resolveFolder,
+                           mapFolder = o.mapFolder](std::function<void()> onLoaded) {
     if (const int id = resolveFolder(mapFolder, FileLoader::mapModeDirectoryList, "map"); id >= 0)
       MapModLoader::currentMapID = id + MapModLoader::KolvoMap;
     if (!hm) return;
-    hm->LoadMapMod([hp, hcam, onLoaded = std::move(onLoaded)] {
+    hm->LoadMapMod([hp, hcam, hsun, startHour, &w, onLoaded = std::move(onLoaded)] {
       const int index = MapModLoader::currentMapID - MapModLoader::KolvoMap;
       const auto maps = FileLoader::mapModeDirectoryList;
       eng::GameObject* player = hp.get();
@@ -262,6 +281,7 @@ void BuildMapLevel(eng::World& w, const Options& o) {
       if (player && folder) LoadLevelTraffic(*player->world(), content, *folder, player);
       if (player && hcam) BuildLevelEconomy(*player->world(), content, folder, hcam.get());
       if (player) GiveTowTheRepairStations(*player->world());
+      if (hsun) StartMapDayCycle(w, hsun.get(), startHour);
       if (onLoaded) onLoaded();
     });
   };

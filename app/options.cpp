@@ -15,6 +15,7 @@ std::string Usage() {
          "  --map ID|FOLDER          map catalogue id (or mod folder name) for the map level\n"
          "  --car ID|FOLDER          car catalogue id (or mod folder name) of the first spawn (testing)\n"
          "  --start X,Z,YAW          first spawn at world X,Z, turned YAW degrees from the map's start (testing)\n"
+         "  --time-of-day H          start hour (0 to 24) of the map's day cycle (testing)\n"
          "  --frames N               stop after N frames\n"
          "  --seconds S              stop after S seconds of game time\n"
          "  --dt SEC                 fixed frame time for repeatable runs (default: real time)\n"
@@ -82,6 +83,13 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
     else if (a == "--scene") ok = intValue(o.scene, 0);
     else if (a == "--map") ok = idOrFolder(o.mapId, o.mapFolder);
     else if (a == "--car") ok = idOrFolder(o.carId, o.carFolder);
+    else if (a == "--time-of-day") {
+      ok = realValue(o.timeOfDay, false);
+      if (ok && o.timeOfDay >= 24) {
+        error = "bad value for --time-of-day: hours run from 0 to 24";
+        ok = false;
+      }
+    }
     else if (a == "--frames") ok = intValue(o.frames, 0);
     else if (a == "--telemetry-every") ok = intValue(o.telemetryEvery, 1);
     else if (a == "--width") ok = intValue(o.width, 64);

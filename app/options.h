@@ -32,6 +32,7 @@ struct Options {
   // the vertical from the map's start heading (testing); empty: the map's spawn marker.
   std::vector<double> start;
   bool noAds = false;  // --no-ads: no house ads (and so no consent dialog)
+  double timeOfDay = -1;  // --time-of-day: start hour of a map's day cycle (testing); -1: the map's own
   bool help = false, version = false;
 };
 

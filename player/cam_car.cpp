@@ -16,6 +16,10 @@ using eng::Euler;
 using eng::Input;
 using eng::Vec3;
 
+namespace {
+constexpr float kChasePitch = 16;  // degrees the chase view looks down on the car
+}  // namespace
+
 eng::Transform* CamCar::Car() const { return _car ? _car->transform() : nullptr; }
 
 void CamCar::Awake() {
@@ -37,6 +41,13 @@ void CamCar::Start() {
 }
 
 void CamCar::ChangeCameraMode() { Advance(); }
+
+void CamCar::SetCar(eng::GameObject* car) {
+  _car = car;
+  if (!car) return;
+  _x = _x2 = car->transform()->eulerAngles().y;
+  _y = _y2 = kChasePitch;
+}
 
 void CamCar::UpdateDistance() {
   const int slot = control::currentCarNumber;
@@ -75,7 +86,7 @@ void CamCar::LateUpdate() {
   switch (_cameraMode) {
     case 0:
       _x = car->eulerAngles().y;
-      _y = 16;
+      _y = kChasePitch;
       Orbit(eng::Time::deltaTime, _speedPlavnAuto);
       break;
     case 1:

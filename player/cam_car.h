@@ -14,7 +14,8 @@ class CamCar : public eng::Component {
 
   int CameraMode() const { return _cameraMode; }
   eng::Transform* Car() const;
-  void SetCar(eng::GameObject* car) { _car = car; }
+  // A new car starts with the chase view already behind it instead of swinging round to it.
+  void SetCar(eng::GameObject* car);
   eng::GameObject* CarObject() const { return _car.get(); }
   void SetCameraCabinTransform(eng::GameObject* t) { _cameraCabinTransform = t; }
   void SetCameraFrontTransform(eng::GameObject* t) { _cameraFrontTransform = t; }

@@ -1,4 +1,4 @@
-// Lit surfaces: one directional sun, ambient light and linear fog. Variants by define:
+// Lit surfaces: one directional sun with its shadow map, ambient and sky light, and fog. Variants by define:
 // SPECULAR (Blinn-Phong, gloss in the texture's alpha), BUMP (tangent-space normal map), SELFILLUM,
 // REFLECT (the "_Cube" reflection), SOFTBODY (car body: the vertex is rebuilt in world space from the
 // published frame texture instead of being read from the mesh; see softbody_skin.glsl).
@@ -16,11 +16,13 @@ uniform mat4 u_View;
 uniform mat4 u_Proj;
 uniform mat3 u_NormalMatrix;
 uniform vec4 _MainTex_ST;
+uniform mat4 u_ShadowMatrix;
 
 out vec3 v_WorldPos;
 out vec3 v_Normal;
 out vec2 v_UV;
 out float v_ViewDepth;
+out vec4 v_ShadowPos;
 #ifdef BUMP
 out vec3 v_Tangent;
 out vec3 v_Bitangent;
@@ -50,6 +52,7 @@ void main() {
   v_WorldPos = world.xyz;
   v_UV = a_UV * _MainTex_ST.xy + _MainTex_ST.zw;
   v_ViewDepth = view.z;
+  v_ShadowPos = u_ShadowMatrix * world;
 #ifdef BUMP
 #ifdef SOFTBODY
   v_Tangent = worldTangent.xyz;

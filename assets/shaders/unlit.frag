@@ -7,8 +7,7 @@ uniform sampler2D _MainTex;
 #ifdef TINT
 uniform vec4 _TintColor;
 #endif
-uniform vec3 u_FogColor;
-uniform vec3 u_FogParams;
+#include "fog.glsl"
 
 in vec2 v_UV;
 in vec4 v_Color;
@@ -28,10 +27,7 @@ void main() {
   c *= 2.0 * _TintColor;
 #endif
 #ifndef NOFOG
-  if (u_FogParams.z > 0.5) {
-    float f = clamp((u_FogParams.y - v_ViewDepth) / max(u_FogParams.y - u_FogParams.x, 1e-4), 0.0, 1.0);
-    c.rgb = mix(u_FogColor, c.rgb, f);
-  }
+  c.rgb = ApplyFog(c.rgb, v_ViewDepth);
 #endif
   o_Color = c;
 }

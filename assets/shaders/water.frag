@@ -18,8 +18,7 @@ uniform vec3 u_CameraPos;
 uniform vec3 u_Ambient;
 uniform vec3 u_SunDir;
 uniform vec3 u_SunColor;
-uniform vec3 u_FogColor;
-uniform vec3 u_FogParams;  // start, end, on
+#include "fog.glsl"
 
 in vec3 v_WorldPos;
 in vec2 v_Bump0;
@@ -54,9 +53,6 @@ void main() {
 #endif
   float specular = pow(max(dot(reflect(-u_SunDir, n), v), 0.0), 200.0);
   col += u_SunColor * specular;
-  if (u_FogParams.z > 0.5) {
-    float f = clamp((u_FogParams.y - v_ViewDepth) / max(u_FogParams.y - u_FogParams.x, 1e-4), 0.0, 1.0);
-    col = mix(u_FogColor, col, f);
-  }
+  col = ApplyFog(col, v_ViewDepth);
   o_Color = vec4(col, 1.0);
 }

@@ -105,7 +105,9 @@ std::vector<ShaderDesc> BuiltinShaders() {
   // Faces as seen from inside: front +Z, back -Z, left +X, right -X, up +Y, down -Y.
   sky.properties = {Tex("_FrontTex", "gray"), Tex("_BackTex", "gray"), Tex("_LeftTex", "gray"),
                     Tex("_RightTex", "gray"), Tex("_UpTex", "gray"), Tex("_DownTex", "gray"),
-                    Col("_Tint", Vec4(0.5f, 0.5f, 0.5f, 0.5f))};
+                    Tex("_FrontTex2", "black"), Tex("_BackTex2", "black"), Tex("_LeftTex2", "black"),
+                    Tex("_RightTex2", "black"), Tex("_UpTex2", "black"), Tex("_DownTex2", "black"),
+                    Flt("_Blend", 0), Col("_Tint", Vec4(0.5f, 0.5f, 0.5f, 0.5f))};
   s.push_back(sky);
 
   ShaderDesc ui;

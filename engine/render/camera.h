@@ -3,6 +3,8 @@
 // is left-handed like the world (+Z forward), and the projection maps it to GL clip space.
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -34,6 +36,8 @@ class Camera : public Component {
   std::shared_ptr<RenderTexture> targetTexture;
   // Viewport in normalised window coordinates (x, y, width, height).
   Vec4 rect{0, 0, 1, 1};
+  // Called just before and just after the camera renders (the sky camera changes fog and ambient).
+  std::function<void()> onPreRender, onPostRender;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -54,6 +58,7 @@ class Camera : public Component {
   // field of view and clip planes until it is reset.
   void SetProjectionMatrix(const Mat4& m) { customProjection_ = m; hasCustomProjection_ = true; }
   void ResetProjectionMatrix() { hasCustomProjection_ = false; }
+  bool hasCustomProjection() const { return hasCustomProjection_; }
   Mat4 worldToCameraMatrix() const;
   bool RendersLayer(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer) & 1u; }
 

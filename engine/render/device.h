@@ -12,6 +12,7 @@
 
 #include "engine/core/color.h"
 #include "engine/core/math.h"
+#include "engine/render/shadow_map.h"
 
 namespace eng {
 
@@ -43,6 +44,17 @@ struct ViewState {
   bool fog = false;
   Color fogColor = Color(0.5f, 0.5f, 0.5f, 1);
   float fogStart = 0, fogEnd = 300;
+  float fogDensity = 0;        // above 0: exponential-squared fog instead of the linear one
+  Vec3 skyLight{0, 0, 0};      // light from the sky dome on an upward face (fades to half at the horizon)
+  // Spot lights: position and range, direction and cosine of the half cone, colour times intensity.
+  static constexpr int kMaxSpots = 4;
+  int spotCount = 0;
+  Vec4 spotPosRange[kMaxSpots];
+  Vec4 spotDirCos[kMaxSpots];
+  Vec3 spotColor[kMaxSpots];
+  ShadowMode shadowMode = ShadowMode::Off;
+  Mat4 shadowViewProj{1.0f};   // world to the shadow map's clip space
+  int shadowResolution = 0;
 };
 
 class RenderDevice {
@@ -56,6 +68,10 @@ class RenderDevice {
   virtual void BeginPass(const RenderPass&) {}
   virtual void SetView(const ViewState&) {}
   virtual void DrawMesh(const Mesh&, int /*subMesh*/, const Material&, const Mat4& /*model*/) {}
+  // Depth-only drawing into the device's sun shadow map; the next views sample it.
+  virtual void BeginShadowPass(const ShadowView&) {}
+  virtual void DrawShadowCaster(const Mesh&, int /*subMesh*/, const Material&, const Mat4& /*model*/) {}
+  virtual void EndShadowPass() {}
   virtual void Draw2D(const DrawList2D&, int /*width*/, int /*height*/) {}
   virtual void EndPass() {}
   // Pixels of a render texture (bottom row first) into its `readback`; false on the null device.

@@ -15,6 +15,9 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/shadow_map.h"
+#include "engine/render/sky_light.h"
+#include "engine/core/quality_settings.h"
 
 namespace eng {
 
@@ -31,6 +34,12 @@ struct State {
   DrawList2D overlayList;
   std::vector<std::unique_ptr<Mesh>> flareMeshes;
   MaterialPtr sunFlareMat, lampFlareMat;
+  long frameNumber = 0;   // frames rendered by RenderFrame
+  long shadowFrame = -1;  // frame whose shadow map the device holds
+  Mat4 shadowViewProj{1.0f};
+  int shadowSize = 0;
+  ShadowMode shadowMode = ShadowMode::Off;
+  bool inFrame = false;  // inside RenderFrame: views may share the frame's shadow map
 };
 State& S() {
   static State s;
@@ -74,6 +83,31 @@ const Mesh& SkyboxMesh() {
 void Draw(RenderDevice* dev, const DrawItem& it) {
   dev->DrawMesh(*it.mesh, it.subMesh, *it.material, it.model);
   ++S().building.drawCalls;
+  S().building.faces += static_cast<int>(it.mesh->GetTriangles(it.subMesh).size() / 3);
+}
+
+// The sun's shadow map for a view, or Off when the preset, the sun or the view has none.
+ShadowView ShadowsFor(const Vec3& camPos, const Quat& camRot) {
+  const QualitySettings& q = QualitySettings::Current();
+  Light* sun = Light::sun();
+  if (q.shadowQuality <= 0 || q.shadowDistance <= 0 || !sun || !sun->shadows || sun->intensity <= 0) return {};
+  // Without a car to follow, the box sits ahead of the camera where most of the view is.
+  const Vec3 ahead = camPos + camRot * kForward * (q.shadowDistance * 0.3f);
+  const Vec3 focus = ShadowFocus::set ? ShadowFocus::point : ahead;
+  return MakeShadowView(sun->direction(), focus, q.shadowDistance, std::max(q.shadowResolution, 16),
+                        q.shadowQuality >= 2 ? ShadowMode::Soft : ShadowMode::Hard);
+}
+
+// Opaque renderers inside the light's box, depth only.
+void RenderShadowMap(RenderDevice* dev, World& world, const ShadowView& sv) {
+  std::vector<DrawItem> casters = RenderPipeline::CollectMeshes(world, ~0u, sv.viewProj, sv.eye);
+  dev->BeginShadowPass(sv);
+  for (const DrawItem& it : casters) {
+    if (it.queue > kOpaqueLast || it.material->shader()->desc().blend != BlendMode::Opaque) continue;
+    dev->DrawShadowCaster(*it.mesh, it.subMesh, *it.material, it.model);
+    ++S().building.shadowCasters;
+  }
+  dev->EndShadowPass();
 }
 
 struct FlareSprite {
@@ -138,6 +172,7 @@ struct ViewDesc {
   Vec3 position;
   Quat rotation;
   Mat4 proj;
+  float farClip = 1000;  // of `proj`: flares at infinity sit just inside it
   RenderPass pass;
 };
 
@@ -146,6 +181,19 @@ void RenderView(Camera& cam, const ViewDesc& vd) {
   World* world = cam.gameObject()->world();
   State& s = S();
   ++s.building.cameras;
+
+  // Probes reflect the scene without shadows; everything else may receive them.
+  const ShadowView shadows = vd.pass.cubeFace < 0 ? ShadowsFor(vd.position, vd.rotation) : ShadowView();
+  // Views of one frame around the same focus (the main camera, water reflections) share one map.
+  if (shadows.mode != ShadowMode::Off &&
+      (!s.inFrame || s.shadowFrame != s.frameNumber || s.shadowViewProj != shadows.viewProj ||
+       s.shadowSize != shadows.resolution || s.shadowMode != shadows.mode)) {
+    RenderShadowMap(dev, *world, shadows);
+    s.shadowFrame = s.inFrame ? s.frameNumber : -1;
+    s.shadowMode = shadows.mode;
+    s.shadowViewProj = shadows.viewProj;
+    s.shadowSize = shadows.resolution;
+  }
 
   RenderPass pass = vd.pass;
   const bool sky = cam.clearFlags == CameraClearFlags::Skybox && RenderSettings::skybox;
@@ -157,7 +205,11 @@ void RenderView(Camera& cam, const ViewDesc& vd) {
   const Mat4 view = glm::inverse(TRS(vd.position, vd.rotation, Vec3(1)));
   Mat4 proj = vd.proj;
   if (pass.flipY) proj = glm::scale(Mat4(1.0f), Vec3(1, -1, 1)) * proj;
-  dev->SetView(RenderPipeline::MakeViewState(view, proj, vd.position));
+  ViewState vs = RenderPipeline::MakeViewState(view, proj, vd.position);
+  vs.shadowMode = shadows.mode;
+  vs.shadowViewProj = shadows.viewProj;
+  vs.shadowResolution = shadows.resolution;
+  dev->SetView(vs);
   const Mat4 viewProj = vd.proj * view;
 
   int culled = 0;
@@ -195,9 +247,10 @@ void RenderView(Camera& cam, const ViewDesc& vd) {
     dev->EndPass();
     return;
   }
-  const float far = cam.farClipPlane * 0.95f;
+  const float far = vd.farClip * 0.95f;
   if (Light* sun = Light::sun(); sun && sun->flare && cam.RendersLayer(sun->gameObject()->layer()))
-    AddFlare(sun->flare.get(), vd.position - sun->direction() * far, true, 1.0f, sun->color, cam, view, sprites);
+    AddFlare(sun->flare.get(), vd.position - sun->direction() * far, true, std::min(sun->intensity, 1.0f), sun->color,
+             cam, view, sprites);
   for (LensFlare* lf : EnabledList<LensFlare>::items()) {
     if (lf->gameObject()->world() != world || !cam.RendersLayer(lf->gameObject()->layer())) continue;
     const Vec3 p = lf->directional ? vd.position - lf->transform()->forward() * far : lf->transform()->position();
@@ -242,6 +295,16 @@ ViewState RenderPipeline::MakeViewState(const Mat4& view, const Mat4& proj, cons
   v.fogColor = RenderSettings::fogColor;
   v.fogStart = RenderSettings::fogStartDistance;
   v.fogEnd = RenderSettings::fogEndDistance;
+  v.fogDensity = RenderSettings::fogDensity;
+  Light* spots[ViewState::kMaxSpots];
+  v.spotCount = Light::Spots(World::Current(), cameraPos, spots, ViewState::kMaxSpots);
+  for (int i = 0; i < v.spotCount; ++i) {
+    const Light& l = *spots[i];
+    v.spotPosRange[i] = Vec4(l.transform()->position(), std::max(l.range, 0.01f));
+    v.spotDirCos[i] = Vec4(l.direction(), std::cos(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad));
+    v.spotColor[i] = Vec3(l.color.r, l.color.g, l.color.b) * l.intensity;
+  }
+  v.skyLight = SkyLight(RenderSettings::skybox.get()) * RenderSettings::skyLightIntensity;
   return v;
 }
 
@@ -321,11 +384,25 @@ Quat RenderPipeline::CubeFaceRotation(int face) {
 }
 
 void RenderPipeline::RenderCamera(Camera& cam) {
-  if (RenderDevice::Current()->isNull() || !cam.gameObject()) return;
+  if (!cam.gameObject()) return;
+  if (cam.onPreRender) cam.onPreRender();
+  RenderCameraView(cam);
+  if (cam.onPostRender) cam.onPostRender();
+}
+
+void RenderPipeline::RenderCameraView(Camera& cam) {
+  if (RenderDevice::Current()->isNull()) return;
   ViewDesc vd;
   vd.position = cam.transform()->position();
   vd.rotation = cam.transform()->rotation();
   vd.proj = cam.projectionMatrix();
+  // The preset's draw distance cuts the far plane of perspective cameras without a projection of their own.
+  const float drawDistance = QualitySettings::Current().drawDistance;
+  vd.farClip = cam.farClipPlane;
+  if (!cam.hasCustomProjection() && drawDistance > cam.nearClipPlane && drawDistance < cam.farClipPlane) {
+    vd.proj = PerspectiveLH(cam.fieldOfView, cam.aspect(), cam.nearClipPlane, drawDistance);
+    vd.farClip = drawDistance;
+  }
   RenderPass& p = vd.pass;
   p.target = cam.targetTexture.get();
   if (p.target && p.target->isCube()) return;  // cube targets go through RenderToCubemap
@@ -346,6 +423,7 @@ void RenderPipeline::RenderCubemap(Camera& cam, RenderTexture& cube, int faceMas
     vd.position = cam.transform()->position();
     vd.rotation = CubeFaceRotation(f);
     vd.proj = PerspectiveLH(90.0f, 1.0f, cam.nearClipPlane, cam.farClipPlane);
+    vd.farClip = cam.farClipPlane;
     vd.pass.target = &cube;
     vd.pass.cubeFace = f;
     vd.pass.width = cube.width();
@@ -358,6 +436,8 @@ void RenderPipeline::RenderCubemap(Camera& cam, RenderTexture& cube, int faceMas
 void RenderPipeline::RenderFrame(World& world, int width, int height) {
   State& s = S();
   s.building = {};
+  ++s.frameNumber;
+  s.inFrame = true;
   Camera::SetScreenSize(width, height);
   RenderDevice* dev = RenderDevice::Current();
   if (!dev->isNull()) {
@@ -397,6 +477,7 @@ void RenderPipeline::RenderFrame(World& world, int width, int height) {
     }
   }
   s.stats = s.building;
+  s.inFrame = false;
 }
 
 }  // namespace eng

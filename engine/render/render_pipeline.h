@@ -33,6 +33,8 @@ struct RenderStats {
   int cameras = 0;
   int drawCalls = 0;
   int culled = 0;  // renderers outside the view frustum
+  int faces = 0;   // triangles drawn by the cameras' mesh draws
+  int shadowCasters = 0;  // sub-meshes drawn into shadow maps
 };
 
 class RenderPipeline {
@@ -63,6 +65,9 @@ class RenderPipeline {
   static Quat CubeFaceRotation(int face);
 
   static const RenderStats& lastFrame();
+
+ private:
+  static void RenderCameraView(Camera& camera);
 };
 
 // True when the world-space box [mn, mx] is at least partly inside the frustum of `viewProj`.

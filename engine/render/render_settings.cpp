@@ -9,6 +9,8 @@ void RenderSettings::Reset() {
   fogColor = Color(0.5f, 0.5f, 0.5f, 1);
   fogStartDistance = 0.0f;
   fogEndDistance = 300.0f;
+  fogDensity = 0.0f;
+  skyLightIntensity = 0.5f;
   skybox.reset();
 }
 

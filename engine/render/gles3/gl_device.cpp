@@ -1,10 +1,13 @@
 #include "engine/render/gles3/gl_device.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/core/quality_settings.h"
 #include "engine/platform/paths.h"
 #include "engine/render/draw2d.h"
 #include "engine/render/material.h"
@@ -16,6 +19,10 @@ namespace eng {
 namespace {
 
 enum Attr : GLuint { kPosition = 0, kNormal = 1, kTangent = 2, kColor = 3, kUV = 4 };
+// The shadow map sits on the last unit every GL ES 3.0 fragment stage has, away from material textures.
+constexpr GLint kShadowUnit = 15;
+// GL_EXT_texture_filter_anisotropic, not in the core GL ES 3.0 headers.
+constexpr GLenum kAnisotropy = 0x84FE, kMaxAnisotropy = 0x84FF;
 
 const char* kErrorVert = R"(layout(location = 0) in vec3 a_Position;
 uniform mat4 u_Model; uniform mat4 u_View; uniform mat4 u_Proj;
@@ -78,7 +85,8 @@ struct GlesDevice::GlProgram {
   };
   GLuint id = 0;
   GLint model = -1, view = -1, proj = -1, normal = -1, camPos = -1, ambient = -1, sunDir = -1, sunColor = -1,
-        fogColor = -1, fogParams = -1, screen = -1, mirror = -1;
+        fogColor = -1, fogParams = -1, screen = -1, mirror = -1, shadowMatrix = -1, shadowParams = -1,
+        shadowMap = -1, skyLight = -1, fogDensity = -1, spotCount = -1, spotPos = -1, spotDir = -1, spotColor = -1;
   std::vector<Uniform> uniforms;  // material properties
   ~GlProgram() {
     if (id) glDeleteProgram(id);
@@ -121,6 +129,8 @@ GlesDevice::~GlesDevice() {
   glDeleteVertexArrays(1, &uiVao_);
   glDeleteBuffers(1, &uiVbo_);
   glDeleteBuffers(1, &uiIbo_);
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (shadowTex_) glDeleteTextures(1, &shadowTex_);
 }
 
 std::string GlesDevice::renderer() const {
@@ -185,6 +195,19 @@ static void SamplerState(GLenum target, const Texture& t, bool hasMips, bool isF
     minF = t.filterMode == FilterMode::Trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
   }
   const GLint wrap = t.wrapMode == TextureWrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+  if (hasMips && !isFloat && target == GL_TEXTURE_2D) {
+    // The preset drops the largest mip levels and filters across steep angles (where the driver can).
+    const QualitySettings& q = QualitySettings::Current();
+    const int levels = static_cast<int>(std::floor(std::log2(std::max(std::max(t.width(), t.height()), 1))));
+    glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, std::clamp(q.textureMipOffset, 0, levels));
+    static const float maxAniso = [] {
+      const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+      GLfloat m = 0;
+      if (ext && std::strstr(ext, "GL_EXT_texture_filter_anisotropic")) glGetFloatv(kMaxAnisotropy, &m);
+      return m;
+    }();
+    if (maxAniso >= 1) glTexParameterf(target, kAnisotropy, std::clamp(static_cast<float>(q.anisoLevel), 1.0f, maxAniso));
+  }
   glTexParameteri(target, GL_TEXTURE_MIN_FILTER, minF);
   glTexParameteri(target, GL_TEXTURE_MAG_FILTER, magF);
   glTexParameteri(target, GL_TEXTURE_WRAP_S, target == GL_TEXTURE_CUBE_MAP ? GL_CLAMP_TO_EDGE : wrap);
@@ -215,7 +238,10 @@ GlesDevice::GlTexture* GlesDevice::Upload(const Texture& t) {
                        isFloat ? GL_FLOAT : GL_UNSIGNED_BYTE, data);
       }
       const bool mips = t2.mipmaps() && !isFloat && t2.width() > 0;
-      if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+      if (mips) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);  // mips come from the full image
+        glGenerateMipmap(GL_TEXTURE_2D);
+      }
       SamplerState(GL_TEXTURE_2D, t, mips, isFloat);
       g.format = t2.format();
       break;
@@ -450,6 +476,15 @@ GlesDevice::GlProgram* GlesDevice::Build(const std::string& name, const std::str
     else if (n == "u_FogParams") p->fogParams = loc;
     else if (n == "u_ScreenSize") p->screen = loc;
     else if (n == "u_Mirror") p->mirror = loc;
+    else if (n == "u_ShadowMatrix") p->shadowMatrix = loc;
+    else if (n == "u_ShadowParams") p->shadowParams = loc;
+    else if (n == "u_ShadowMap") p->shadowMap = loc;
+    else if (n == "u_SkyLight") p->skyLight = loc;
+    else if (n == "u_FogDensity") p->fogDensity = loc;
+    else if (n == "u_SpotCount") p->spotCount = loc;
+    else if (n == "u_SpotPosRange") p->spotPos = loc;
+    else if (n == "u_SpotDirCos") p->spotDir = loc;
+    else if (n == "u_SpotColor") p->spotColor = loc;
     else p->uniforms.push_back({n, loc, type, n.size() > 3 && n.compare(n.size() - 3, 3, "_ST") == 0});
   }
   return p.release();
@@ -543,33 +578,11 @@ void GlesDevice::ApplyState(const ShaderDesc& d, const Material& m) {
   }
 }
 
-void GlesDevice::DrawMesh(const Mesh& mesh, int subMesh, const Material& mat, const Mat4& model) {
-  if (subMesh < 0 || subMesh >= mesh.subMeshCount() || mesh.vertices().empty()) return;
-  GlMesh* gm = Upload(mesh);
-  if (gm->subs[subMesh].second == 0) return;
-  const ShaderDesc& d = mat.shader()->desc();
-  GlProgram* p = Program(d);
-  ApplyState(d, mat);
-  glUseProgram(p->id);
-  glUniformMatrix4fv(p->model, 1, GL_FALSE, &model[0][0]);
-  glUniformMatrix4fv(p->view, 1, GL_FALSE, &view_.view[0][0]);
-  glUniformMatrix4fv(p->proj, 1, GL_FALSE, &view_.proj[0][0]);
-  if (p->normal >= 0) {
-    const Mat3 n = glm::transpose(glm::inverse(Mat3(model)));
-    glUniformMatrix3fv(p->normal, 1, GL_FALSE, &n[0][0]);
-  }
-  glUniform3fv(p->camPos, 1, &view_.cameraPosition[0]);
-  glUniform3fv(p->ambient, 1, &view_.ambient[0]);
-  glUniform3fv(p->sunDir, 1, &view_.sunDirection[0]);
-  glUniform3fv(p->sunColor, 1, &view_.sunColor[0]);
-  glUniform3f(p->fogColor, view_.fogColor.r, view_.fogColor.g, view_.fogColor.b);
-  glUniform3f(p->fogParams, view_.fogStart, view_.fogEnd, view_.fog ? 1.0f : 0.0f);
-  glUniform2f(p->screen, static_cast<float>(pass_.width), static_cast<float>(pass_.height));
-  if (p->mirror >= 0) glUniform1f(p->mirror, glm::determinant(Mat3(model)) < 0 ? -1.0f : 1.0f);
-
+// Material properties into the program's remaining uniforms; samplers take units from 0 up.
+void GlesDevice::BindMaterial(const GlProgram& p, const Material& mat) {
   GLint unit = 0;
   const auto& globals = Material::globalVectors();
-  for (const auto& u : p->uniforms) {
+  for (const auto& u : p.uniforms) {
     if (IsSampler(u.type)) {
       const GLenum want = u.type == GL_SAMPLER_CUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
       GLuint tex = 0;
@@ -602,9 +615,131 @@ void GlesDevice::DrawMesh(const Mesh& mesh, int subMesh, const Material& mat, co
       default: break;
     }
   }
+}
+
+void GlesDevice::DrawMesh(const Mesh& mesh, int subMesh, const Material& mat, const Mat4& model) {
+  if (subMesh < 0 || subMesh >= mesh.subMeshCount() || mesh.vertices().empty()) return;
+  GlMesh* gm = Upload(mesh);
+  if (gm->subs[subMesh].second == 0) return;
+  const ShaderDesc& d = mat.shader()->desc();
+  GlProgram* p = Program(d);
+  ApplyState(d, mat);
+  glUseProgram(p->id);
+  glUniformMatrix4fv(p->model, 1, GL_FALSE, &model[0][0]);
+  glUniformMatrix4fv(p->view, 1, GL_FALSE, &view_.view[0][0]);
+  glUniformMatrix4fv(p->proj, 1, GL_FALSE, &view_.proj[0][0]);
+  if (p->normal >= 0) {
+    const Mat3 n = glm::transpose(glm::inverse(Mat3(model)));
+    glUniformMatrix3fv(p->normal, 1, GL_FALSE, &n[0][0]);
+  }
+  glUniform3fv(p->camPos, 1, &view_.cameraPosition[0]);
+  glUniform3fv(p->ambient, 1, &view_.ambient[0]);
+  glUniform3fv(p->sunDir, 1, &view_.sunDirection[0]);
+  glUniform3fv(p->sunColor, 1, &view_.sunColor[0]);
+  glUniform3f(p->fogColor, view_.fogColor.r, view_.fogColor.g, view_.fogColor.b);
+  glUniform3f(p->fogParams, view_.fogStart, view_.fogEnd, view_.fog ? 1.0f : 0.0f);
+  glUniform2f(p->screen, static_cast<float>(pass_.width), static_cast<float>(pass_.height));
+  if (p->mirror >= 0) glUniform1f(p->mirror, glm::determinant(Mat3(model)) < 0 ? -1.0f : 1.0f);
+
+  if (p->shadowMatrix >= 0) glUniformMatrix4fv(p->shadowMatrix, 1, GL_FALSE, &view_.shadowViewProj[0][0]);
+  const bool shadowed = view_.shadowMode != ShadowMode::Off && shadowTex_ != 0;
+  glUniform4f(p->shadowParams, shadowed ? static_cast<float>(view_.shadowMode) : 0.0f,
+              1.0f / static_cast<float>(std::max(shadowSize_, 1)), 0, 0);
+  if (p->shadowMap >= 0) {
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glUniform1i(p->shadowMap, kShadowUnit);
+  }
+  glUniform3fv(p->skyLight, 1, &view_.skyLight[0]);
+  glUniform1f(p->fogDensity, view_.fogDensity);
+  glUniform1i(p->spotCount, view_.spotCount);
+  if (view_.spotCount > 0 && p->spotPos >= 0) {
+    glUniform4fv(p->spotPos, view_.spotCount, &view_.spotPosRange[0][0]);
+    glUniform4fv(p->spotDir, view_.spotCount, &view_.spotDirCos[0][0]);
+    glUniform3fv(p->spotColor, view_.spotCount, &view_.spotColor[0][0]);
+  }
+  BindMaterial(*p, mat);
   glBindVertexArray(gm->vao);
   glDrawElements(GL_TRIANGLES, gm->subs[subMesh].second, gm->indexType, reinterpret_cast<void*>(gm->subs[subMesh].first));
   glBindVertexArray(0);
+}
+
+// ---- sun shadows ----
+
+void GlesDevice::EnsureShadowMap(int size) {
+  if (shadowTex_ && shadowSize_ == size) return;
+  if (!shadowTex_) glGenTextures(1, &shadowTex_);
+  if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
+  glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  shadowSize_ = size;
+}
+
+void GlesDevice::BeginShadowPass(const ShadowView& sv) {
+  FreeReleased();
+  EnsureShadowMap(sv.resolution);
+  // Soft shadows filter each tap between four texels; hard ones take the nearest.
+  const GLint filter = sv.mode == ShadowMode::Soft ? GL_LINEAR : GL_NEAREST;
+  glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, shadowSize_, shadowSize_);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  // Both sides cast (mirrored car parts wind the other way); the offset keeps lit faces off their own depth.
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  shadowViewProj_ = sv.viewProj;
+}
+
+void GlesDevice::DrawShadowCaster(const Mesh& mesh, int subMesh, const Material& mat, const Mat4& model) {
+  if (subMesh < 0 || subMesh >= mesh.subMeshCount() || mesh.vertices().empty()) return;
+  GlMesh* gm = Upload(mesh);
+  if (gm->subs[subMesh].second == 0) return;
+  const auto& defs = mat.shader()->desc().defines;
+  const bool softBody = std::find(defs.begin(), defs.end(), "SOFTBODY") != defs.end();
+  static const ShaderDesc kCaster = [] {
+    ShaderDesc d;
+    d.name = "Hidden/ShadowCaster";
+    d.program = "shadow_caster";
+    return d;
+  }();
+  static const ShaderDesc kSoftBodyCaster = [] {
+    ShaderDesc d = kCaster;
+    d.defines = {"SOFTBODY"};
+    return d;
+  }();
+  GlProgram* p = Program(softBody ? kSoftBodyCaster : kCaster);
+  glUseProgram(p->id);
+  const Mat4 identity(1.0f);
+  glUniformMatrix4fv(p->model, 1, GL_FALSE, &model[0][0]);
+  glUniformMatrix4fv(p->view, 1, GL_FALSE, &identity[0][0]);
+  glUniformMatrix4fv(p->proj, 1, GL_FALSE, &shadowViewProj_[0][0]);
+  BindMaterial(*p, mat);
+  glBindVertexArray(gm->vao);
+  glDrawElements(GL_TRIANGLES, gm->subs[subMesh].second, gm->indexType, reinterpret_cast<void*>(gm->subs[subMesh].first));
+  glBindVertexArray(0);
+}
+
+void GlesDevice::EndShadowPass() {
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
 }
 
 void GlesDevice::Draw2D(const DrawList2D& list, int width, int height) {

@@ -7,7 +7,10 @@
 //
 // Fixed attribute locations: 0 position, 1 normal, 2 tangent, 3 colour, 4 uv. Built-in uniforms:
 // u_Model, u_View, u_Proj, u_NormalMatrix, u_CameraPos, u_Ambient, u_SunDir, u_SunColor, u_FogColor,
-// u_FogParams (start, end, on), u_ScreenSize, u_Mirror (-1 when the model matrix mirrors, else 1).
+// u_FogParams (start, end, on), u_FogDensity (exponential fog when above 0), u_ScreenSize, u_Mirror (-1
+// when the model matrix mirrors, else 1), u_SkyLight (sky dome colour), u_ShadowMatrix (world to the
+// sun shadow map's clip space), u_ShadowParams (mode 0 off / 1 hard / 2 soft, texel size), u_ShadowMap
+// (sampler2DShadow). Shadow casters draw with the "shadow_caster" program (SOFTBODY for car bodies).
 // Every other active uniform is a material property of the same name (material, then global, then the shader's default); "NAME_ST" defaults to (1, 1, 0, 0).
 #pragma once
 
@@ -42,6 +45,9 @@ class GlesDevice : public RenderDevice {
   void DrawMesh(const Mesh& mesh, int subMesh, const Material& material, const Mat4& model) override;
   void Draw2D(const DrawList2D& list, int width, int height) override;
   void EndPass() override;
+  void BeginShadowPass(const ShadowView& sv) override;
+  void DrawShadowCaster(const Mesh& mesh, int subMesh, const Material& material, const Mat4& model) override;
+  void EndShadowPass() override;
   bool ReadPixels(RenderTexture& rt) override;
 
   // Directories searched in order for program sources.
@@ -69,6 +75,8 @@ class GlesDevice : public RenderDevice {
               std::string& error) const;
   GLuint DefaultTexture(const std::string& name);
   void ApplyState(const ShaderDesc& d, const Material& m);
+  void BindMaterial(const GlProgram& p, const Material& m);
+  void EnsureShadowMap(int size);
   void FreeReleased();
 
   std::unordered_map<uint64_t, std::unique_ptr<GlTexture>> textures_;
@@ -84,6 +92,9 @@ class GlesDevice : public RenderDevice {
   RenderPass pass_;
   GLuint screenFbo_ = 0;
   int screenW_ = 0, screenH_ = 0;
+  GLuint shadowTex_ = 0, shadowFbo_ = 0;  // sun depth map (compare mode), its framebuffer
+  int shadowSize_ = 0;
+  Mat4 shadowViewProj_{1.0f};
   GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
 };
 

@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/input.h"
+#include "engine/core/quality_settings.h"
 #include "engine/core/log.h"
 #include "engine/io/image.h"
 #include "engine/render/gles3/gl_device.h"
@@ -160,6 +164,7 @@ class SdlDisplay : public Display {
   }
 
   bool PumpEvents() override {
+    UpdateSize();  // a new anti-aliasing preset takes effect at once
     SDL_Event e;
     bool open = true;
     while (SDL_PollEvent(&e)) {
@@ -261,11 +266,7 @@ class SdlDisplay : public Display {
 
   void Present() override {
     if (!frameFbo_) return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(0, 0, w_, h_, 0, 0, w_, h_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+    ResolveInto(0);
     SDL_GL_SwapWindow(window_);
   }
 
@@ -276,8 +277,18 @@ class SdlDisplay : public Display {
   bool SaveScreenshot(const std::string& path) override {
     std::vector<uint8_t> px;
     int w, h;
-    if (!device_ || !device_->ReadScreen(px, w, h)) return false;
-    return WritePngAtomically(path, px.data(), w, h);
+    if (!device_) return false;
+    bool ok;
+    if (samples_ > 0) {
+      // A multisampled frame cannot be read directly: resolve it into a plain one first.
+      ResolveInto(resolveFbo_);
+      device_->SetScreenTarget(resolveFbo_, w_, h_);
+      ok = device_->ReadScreen(px, w, h);
+      device_->SetScreenTarget(frameFbo_, w_, h_);
+    } else {
+      ok = device_->ReadScreen(px, w, h);
+    }
+    return ok && WritePngAtomically(path, px.data(), w, h);
   }
 
  private:
@@ -332,22 +343,54 @@ class SdlDisplay : public Display {
     return id;
   }
 
+  // Copies (and, multisampled, resolves) the frame into `fbo`.
+  void ResolveInto(GLuint fbo) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, w_, h_, 0, 0, w_, h_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+  }
+
+  // MSAA samples of the frame: the quality preset's, within what the driver offers. Software
+  // rasterisers shade every sample and turn a 25 ms frame into seconds, so they get none.
+  static int FrameSamples() {
+    static const GLint most = [] {
+      const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+      if (r && (std::strstr(r, "llvmpipe") || std::strstr(r, "softpipe"))) return 0;
+      GLint m = 0;
+      glGetIntegerv(GL_MAX_SAMPLES, &m);
+      return m;
+    }();
+    return std::clamp(eng::QualitySettings::Current().antiAliasing, 0, static_cast<int>(most));
+  }
+
   void UpdateSize() {
     int w, h;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     w = std::max(w, 1);
     h = std::max(h, 1);
-    if (frameFbo_ && w == w_ && h == h_) return;
+    const int samples = FrameSamples();
+    if (frameFbo_ && w == w_ && h == h_ && samples == samples_) return;
     w_ = w;
     h_ = h;
+    samples_ = samples;
     DestroyFrame();
     glGenFramebuffers(1, &frameFbo_);
     glGenRenderbuffers(1, &colorRb_);
     glGenRenderbuffers(1, &depthRb_);
     glBindRenderbuffer(GL_RENDERBUFFER, colorRb_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w_, h_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, w_, h_);
     glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w_, h_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH24_STENCIL8, w_, h_);
+    if (samples_ > 0) {
+      glGenFramebuffers(1, &resolveFbo_);
+      glGenRenderbuffers(1, &resolveRb_);
+      glBindRenderbuffer(GL_RENDERBUFFER, resolveRb_);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w_, h_);
+      glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveRb_);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
@@ -359,13 +402,17 @@ class SdlDisplay : public Display {
     if (frameFbo_) glDeleteFramebuffers(1, &frameFbo_);
     if (colorRb_) glDeleteRenderbuffers(1, &colorRb_);
     if (depthRb_) glDeleteRenderbuffers(1, &depthRb_);
-    frameFbo_ = colorRb_ = depthRb_ = 0;
+    if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
+    if (resolveRb_) glDeleteRenderbuffers(1, &resolveRb_);
+    frameFbo_ = colorRb_ = depthRb_ = resolveFbo_ = resolveRb_ = 0;
   }
 
   SDL_Window* window_ = nullptr;
   SDL_GLContext ctx_ = nullptr;
   std::unique_ptr<GlesDevice> device_;
   GLuint frameFbo_ = 0, colorRb_ = 0, depthRb_ = 0;
+  GLuint resolveFbo_ = 0, resolveRb_ = 0;  // plain copy of a multisampled frame for screenshots
+  int samples_ = 0;
   int w_ = 0, h_ = 0;
   bool mouseDown_ = false;
   std::map<SDL_FingerID, int> fingers_;
