@@ -191,6 +191,7 @@ class CityGraph {
 
 void AddCityLevel(FileSet& files, const std::string& dir, const CityGrid& grid, const EconomyOut& economy) {
   LevelOut out;
+  out.dayCycle = true;
   out.economy = economy;
   CityGraph(grid).Build(out);
   // Slow round the park with the ramp and round the pond: the streets along those blocks.

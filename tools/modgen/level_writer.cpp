@@ -53,6 +53,19 @@ std::string LevelOut::Document() const {
   if (!engineSound.empty()) sp.Attr("engine_sound", engineSound);
   for (const BotBody& b : bots) sp.Add("bot_template").Attr("model", b.file).AttrInt("weight", b.weight);
   economy.AddTo(root);
+  if (dayCycle) {
+    // A 24-minute day from noon: daylight from 6:00, dusk from 17:30, night from 19:30.
+    auto& t = root.Add("timeOfDay").Attr("startHour", 12.0, 1).Attr("dayCycleInMinutes", 24.0, 1).AttrInt("initialState", 0);
+    t.Add("transition").Attr("name", "Day").Attr("startHour", 6.0, 1).Attr("durationInHours", 2.0, 1)
+        .Attr("sunIntensity", 1.0, 2).Attr("sunColor", "1 0.96 0.84 1").Attr("ambientLight", "0.3 0.3 0.3 1")
+        .Attr("skyboxBlendValue", 0.0, 1).Attr("fogColor", "0.75 0.8 0.88 1").Attr("fogDensity", 0.0015, 4);
+    t.Add("transition").Attr("name", "Dusk").Attr("startHour", 17.5, 1).Attr("durationInHours", 1.5, 1)
+        .Attr("sunIntensity", 0.5, 2).Attr("sunColor", "1 0.55 0.3 1").Attr("ambientLight", "0.18 0.15 0.15 1")
+        .Attr("skyboxBlendValue", 0.5, 1).Attr("fogColor", "0.6 0.45 0.4 1").Attr("fogDensity", 0.002, 4);
+    t.Add("transition").Attr("name", "Night").Attr("startHour", 19.5, 1).Attr("durationInHours", 1.5, 1)
+        .Attr("sunIntensity", 0.0, 2).Attr("ambientLight", "0.07 0.08 0.13 1").Attr("skyboxBlendValue", 1.0, 1)
+        .Attr("fogColor", "0.05 0.06 0.1 1").Attr("fogDensity", 0.004, 4);
+  }
   return root.Document();
 }
 

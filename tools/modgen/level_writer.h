@@ -55,6 +55,7 @@ struct LevelOut {
   std::string engineSound;  // empty: none
   std::vector<BotBody> bots;
   EconomyOut economy;  // warehouses, stations, checkpoints, minimap
+  bool dayCycle = false;  // a time-of-day section: noon start, day, dusk and night
 
   std::string Document() const;
 };

@@ -5,6 +5,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "import/dae_loader2.h"
 #include "mapmods/level_content.h"
+#include "mapmods/level_time_of_day.h"
 #include "mapmods/map_mod_loader.h"
 #include "mods/file_loader.h"
 #include "mods/folder_path.h"
@@ -18,6 +19,13 @@ void CheckLevelContent(FolderPath& folder, eng::GameObject*) {
   const mapmods::LevelContent content = mapmods::LoadLevelContent(folder);
   for (const mapmods::LevelFinding& f : mapmods::ValidateLevelContent(content))
     ModLog::Log(f.message, f.error ? "red" : "orange");
+  // The time-of-day section, read as the map level reads it.
+  if (!content.present) return;
+  if (const std::unique_ptr<eng::XmlDocument> doc = folder.LoadXmlDocument(mapmods::kLevelContentFile)) {
+    std::vector<std::string> warnings;
+    ReadLevelTimeOfDay(doc->DocumentElement(), warnings);
+    for (const std::string& m : warnings) ModLog::Red(m);
+  }
 }
 
 }  // namespace
