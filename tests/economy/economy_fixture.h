@@ -6,6 +6,7 @@
 
 #include "engine/io/xml.h"
 #include "mapmods/level_content.h"
+#include "tests/traffic/level_fixture.h"
 
 namespace econfix {
 
@@ -33,12 +34,7 @@ inline const char* kGuideEconomy = R"(<level>
 </level>
 )";
 
-inline mapmods::LevelContent Read(const std::string& text) {
-  eng::XmlDocument doc;
-  std::string error;
-  if (!doc.LoadString(text, error)) return {};
-  return mapmods::ReadLevelContent(doc.DocumentElement());
-}
+using levelfix::Read;
 
 inline std::string Replace(std::string s, const std::string& from, const std::string& to) {
   const size_t at = s.find(from);
