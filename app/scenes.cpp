@@ -6,6 +6,7 @@
 #include "mods/file_loader.h"
 #include "mods/main_thread_action_controller.h"
 #include "mods/new_loading_screen_controller.h"
+#include "mods/saf_file_loader.h"
 #include "ui/languages.h"
 #include "ui/loadskr.h"
 #include "ui/menuoptions.h"
@@ -30,6 +31,8 @@ void AddSceneServices(eng::World& w) {
   loader->links.hideLoadingScreen = [s] { if (s) s->Hide(); };
   loader->links.setLoadingTitle = [s](const std::string& t) { if (s) s->SetTitleText(t); };
   loader->links.setLoadingInfo = [s](const std::string& t) { if (s) s->SetInfoText(t); };
+  loader->links.initUserFolder = [] { SAFFileLoader::Init(); };
+  loader->links.processUserFolders = [] { SAFFileLoader::ProcessFolders(); };
 }
 
 // Stands in for the garage's play button: asks for the map level once the scene runs.

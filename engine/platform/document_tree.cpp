@@ -8,6 +8,7 @@
 
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/file_read.h"
+#include "engine/platform/paths.h"
 
 namespace fs = std::filesystem;
 
@@ -20,6 +21,34 @@ constexpr std::string_view kDocPart = "/document/";
 
 std::mutex g_pickerMutex;
 std::function<std::string()> g_picker;
+std::function<void(DocumentTree::FolderAnswer)> g_asyncPicker;
+
+std::mutex g_grantsMutex;
+
+std::string GrantsPath() { return Paths::dataDir() + "/document_grants.txt"; }
+
+// The recorded grants, one tree address a line (under g_grantsMutex).
+std::vector<std::string> ReadGrants() {
+  std::vector<std::string> out;
+  std::string text;
+  if (!ReadFileBytes(GrantsPath(), text)) return out;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) out.push_back(line);
+    start = end + 1;
+  }
+  return out;
+}
+
+bool WriteGrants(const std::vector<std::string>& grants, std::string* error) {
+  std::string text;
+  for (const std::string& g : grants) text += g + "\n";
+  return WriteFileAtomic(GrantsPath(), text, error);
+}
 
 struct Parsed {
   std::string root;   // absolute folder of the tree
@@ -191,21 +220,81 @@ std::string DocumentTree::FindFile(const std::string& uri, const std::string& di
 
 bool DocumentTree::StartPicker(std::function<void(const std::string&)> onSelected) {
   std::function<std::string()> picker;
+  std::function<void(FolderAnswer)> asyncPicker;
   {
     std::lock_guard<std::mutex> lock(g_pickerMutex);
     picker = g_picker;
+    asyncPicker = g_asyncPicker;
+  }
+  auto answer = [onSelected](const std::string& folder) {
+    std::error_code ec;
+    if (folder.empty() || !fs::is_directory(folder, ec)) return;
+    if (onSelected) onSelected(TreeUriForFolder(folder));
+  };
+  if (asyncPicker) {
+    asyncPicker(answer);
+    return true;
   }
   if (!picker) return false;
-  const std::string folder = picker();
-  std::error_code ec;
-  if (folder.empty() || !fs::is_directory(folder, ec)) return false;
-  if (onSelected) onSelected(TreeUriForFolder(folder));
+  answer(picker());
   return true;
 }
 
 void DocumentTree::SetPicker(std::function<std::string()> pickFolder) {
   std::lock_guard<std::mutex> lock(g_pickerMutex);
   g_picker = std::move(pickFolder);
+}
+
+void DocumentTree::SetAsyncPicker(std::function<void(FolderAnswer)> pickFolder) {
+  std::lock_guard<std::mutex> lock(g_pickerMutex);
+  g_asyncPicker = std::move(pickFolder);
+}
+
+bool DocumentTree::HasPicker() {
+  std::lock_guard<std::mutex> lock(g_pickerMutex);
+  return g_picker || g_asyncPicker;
+}
+
+void DocumentTree::DeliverPickerAnswer() {}
+
+std::string DocumentTree::TreeError(const std::string& treeUri) {
+  Parsed p;
+  if (!ParseUri(treeUri, p) || p.docId != "root") return "not a document tree address: " + treeUri;
+  std::error_code ec;
+  if (!fs::is_directory(p.root, ec)) return "the folder " + p.root + " does not exist";
+  fs::directory_iterator probe(p.root, ec);
+  if (ec) return "the folder " + p.root + " cannot be read: " + ec.message();
+  return "";
+}
+
+bool DocumentTree::TakePersistableUriPermission(const std::string& treeUri, std::string* error) {
+  const std::string why = TreeError(treeUri);
+  if (!why.empty()) {
+    if (error) *error = why;
+    return false;
+  }
+  std::lock_guard<std::mutex> lock(g_grantsMutex);
+  std::vector<std::string> grants = ReadGrants();
+  if (std::find(grants.begin(), grants.end(), treeUri) != grants.end()) return true;
+  grants.push_back(treeUri);
+  return WriteGrants(grants, error);
+}
+
+bool DocumentTree::ReleasePersistableUriPermission(const std::string& treeUri, std::string* error) {
+  std::lock_guard<std::mutex> lock(g_grantsMutex);
+  std::vector<std::string> grants = ReadGrants();
+  const auto it = std::find(grants.begin(), grants.end(), treeUri);
+  if (it == grants.end()) {
+    if (error) *error = "no persistable permission held for " + treeUri;
+    return false;
+  }
+  grants.erase(it);
+  return WriteGrants(grants, error);
+}
+
+std::vector<std::string> DocumentTree::GetPersistedUriPermissions() {
+  std::lock_guard<std::mutex> lock(g_grantsMutex);
+  return ReadGrants();
 }
 
 }  // namespace eng

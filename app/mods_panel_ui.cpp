@@ -1,0 +1,71 @@
+#include "app/mods_panel_ui.h"
+
+#include <functional>
+#include <string>
+
+#include "app/folder_chooser_ui.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/ui_builder.h"
+#include "mods/file_loader.h"
+#include "ui/mods_panel.h"
+
+namespace app {
+
+namespace {
+
+using eng::Color;
+using eng::Vec2;
+using eng::ui::RectTransform;
+using eng::ui::Text;
+using eng::ui::TextAnchor;
+
+const Color kButtonColor(0.13f, 0.15f, 0.2f, 0.92f);
+const Color kCaptionColor(0.75f, 0.8f, 0.9f, 1);
+
+Text* Line(const std::string& name, eng::Transform* parent, const std::string& s, int size, Vec2 pos, float height,
+           Color color) {
+  Text* t = eng::ui::CreateText(name, parent, s, size, color, TextAnchor::UpperLeft);
+  RectTransform* r = t->rectTransform();
+  r->SetAnchors({0, 1}, {1, 1});
+  r->pivot = {0, 1};
+  r->anchoredPosition = pos;
+  r->sizeDelta = {-2 * pos.x, height};
+  return t;
+}
+
+void PanelButton(const std::string& name, eng::Transform* parent, const std::string& label, Vec2 pos, Vec2 size,
+                 std::function<void()> action) {
+  eng::ui::Button* b = eng::ui::CreateButton(name, parent, label, 44);
+  b->gameObject()->GetComponent<RectTransform>()->Place({0, 0}, pos, size, {0, 0});
+  if (auto* img = b->gameObject()->GetComponent<eng::ui::Image>()) img->color = kButtonColor;
+  b->onClick.AddListener(std::move(action));
+}
+
+}  // namespace
+
+ModsPanel* BuildModsPanel(eng::Transform* panel, FileLoader* fileLoader) {
+  auto* mods = panel->gameObject()->AddComponent<ModsPanel>();
+  mods->_fileLoader = eng::Handle<FileLoader>(fileLoader);
+  eng::Handle<ModsPanel> h(mods);
+  auto call = [h](void (ModsPanel::*fn)()) {
+    return [h, fn] {
+      if (h) (h.get()->*fn)();
+    };
+  };
+
+  Line("Title", panel, "string_from_language 93", 56, {40, -30}, 80, Color::White());
+  mods->_modsInfoText = eng::Handle<Text>(Line("ModsInfoText", panel, "", 36, {40, -140}, 100, Color::White()));
+  mods->_modsInfo2Text = eng::Handle<Text>(Line("ModsInfo2Text", panel, "", 40, {40, -260}, 400, kCaptionColor));
+  PanelButton("ButtonModsSelect", panel, "string_from_language 94", {40, 40}, {420, 130},
+              call(&ModsPanel::ClickButtonModsSelect));
+  PanelButton("ButtonModsClearSelection", panel, "string_from_language 95", {500, 40}, {560, 130},
+              call(&ModsPanel::ClickButtonModsClearSelection));
+#ifndef __ANDROID__
+  // Android has the system's picker; elsewhere the panel brings its own.
+  FolderChooser::Build(panel);
+#endif
+  mods->UpdateModsCanvas();
+  return mods;
+}
+
+}  // namespace app
