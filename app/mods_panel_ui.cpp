@@ -3,7 +3,9 @@
 #include <functional>
 #include <string>
 
+#ifndef __ANDROID__
 #include "app/folder_chooser_ui.h"
+#endif
 #include "engine/core/game_object.h"
 #include "engine/ui/ui_builder.h"
 #include "mods/file_loader.h"
