@@ -28,7 +28,7 @@ const Color kRowColor(0.09f, 0.11f, 0.15f, 1);
 Button* ChooserButton(const std::string& name, eng::Transform* parent, const std::string& label, Vec2 anchor, Vec2 pos,
                       Vec2 size, std::function<void()> action) {
   Button* b = eng::ui::CreateButton(name, parent, label, 40);
-  b->gameObject()->GetComponent<RectTransform>()->Place(anchor, pos, size);
+  b->gameObject()->GetComponent<RectTransform>()->Place(anchor, pos, size, {0.5f, 0.5f});
   if (auto* img = b->gameObject()->GetComponent<eng::ui::Image>()) img->color = kButtonColor;
   b->onClick.AddListener(std::move(action));
   return b;
@@ -83,19 +83,19 @@ FolderChooser* FolderChooser::Build(eng::Transform* parent) {
   eng::ui::ScrollRect* list = eng::ui::CreateScrollView("FolderList", root, Color(0, 0, 0, 0.35f));
   RectTransform* lr = list->gameObject()->GetComponent<RectTransform>();
   lr->SetAnchors({0, 0}, {1, 1});
-  lr->sizeDelta = {-40, -320};
-  lr->anchoredPosition = {0, 10};
+  lr->sizeDelta = {-40, -360};  // between the top row (to 120 below the top) and the bottom one (to 150)
+  lr->anchoredPosition = {0, 20};
   list->viewport->Stretch(0);
   chooser->listContent_ = eng::Handle<RectTransform>(list->content);
 
   eng::ui::Text* more = eng::ui::CreateText("FolderMore", root, "", 32, Color(0.75f, 0.8f, 0.9f, 1),
                                             eng::ui::TextAnchor::MiddleLeft);
-  more->rectTransform()->Place({0, 0}, {40, 80}, {600, 60}, {0, 0.5f});
+  more->rectTransform()->Place({0, 0}, {40, 90}, {600, 60}, {0, 0.5f});
   chooser->moreText_ = eng::Handle<eng::ui::Text>(more);
 
-  ChooserButton("ButtonFolderCancel", root, "string_from_language 15", {1, 0}, {-640, 80}, {420, 110},
+  ChooserButton("ButtonFolderCancel", root, "string_from_language 15", {1, 0}, {-690, 90}, {420, 110},
                 call(&FolderChooser::Cancel));
-  ChooserButton("ButtonFolderChoose", root, "string_from_language 94", {1, 0}, {-220, 80}, {420, 110},
+  ChooserButton("ButtonFolderChoose", root, "string_from_language 94", {1, 0}, {-250, 90}, {420, 110},
                 call(&FolderChooser::Choose));
 
   bg->gameObject()->SetActive(false);
