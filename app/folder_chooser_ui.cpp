@@ -5,10 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/panel_button.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/platform/paths.h"
 #include "engine/ui/ui_builder.h"
-#include "ui/languages.h"
 
 namespace fs = std::filesystem;
 
@@ -22,27 +23,10 @@ using eng::ui::Button;
 using eng::ui::RectTransform;
 
 const Color kBackground(0.04f, 0.05f, 0.08f, 0.97f);
-const Color kButtonColor(0.13f, 0.15f, 0.2f, 0.92f);
 const Color kRowColor(0.09f, 0.11f, 0.15f, 1);
-
-Button* ChooserButton(const std::string& name, eng::Transform* parent, const std::string& label, Vec2 anchor, Vec2 pos,
-                      Vec2 size, std::function<void()> action) {
-  Button* b = eng::ui::CreateButton(name, parent, label, 40);
-  b->gameObject()->GetComponent<RectTransform>()->Place(anchor, pos, size, {0.5f, 0.5f});
-  if (auto* img = b->gameObject()->GetComponent<eng::ui::Image>()) img->color = kButtonColor;
-  b->onClick.AddListener(std::move(action));
-  return b;
-}
 
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
-std::string Normal(const std::string& folder) {
-  std::error_code ec;
-  std::string s = fs::absolute(folder, ec).lexically_normal().string();
-  while (s.size() > 1 && s.back() == '/') s.pop_back();
   return s;
 }
 
@@ -51,7 +35,7 @@ std::string Normal(const std::string& folder) {
 std::string FolderChooser::HomeFolder() {
   const char* home = std::getenv("HOME");
   std::error_code ec;
-  if (home && *home && fs::is_directory(home, ec)) return Normal(home);
+  if (home && *home && fs::is_directory(home, ec)) return eng::Paths::NormalizedAbsolute(home);
   return "/";
 }
 
@@ -67,8 +51,9 @@ FolderChooser* FolderChooser::Build(eng::Transform* parent) {
   };
   eng::Transform* root = bg->transform();
 
-  ChooserButton("ButtonFolderUp", root, "..", {0, 1}, {90, -70}, {140, 100}, call(&FolderChooser::Up));
-  ChooserButton("ButtonFolderHome", root, "~", {0, 1}, {250, -70}, {140, 100}, call(&FolderChooser::Home));
+  const Vec2 centre{0.5f, 0.5f};
+  PanelButton("ButtonFolderUp", root, "..", {0, 1}, {90, -70}, {140, 100}, centre, call(&FolderChooser::Up));
+  PanelButton("ButtonFolderHome", root, "~", {0, 1}, {250, -70}, {140, 100}, centre, call(&FolderChooser::Home));
   eng::ui::InputField* field = eng::ui::CreateInputField("InputFolderPath", root, "/", 36);
   RectTransform* fr = field->gameObject()->GetComponent<RectTransform>();
   fr->SetAnchors({0, 1}, {1, 1});
@@ -93,10 +78,10 @@ FolderChooser* FolderChooser::Build(eng::Transform* parent) {
   more->rectTransform()->Place({0, 0}, {40, 90}, {600, 60}, {0, 0.5f});
   chooser->moreText_ = eng::Handle<eng::ui::Text>(more);
 
-  ChooserButton("ButtonFolderCancel", root, "string_from_language 15", {1, 0}, {-690, 90}, {420, 110},
-                call(&FolderChooser::Cancel));
-  ChooserButton("ButtonFolderChoose", root, "string_from_language 94", {1, 0}, {-250, 90}, {420, 110},
-                call(&FolderChooser::Choose));
+  PanelButton("ButtonFolderCancel", root, "string_from_language 15", {1, 0}, {-690, 90}, {420, 110}, centre,
+              call(&FolderChooser::Cancel));
+  PanelButton("ButtonFolderChoose", root, "string_from_language 94", {1, 0}, {-250, 90}, {420, 110}, centre,
+              call(&FolderChooser::Choose));
 
   bg->gameObject()->SetActive(false);
   eng::DocumentTree::SetAsyncPicker([h](eng::DocumentTree::FolderAnswer done) {
@@ -120,7 +105,7 @@ bool FolderChooser::isOpen() const { return gameObject()->activeSelf(); }
 
 bool FolderChooser::GoTo(const std::string& folder) {
   if (folder.empty()) return false;
-  const std::string target = Normal(folder);
+  const std::string target = eng::Paths::NormalizedAbsolute(folder);
   std::error_code ec;
   fs::directory_iterator it(target, fs::directory_options::skip_permission_denied, ec);
   if (ec) return false;

@@ -6,6 +6,7 @@
 #ifndef __ANDROID__
 #include "app/folder_chooser_ui.h"
 #endif
+#include "app/panel_button.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/ui_builder.h"
 #include "mods/file_loader.h"
@@ -21,7 +22,6 @@ using eng::ui::RectTransform;
 using eng::ui::Text;
 using eng::ui::TextAnchor;
 
-const Color kButtonColor(0.13f, 0.15f, 0.2f, 0.92f);
 const Color kCaptionColor(0.75f, 0.8f, 0.9f, 1);
 
 Text* Line(const std::string& name, eng::Transform* parent, const std::string& s, int size, Vec2 pos, float height,
@@ -33,14 +33,6 @@ Text* Line(const std::string& name, eng::Transform* parent, const std::string& s
   r->anchoredPosition = pos;
   r->sizeDelta = {-2 * pos.x, height};
   return t;
-}
-
-void PanelButton(const std::string& name, eng::Transform* parent, const std::string& label, Vec2 pos, Vec2 size,
-                 std::function<void()> action) {
-  eng::ui::Button* b = eng::ui::CreateButton(name, parent, label, 44);
-  b->gameObject()->GetComponent<RectTransform>()->Place({0, 0}, pos, size, {0, 0});
-  if (auto* img = b->gameObject()->GetComponent<eng::ui::Image>()) img->color = kButtonColor;
-  b->onClick.AddListener(std::move(action));
 }
 
 }  // namespace
@@ -58,10 +50,10 @@ ModsPanel* BuildModsPanel(eng::Transform* panel, FileLoader* fileLoader) {
   Line("Title", panel, "string_from_language 93", 56, {40, -30}, 80, Color::White());
   mods->_modsInfoText = eng::Handle<Text>(Line("ModsInfoText", panel, "", 36, {40, -140}, 100, Color::White()));
   mods->_modsInfo2Text = eng::Handle<Text>(Line("ModsInfo2Text", panel, "", 40, {40, -260}, 400, kCaptionColor));
-  PanelButton("ButtonModsSelect", panel, "string_from_language 94", {40, 40}, {420, 130},
-              call(&ModsPanel::ClickButtonModsSelect));
-  PanelButton("ButtonModsClearSelection", panel, "string_from_language 95", {500, 40}, {560, 130},
-              call(&ModsPanel::ClickButtonModsClearSelection));
+  PanelButton("ButtonModsSelect", panel, "string_from_language 94", {0, 0}, {40, 40}, {420, 130}, {0, 0},
+              call(&ModsPanel::ClickButtonModsSelect), 44);
+  PanelButton("ButtonModsClearSelection", panel, "string_from_language 95", {0, 0}, {500, 40}, {560, 130}, {0, 0},
+              call(&ModsPanel::ClickButtonModsClearSelection), 44);
 #ifndef __ANDROID__
   // Android has the system's picker; elsewhere the panel brings its own.
   FolderChooser::Build(panel);

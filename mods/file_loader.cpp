@@ -48,13 +48,6 @@ std::array<std::string, 84> MakeFileList() {
   return out;
 }
 
-std::string NormalizedAbsolute(const std::string& p) {
-  std::error_code ec;
-  std::string s = fs::absolute(p, ec).lexically_normal().string();
-  while (s.size() > 1 && s.back() == '/') s.pop_back();
-  return s;
-}
-
 double RealSeconds() {
   using Clock = std::chrono::steady_clock;
   static const Clock::time_point start = Clock::now();
@@ -265,9 +258,9 @@ void FileLoader::UpdateModsPersistentDirectoryLists(const std::string& carsDirec
   try {
     const std::vector<std::string> listed = ListSubfolders(carsDirectory);
     for (const char* ex : {"/CarModExample", "/CarModExampleLight"})
-      cars.push_back(FolderPath::MakeDefault(NormalizedAbsolute(carsDirectory + ex)));
+      cars.push_back(FolderPath::MakeDefault(eng::Paths::NormalizedAbsolute(carsDirectory + ex)));
     for (const std::string& c : listed) {
-      const std::string p = NormalizedAbsolute(c);
+      const std::string p = eng::Paths::NormalizedAbsolute(c);
       bool known = false;
       for (const auto& e : cars) known = known || e->Path == p;
       if (!known) cars.push_back(FolderPath::MakeDefault(p));

@@ -156,10 +156,7 @@ bool DocumentTree::Decode(const std::string& s, std::string& out) {
 }
 
 std::string DocumentTree::TreeUriForFolder(const std::string& folder) {
-  std::error_code ec;
-  std::string abs = fs::absolute(folder, ec).lexically_normal().string();
-  while (abs.size() > 1 && abs.back() == '/') abs.pop_back();
-  return std::string(kTreePrefix) + Encode(abs);
+  return std::string(kTreePrefix) + Encode(Paths::NormalizedAbsolute(folder));
 }
 
 std::string DocumentTree::ResolvePath(const std::string& uri) {

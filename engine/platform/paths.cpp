@@ -51,4 +51,11 @@ void Paths::SetDataDir(const std::string& d) { g_data = NoTrailingSlash(d); }
 void Paths::SetCacheDir(const std::string& d) { g_cache = NoTrailingSlash(d); }
 void Paths::SetPackageDir(const std::string& d) { g_package = NoTrailingSlash(d); }
 
+std::string Paths::NormalizedAbsolute(const std::string& p) {
+  std::error_code ec;
+  std::string s = fs::absolute(p, ec).lexically_normal().string();
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
 }  // namespace eng

@@ -20,6 +20,9 @@ class Paths {
   static void SetDataDir(const std::string& d);
   static void SetCacheDir(const std::string& d);
   static void SetPackageDir(const std::string& d);
+
+  // `p` made absolute and lexically normal, without a trailing separator (the root stays "/").
+  static std::string NormalizedAbsolute(const std::string& p);
 };
 
 }  // namespace eng
