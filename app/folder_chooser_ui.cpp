@@ -90,6 +90,10 @@ FolderChooser* FolderChooser::Build(eng::Transform* parent) {
   return chooser;
 }
 
+void FolderChooser::OnDisable() {
+  if (done_) Cancel();
+}
+
 void FolderChooser::OnDestroy() {
   // Without its chooser the platform has no picker again.
   eng::DocumentTree::SetAsyncPicker(nullptr);

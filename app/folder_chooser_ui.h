@@ -43,6 +43,8 @@ class FolderChooser : public eng::Component {
   const std::vector<std::string>& subfolders() const { return subfolders_; }
   static std::string HomeFolder();
 
+  // The panel closed under an open chooser (Back, Escape): the pick is cancelled.
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:

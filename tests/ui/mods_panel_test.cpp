@@ -164,6 +164,15 @@ TEST_F(ModsPanelTest, ChooserOpensAtHomeAndItsChoiceRescansTheMods) {
   Run(At(0.1) + "ui_tap ButtonFolderCancel\n", 0.3);
   EXPECT_FALSE(chooser()->isOpen());
   EXPECT_EQ(SAFFileLoader::PlayerFolderURI(), Tree("home"));
+
+  // Leaving the panel with the chooser open cancels it: it is closed when the panel comes back.
+  Run(At(0.1) + "ui_tap ButtonModsSelect\n", 0.3);
+  ASSERT_TRUE(chooser()->isOpen());
+  panel->gameObject()->SetActive(false);
+  panel->gameObject()->SetActive(true);
+  EXPECT_FALSE(chooser()->isOpen());
+  Run(At(0.1) + "ui_tap ButtonModsSelect\n" + At(0.3) + "ui_tap ButtonFolderChoose\n", 0.5);
+  EXPECT_EQ(SAFFileLoader::PlayerFolderURI(), Tree("home"));  // a new pick works as before
 }
 
 TEST_F(ModsPanelTest, WithoutAFolderChooserSelectWritesOneLineAndDoesNothing) {
