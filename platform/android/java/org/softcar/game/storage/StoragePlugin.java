@@ -70,17 +70,21 @@ public final class StoragePlugin {
         try (InputStream in = activity.getContentResolver().openInputStream(Uri.parse(uri))) {
             if (in == null) return COPY_FAILED;
             long total = 0;
+            boolean tooLarge = false;
             try (OutputStream out = new FileOutputStream(temp)) {
                 byte[] buf = new byte[64 * 1024];
                 for (int n; (n = in.read(buf)) > 0; ) {
                     total += n;
                     if (total > maxBytes) {
-                        out.close();
-                        temp.delete();
-                        return COPY_TOO_LARGE;
+                        tooLarge = true;
+                        break;
                     }
                     out.write(buf, 0, n);
                 }
+            }
+            if (tooLarge) {
+                temp.delete();
+                return COPY_TOO_LARGE;
             }
             if (!temp.renameTo(dest)) {
                 temp.delete();
