@@ -172,7 +172,10 @@ TEST_F(ModsPanelTest, ChooserOpensAtHomeAndItsChoiceRescansTheMods) {
   panel->gameObject()->SetActive(true);
   EXPECT_FALSE(chooser()->isOpen());
   Run(At(0.1) + "ui_tap ButtonModsSelect\n" + At(0.3) + "ui_tap ButtonFolderChoose\n", 0.5);
-  EXPECT_EQ(SAFFileLoader::PlayerFolderURI(), Tree("home"));  // a new pick works as before
+  // Choosing the same folder again keeps its grant: the old one is released before the new is taken.
+  EXPECT_EQ(SAFFileLoader::PlayerFolderURI(), Tree("home"));
+  EXPECT_EQ(DocumentTree::GetPersistedUriPermissions(), std::vector<std::string>{Tree("home")});
+  EXPECT_EQ(eng::SettingsStore::Default().GetString(SAFFileLoader::SAVE_URI_KEY), Tree("home"));
 }
 
 TEST_F(ModsPanelTest, WithoutAFolderChooserSelectWritesOneLineAndDoesNothing) {
