@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/platform/paths.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -76,4 +77,39 @@ TEST_F(TreeFixture, PickerHandsOverTheTreeOfThePickedFolder) {
   EXPECT_TRUE(eng::DocumentTree::StartPicker([&](const std::string& u) { picked = u; }));
   EXPECT_EQ(picked, tree);
   eng::DocumentTree::SetPicker(nullptr);
+}
+
+TEST_F(TreeFixture, AsynchronousPickerAnswersLaterAndOnlyWithAFolder) {
+  eng::DocumentTree::FolderAnswer answer;
+  eng::DocumentTree::SetAsyncPicker([&](eng::DocumentTree::FolderAnswer done) { answer = std::move(done); });
+  std::vector<std::string> picked;
+  for (const std::string& folder : {std::string(), d / "user/Cars/loose.txt", d / "nowhere", d / "user"}) {
+    ASSERT_TRUE(eng::DocumentTree::StartPicker([&](const std::string& u) { picked.push_back(u); }));
+    ASSERT_TRUE(answer);
+    answer(folder);  // cancelled, a file, a missing folder, a folder
+  }
+  EXPECT_EQ(picked, std::vector<std::string>{tree});
+  eng::DocumentTree::SetAsyncPicker(nullptr);
+  EXPECT_FALSE(eng::DocumentTree::HasPicker());
+}
+
+TEST_F(TreeFixture, GrantsAreKeptInTheDataFolderUntilReleased) {
+  const std::string oldData = eng::Paths::dataDir();
+  eng::Paths::SetDataDir(d / "data");
+  fs::create_directories(d.path / "data");
+  std::string error;
+  EXPECT_FALSE(eng::DocumentTree::ReleasePersistableUriPermission(tree, &error));
+  EXPECT_NE(error.find("no persistable permission"), std::string::npos) << error;
+  const std::string gone = eng::DocumentTree::TreeUriForFolder(d / "gone");
+  EXPECT_FALSE(eng::DocumentTree::TakePersistableUriPermission(gone, &error));
+  EXPECT_NE(error.find("does not exist"), std::string::npos) << error;
+  EXPECT_FALSE(eng::DocumentTree::TakePersistableUriPermission(tree + "/document/root%3ACars", &error));
+
+  const std::string other = eng::DocumentTree::TreeUriForFolder(d / "outside");
+  for (const std::string& t : {tree, other, tree}) EXPECT_TRUE(eng::DocumentTree::TakePersistableUriPermission(t));
+  EXPECT_EQ(eng::DocumentTree::GetPersistedUriPermissions(), (std::vector<std::string>{tree, other}));
+  EXPECT_EQ(d.Read("data/document_grants.txt"), tree + "\n" + other + "\n");
+  EXPECT_TRUE(eng::DocumentTree::ReleasePersistableUriPermission(tree));
+  EXPECT_EQ(eng::DocumentTree::GetPersistedUriPermissions(), std::vector<std::string>{other});
+  eng::Paths::SetDataDir(oldData);
 }
