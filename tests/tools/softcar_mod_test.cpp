@@ -3,7 +3,10 @@
 
 #include <vector>
 
+#include "engine/platform/document_tree.h"
+#include "engine/platform/settings_store.h"
 #include "mod_fixture.h"
+#include "mods/saf_file_loader.h"
 #include "tests/import/dae_fixture.h"
 #include "tools/softcar-mod/catalogue_command.h"
 #include "tools/softcar-mod/check_command.h"
@@ -122,6 +125,14 @@ TEST(SoftcarModCatalogue, ListsTheScanInCatalogueOrder) {
   EXPECT_NE(r.out.find("map 0 "), std::string::npos);
   EXPECT_NE(r.out.find("map 1 "), std::string::npos);
   EXPECT_EQ(r.out.find("map 2 "), std::string::npos);
+
+  // With a user mods folder stored, its mods follow, as in the game.
+  root.Write("user/Cars/Yours/parameters.xml", fixture::CarXml("Yours"));
+  eng::SettingsStore store(root / "data/settings.txt");
+  store.SetString(SAFFileLoader::SAVE_URI_KEY, eng::DocumentTree::TreeUriForFolder(root / "user"));
+  ASSERT_TRUE(store.Save());
+  const Result withUser = catalogue({root / "data", "--package", root / "package"});
+  EXPECT_NE(withUser.out.find("car 3 Yours	\"UserModsFolder\"/Cars/Yours\n"), std::string::npos) << withUser.out;
 
   // Without a package the example folders stay empty: their headers are red lines.
   const Result empty = catalogue({root / "data2", "--package", root / "nopackage"});

@@ -9,9 +9,11 @@
 #include "engine/core/tasks.h"
 #include "engine/core/world.h"
 #include "engine/platform/paths.h"
+#include "engine/platform/settings_store.h"
 #include "mods/file_loader.h"
 #include "mods/main_thread_action_controller.h"
 #include "mods/mod_log.h"
+#include "mods/saf_file_loader.h"
 
 namespace {
 
@@ -56,6 +58,8 @@ int RunCatalogueCommand(int argc, char** argv, const char* executable) {
   }
   ModLog::Clear();
   FileLoader::ResetForTesting();
+  SAFFileLoader::ResetForTesting();
+  eng::SettingsStore::Default().Load();  // as a fresh start of the game reads it
 
   eng::World world;
   eng::World* previous = eng::World::Current();
@@ -63,6 +67,9 @@ int RunCatalogueCommand(int argc, char** argv, const char* executable) {
   eng::GameObject* go = world.CreateObject("FileLoader");
   auto* loader = go->AddComponent<FileLoader>();
   loader->mainThreadActionController = go->AddComponent<MainThreadActionController>();
+  // The user mods folder the game would read, so the ids are the game's.
+  loader->links.initUserFolder = [] { SAFFileLoader::Init(); };
+  loader->links.processUserFolders = [] { SAFFileLoader::ProcessFolders(); };
   auto& loop = eng::FrameLoop::Instance();
   loop.RunFrame(world, 0.02);
   while (FileLoader::IsScanRunning()) {
