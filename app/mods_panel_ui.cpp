@@ -47,9 +47,10 @@ ModsPanel* BuildModsPanel(eng::Transform* panel, FileLoader* fileLoader) {
     };
   };
 
-  Line("Title", panel, "string_from_language 93", 56, {40, -30}, 80, Color::White());
-  mods->_modsInfoText = eng::Handle<Text>(Line("ModsInfoText", panel, "", 36, {40, -140}, 100, Color::White()));
-  mods->_modsInfo2Text = eng::Handle<Text>(Line("ModsInfo2Text", panel, "", 40, {40, -260}, 400, kCaptionColor));
+  // Below the container's page title (its top 120 units).
+  Line("ModsFolderCaption", panel, "string_from_language 93", 44, {40, -130}, 60, kCaptionColor);
+  mods->_modsInfoText = eng::Handle<Text>(Line("ModsInfoText", panel, "", 36, {40, -210}, 100, Color::White()));
+  mods->_modsInfo2Text = eng::Handle<Text>(Line("ModsInfo2Text", panel, "", 40, {40, -320}, 400, kCaptionColor));
   PanelButton("ButtonModsSelect", panel, "string_from_language 94", {0, 0}, {40, 40}, {420, 130}, {0, 0},
               call(&ModsPanel::ClickButtonModsSelect), 44);
   PanelButton("ButtonModsClearSelection", panel, "string_from_language 95", {0, 0}, {500, 40}, {560, 130}, {0, 0},

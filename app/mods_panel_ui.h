@@ -1,6 +1,7 @@
-// The garage's mods panel (menuoptions state 9) inside its menuModsCanvas container: title, the chosen
-// folder and what its subfolders hold, the Select and Clear selection buttons at the bottom left (the
-// container's Back button takes the bottom right) and, on the desktop, the folder chooser over it all.
+// The garage's mods panel (menuoptions state 9) inside its menuModsCanvas container, whose page title
+// and Back button (bottom right) are the container's: the "User mods folder" caption, the chosen
+// folder and what its subfolders hold, the Select and Clear selection buttons at the bottom left and,
+// on the desktop, the folder chooser over it all.
 // Labels are string-table rows; object names are what the input script's ui_tap uses.
 #pragma once
 
