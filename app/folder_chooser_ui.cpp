@@ -61,7 +61,7 @@ FolderChooser* FolderChooser::Build(eng::Transform* parent) {
   fr->anchoredPosition = {340, -70};
   fr->sizeDelta = {-360, 100};
   field->onEndEdit.AddListener([h](const std::string& typed) {
-    if (h && !h->GoTo(typed)) h->Refresh();  // an unknown path puts the shown one back
+    if (h && !h->GoToTyped(typed)) h->Refresh();  // an unknown path puts the shown one back
   });
   chooser->pathField_ = eng::Handle<eng::ui::InputField>(field);
 
@@ -128,6 +128,12 @@ bool FolderChooser::GoTo(const std::string& folder) {
   subfolders_ = std::move(names);
   Refresh();
   return true;
+}
+
+bool FolderChooser::GoToTyped(const std::string& typed) {
+  if (typed == "~" || typed.rfind("~/", 0) == 0) return GoTo(HomeFolder() + typed.substr(1));
+  if (!typed.empty() && typed[0] != '/') return GoTo(current_ + "/" + typed);
+  return GoTo(typed);
 }
 
 void FolderChooser::Up() { GoTo(fs::path(current_).parent_path().string()); }

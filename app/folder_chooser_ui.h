@@ -34,6 +34,8 @@ class FolderChooser : public eng::Component {
   bool isOpen() const;
   // Shows `folder` when it is a readable folder; false (nothing changes) otherwise.
   bool GoTo(const std::string& folder);
+  // A typed path: "~" is the home folder, a relative path is taken from the shown folder.
+  bool GoToTyped(const std::string& typed);
   void Up();
   void Home();
   void Choose();

@@ -192,3 +192,22 @@ TEST_F(ModsPanelTest, WithoutAFolderChooserSelectWritesOneLineAndDoesNothing) {
   EXPECT_TRUE(SAFFileLoader::PlayerFolderURI().empty());
   EXPECT_EQ(FileLoader::carModeDirectoryList, catalogue);  // no rescan
 }
+
+TEST_F(ModsPanelTest, TypedPathsAreTakenFromTheShownFolderOrHome) {
+  app::FolderChooser* c = chooser();
+  const std::string home = (root / "home").string();
+  const struct {
+    const char* from;  // below home
+    const char* typed;
+    const char* shown;  // below home afterwards
+  } cases[] = {
+      {"", "games/Cars", "games/Cars"},  {"games", "..", ""},         {"games/Cars", "~", ""},
+      {"other", "~/games", "games"},     {"games", "Nowhere", "games"}, {"games", "", "games"},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(std::string(tc.from) + " + " + tc.typed);
+    ASSERT_TRUE(c->GoTo(home + "/" + tc.from));
+    c->GoToTyped(tc.typed);
+    EXPECT_EQ(c->current(), *tc.shown ? home + "/" + tc.shown : home);
+  }
+}
