@@ -106,7 +106,12 @@ int RunGame(const Options& o, const char* argv0) {
   constexpr double kMaxHoldSeconds = 60;
   constexpr double kPausedHeadlessFrame = 1.0 / 60;
   double holdSeconds = 0;
+  int telemetryScene = world.activeSceneIndex();
   while (windowOpen && !loop.quitRequested()) {
+    if (world.activeSceneIndex() != telemetryScene) {
+      eng::Telemetry::ClearFigures();
+      telemetryScene = world.activeSceneIndex();
+    }
     const auto now = Clock::now();
     double real = std::chrono::duration<double>(now - last).count();
     last = now;
@@ -137,6 +142,8 @@ int RunGame(const Options& o, const char* argv0) {
     }
     display->Present();
     if (dt > 0) fps = fps == 0 ? 1.0 / dt : fps * 0.9 + 0.1 / dt;
+    // The scene this frame ran in; figures are forgotten when the next scene starts.
+    eng::Telemetry::Set("scene", telemetryScene);
     eng::Telemetry::EndFrame(eng::Time::time, eng::Time::frameCount, fps);
 
     for (auto it = shots.begin(); it != shots.end();) {
