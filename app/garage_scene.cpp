@@ -132,7 +132,9 @@ void BuildGarageScene(eng::World& w, const Options&) {
   eng::GameObject* uiRoot = w.CreateObject("GarageMenu");
   auto* play = uiRoot->AddComponent<menu>();
   BuildGarageUi(w, options, play, colors);
-  w.CreateObject("Telemetry")->AddComponent<GarageTelemetry>()->orbit = orbit;
+  auto* telemetry = w.CreateObject("Telemetry")->AddComponent<GarageTelemetry>();
+  telemetry->orbit = orbit;
+  telemetry->room = room;
 
   // The mod library's start: the car loader, then the scan, then car 0 (the room needs no map load).
   auto* lib = w.FindObjectOfType<FileLoader>(true);

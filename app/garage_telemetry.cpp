@@ -65,15 +65,20 @@ void GarageTelemetry::LateUpdate() {
     return;
   }
   if (restPositions_.size() != positions.size()) restPositions_.assign(positions.begin(), positions.end());
-  float moved = 0;
-  for (size_t i = 0; i < positions.size(); ++i) moved = std::max(moved, glm::length(positions[i] - restPositions_[i]));
+  float moved = 0, lowest = positions[0].y;
+  for (size_t i = 0; i < positions.size(); ++i) {
+    moved = std::max(moved, glm::length(positions[i] - restPositions_[i]));
+    lowest = std::min(lowest, positions[i].y);
+  }
   eng::Telemetry::Set("frame_moved", moved);
+  // How far the car's lowest frame point stands above the room's floor.
+  if (room) eng::Telemetry::Set("floor_gap", lowest - room->transform()->position().y);
   if (const auto* pbd = SoftBodyPBDController::Instance) steps_ += pbd->ThisFramePhysicIterationsCount();
   eng::Telemetry::Set("steps_total", static_cast<double>(steps_));
   eng::Color body;
   if (Body1Color(*gameObject()->world(), body)) eng::Telemetry::Set("body1_color", body.r, body.g, body.b);
   if (const lights* l = loader ? loader->LightsComponent : nullptr) {
-    eng::Telemetry::Set("lamps_low_beam", LitParts(*l, LightType::SvetBlizh));
+    eng::Telemetry::Set("lamps_head", LitParts(*l, LightType::SvetBlizh) + LitParts(*l, LightType::SvetBlizhAndDaln));
     eng::Telemetry::Set("lamps_turn_left", LitParts(*l, LightType::TurnLeft));
     eng::Telemetry::Set("lamps_turn_right", LitParts(*l, LightType::TurnRight));
   }
