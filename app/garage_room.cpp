@@ -24,12 +24,12 @@ eng::Texture2DPtr FloorTiles() {
   constexpr int kSize = 256, kTiles = 4;
   auto t = std::make_shared<eng::Texture2D>(kSize, kSize);
   t->name = "GarageFloor";
-  const Color joint(0.16f, 0.17f, 0.18f), tile(0.46f, 0.47f, 0.49f);
+  const Color joint(0.3f, 0.31f, 0.33f), tile(0.5f, 0.51f, 0.53f);
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x) {
       const int cell = kSize / kTiles, tx = x / cell, ty = y / cell;
-      const bool edge = x % cell < 3 || y % cell < 3;
-      const float shade = 1.0f - 0.05f * static_cast<float>((tx * 7 + ty * 3) % 4);
+      const bool edge = x % cell < 2 || y % cell < 2;
+      const float shade = 1.0f - 0.03f * static_cast<float>((tx * 7 + ty * 3) % 4);
       t->SetPixel(x, y, edge ? joint : Color(tile.r * shade, tile.g * shade, tile.b * shade));
     }
   t->Apply();
@@ -110,10 +110,30 @@ void Workbench(eng::World& w, GameObject* room, float x, float z) {
     for (float dz : {-0.38f, 0.38f}) Box(w, room, "WorkbenchLeg", {x + dx, 0.46f, z + dz}, {0.07f, 0.92f, 0.07f}, steel);
   Box(w, room, "ToolBoard", {x, 1.9f, z - 0.42f}, {3, 1.3f, 0.04f}, Diffuse(Color(0.18f, 0.2f, 0.22f)));
   const auto red = Shiny(Color(0.72f, 0.12f, 0.1f), 40);
-  Box(w, room, "ToolCabinet", {x + 2.4f, 0.6f, z}, {1.1f, 1.2f, 0.7f}, red);
+  Box(w, room, "ToolCabinet", {x - 2.4f, 0.6f, z}, {1.1f, 1.2f, 0.7f}, red);
   for (int i = 0; i < 4; ++i)
-    Box(w, room, "CabinetDrawer", {x + 2.4f, 0.2f + 0.27f * static_cast<float>(i), z + 0.36f}, {0.95f, 0.03f, 0.02f},
+    Box(w, room, "CabinetDrawer", {x - 2.4f, 0.2f + 0.27f * static_cast<float>(i), z + 0.36f}, {0.95f, 0.03f, 0.02f},
         steel, false);
+}
+
+// Steel columns along the walls and a ribbed roller door in the middle of the north wall.
+void WallDetails(eng::World& w, GameObject* room, const GarageRoomSize& s) {
+  const auto column = Shiny(Color(0.16f, 0.22f, 0.32f), 30);
+  const float hw = s.width / 2, hd = s.depth / 2;
+  for (float along : {-hw / 2, hw / 2}) {
+    Box(w, room, "Column", {along, s.height / 2, hd - 0.2f}, {0.5f, s.height, 0.4f}, column);
+    Box(w, room, "Column", {along, s.height / 2, -hd + 0.2f}, {0.5f, s.height, 0.4f}, column);
+    Box(w, room, "Column", {hw - 0.2f, s.height / 2, along}, {0.4f, s.height, 0.5f}, column);
+    Box(w, room, "Column", {-hw + 0.2f, s.height / 2, along}, {0.4f, s.height, 0.5f}, column);
+  }
+  constexpr float kDoorWidth = 6, kDoorHeight = 4.6f;
+  Box(w, room, "RollerDoor", {0, kDoorHeight / 2, hd - 0.06f}, {kDoorWidth, kDoorHeight, 0.08f},
+      Shiny(Color(0.62f, 0.64f, 0.66f), 25), false);
+  const auto rib = Diffuse(Color(0.42f, 0.44f, 0.47f));
+  for (int i = 1; i < 12; ++i)
+    Box(w, room, "DoorRib", {0, kDoorHeight * static_cast<float>(i) / 12, hd - 0.11f}, {kDoorWidth, 0.05f, 0.03f}, rib,
+        false);
+  Box(w, room, "DoorFrame", {0, kDoorHeight + 0.15f, hd - 0.1f}, {kDoorWidth + 0.6f, 0.3f, 0.2f}, column, false);
 }
 
 }  // namespace
@@ -128,11 +148,12 @@ GameObject* BuildGarageRoom(eng::World& w, const GarageRoomSize& s) {
   floor->SetTextureScale("_MainTex", {s.width / 4, s.depth / 4});
   Box(w, room, "Floor", {0, -kWall / 2, 0}, {s.width, kWall, s.depth}, floor)->GetComponent<eng::MeshRenderer>()->castShadows =
       false;
-  // The display platform: a low light disc-like slab with a bright rim under the car.
-  Box(w, room, "Platform", {0, -0.04f, 0}, {6.4f, 0.1f, 6.4f}, Shiny(Color(0.62f, 0.63f, 0.66f), 80), false);
-  Box(w, room, "PlatformRim", {0, -0.07f, 0}, {6.7f, 0.06f, 6.7f}, Glow(Color(0.55f, 0.75f, 1.0f)), false);
+  // The display platform under the car: a dark polished slab a few millimetres proud of the floor, in a
+  // glowing frame.
+  Box(w, room, "Platform", {0, -0.044f, 0}, {6.4f, 0.1f, 6.4f}, Shiny(Color(0.2f, 0.21f, 0.24f), 90), false);
+  Box(w, room, "PlatformRim", {0, -0.048f, 0}, {6.7f, 0.1f, 6.7f}, Glow(Color(0.45f, 0.7f, 1.0f)), false);
 
-  const auto wall = Diffuse(Color(0.78f, 0.8f, 0.82f));
+  const auto wall = Diffuse(Color(0.93f, 0.92f, 0.88f));
   const auto skirting = Diffuse(Color(0.2f, 0.26f, 0.34f));
   const auto stripe = Diffuse(Color(0.95f, 0.62f, 0.12f));
   const struct {
@@ -172,11 +193,12 @@ GameObject* BuildGarageRoom(eng::World& w, const GarageRoomSize& s) {
       l->shadows = false;
     }
 
+  WallDetails(w, room, s);
   Shelves(w, room, hw - 0.5f, 4.0f, -1);
   Shelves(w, room, -hw + 0.5f, -4.0f, 1);
-  Workbench(w, room, -5.0f, hd - 0.6f);
-  Tyres(w, room, 6.0f, hd - 1.0f, 4);
-  Tyres(w, room, 7.0f, hd - 1.2f, 3);
+  Workbench(w, room, -9.0f, hd - 0.6f);
+  Tyres(w, room, 9.0f, hd - 1.0f, 4);
+  Tyres(w, room, 10.2f, hd - 1.3f, 3);
   Tyres(w, room, -7.5f, -hd + 1.2f, 4);
 
   // Overhead light: a soft sun from high above for the car's shadow, and a bright ambient fill.
@@ -184,9 +206,9 @@ GameObject* BuildGarageRoom(eng::World& w, const GarageRoomSize& s) {
   sun->transform()->SetRotation(eng::Euler(70, 30, 0));
   auto* light = sun->AddComponent<eng::Light>();
   light->color = Color(1.0f, 0.97f, 0.92f);
-  light->intensity = 0.75f;
+  light->intensity = 0.8f;
   eng::RenderSettings::Reset();
-  eng::RenderSettings::ambientLight = Color(0.42f, 0.43f, 0.46f, 1);
+  eng::RenderSettings::ambientLight = Color(0.52f, 0.52f, 0.55f, 1);
   return room;
 }
 

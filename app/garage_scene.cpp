@@ -42,9 +42,12 @@ class GarageEffectsOwner : public eng::Component {
   std::shared_ptr<VehicleEffects> effects;
 };
 
-// Once the car on display is loaded: the room under its tyres and the orbit's centre on its middle.
+// Once the car on display is loaded: the room under its tyres and the orbit's centre on its middle,
+// lowered by the orbit's own lift (the camera sits half a metre above its line to the centre), so the car
+// stands in the middle of the picture.
 class GarageDisplay : public eng::Component {
  public:
+  static constexpr float kOrbitLift = 0.45f;  // metres
   eng::Handle<eng::GameObject> room, centre;
 
   void LateUpdate() override {
@@ -61,7 +64,7 @@ class GarageDisplay : public eng::Component {
     }
     const eng::Vec3 mid = (lo + hi) * 0.5f;
     if (room) room->transform()->SetPosition({mid.x, lo.y, mid.z});
-    if (centre) centre->transform()->SetPosition(mid);
+    if (centre) centre->transform()->SetPosition(mid - eng::Vec3(0, kOrbitLift, 0));
     placed_ = true;
   }
 
@@ -105,13 +108,13 @@ void BuildGarageScene(eng::World& w, const Options&) {
   // The orbit camera starts on a three-quarter front view, a little from above.
   eng::GameObject* camObj = w.CreateObject("Main Camera");
   camObj->SetTag("MainCamera");
-  camObj->transform()->SetRotation(eng::Euler(14, 215, 0));
+  camObj->transform()->SetRotation(eng::Euler(12, 215, 0));
   auto* cam = camObj->AddComponent<eng::Camera>();
   cam->farClipPlane = 200;
   camObj->AddComponent<eng::AudioListener>();
   auto* orbit = camObj->AddComponent<camorbit>();
   orbit->target = centre->transform();
-  orbit->distance = 6.5f;
+  orbit->distance = 5.5f;
   orbit->MinDist = 4.0f;
   orbit->MaxDist = 9.0f;
   orbit->yMinLimit = 3;
