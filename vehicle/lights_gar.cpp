@@ -15,16 +15,7 @@ void lightsGar::Update() {
 void lightsGar::Step(float dt) {
   if (!carLights) carLights = gameObject()->GetComponent<lights>();
   const int povor = controlGar::povor;
-  if (povor != 0) {
-    if (povmigotch <= 0) {
-      povormig = !povormig;
-      povmigotch = povormig ? migtime1 : migtime2;
-    }
-    povmigotch -= dt;
-  } else {
-    povormig = false;
-    povmigotch = 0;
-  }
+  StepTurnSignalBlink(povor != 0, migtime1, migtime2, dt, povormig, povmigotch);
   if (!carLights) return;
   lights& l = *carLights;
   l.turnLeft = povormig && (povor == 1 || povor == 3);

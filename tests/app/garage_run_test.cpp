@@ -153,6 +153,26 @@ TEST_F(GarageRun, OrbitCameraTakesTouchesAndTheWheelOnlyInTheGarageView) {
   }
 }
 
+// A script's tap fails (exit 2) on an element that is not shown.
+TEST_F(GarageRun, LightPadsHideWhileAMenuIsOpenAndSwapsWithoutBuiltInCars) {
+  const struct {
+    const char* what;
+    const char* script;
+    int status;
+  } cases[] = {
+      {"lights pad in the garage view", "1 ui_tap ButtonGarageLights\n", 0},
+      {"lights pad with the main menu open", "1 ui_tap ButtonOpenMenu\n1.2 ui_tap ButtonGarageLights\n", 2},
+      {"swap with no built-in cars", "1 ui_tap ButtonSwapLeft\n", 2},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.what);
+    std::ofstream(dir / "script.txt") << tc.script;
+    EXPECT_EQ(testsupport::RunSoftcar("--headless --scene 1 --dt 0.0166667 --seconds 2 --input " +
+                                      (dir / "script.txt").string() + " --data-dir " + (dir / "data").string()),
+              tc.status);
+  }
+}
+
 TEST_F(GarageRun, PlayGoesToTheMapLevelAndThePauseMenusGarageComesBack) {
   const auto run = Run("1.0 ui_tap ButtonGo\n6.0 key_tap Escape\n6.3 ui_tap ButtonGarage\n6.6 ui_tap ButtonGarageYes\n", 10,
                        0);
