@@ -139,6 +139,11 @@ int RunGame(const Options& o, const char* argv0) {
     if (eng::Telemetry::profiling()) {
       eng::Telemetry::Set("frame_ms", std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
       eng::Telemetry::Set("rss_mb", eng::ResidentMemoryMb());
+      // The renderer's work for the frame just drawn, in every scene.
+      const eng::RenderStats& r = eng::RenderPipeline::lastFrame();
+      eng::Telemetry::Set("draw_calls", r.drawCalls);
+      eng::Telemetry::Set("faces", r.faces);
+      eng::Telemetry::Set("shadow_casters", r.shadowCasters);
     }
     display->Present();
     if (dt > 0) fps = fps == 0 ? 1.0 / dt : fps * 0.9 + 0.1 / dt;
