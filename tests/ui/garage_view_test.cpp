@@ -1,10 +1,14 @@
 // The garage view's side of menuoptions: the canvas shown for the menu state, and the built-in car swap
-// buttons wrapping round (and doing nothing without built-in cars, where they would select car -1).
+// buttons wrapping round (and doing nothing without built-in cars, where they would select car -1); the
+// two ways into the map level.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "engine/core/world.h"
+#include "mapmods/map_mod_loader.h"
+#include "ui/loadskr.h"
+#include "ui/menu.h"
 #include "ui/menuoptions.h"
 
 namespace {
@@ -64,4 +68,23 @@ TEST_F(GarageViewTest, SwapsWrapRoundTheBuiltInCars) {
     EXPECT_EQ(selected, tc.expected);
     EXPECT_EQ(options->numbCar, tc.expected.empty() ? tc.from : tc.expected.back());
   }
+}
+
+TEST_F(GarageViewTest, PlayTakesTheDefaultMapAndAChosenMapStaysChosen) {
+  const struct {
+    const char* what;
+    void (menu::*fn)();
+    int mapAfter;
+  } cases[] = {{"to the city", &menu::ClickButtonGo, -1}, {"a chosen map", &menu::GoToMapLevel, 1}};
+  auto* m = world.CreateObject("GarageMenu")->AddComponent<menu>();
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.what);
+    MapModLoader::currentMapID = 1;
+    loadskr::level = 1;
+    (m->*tc.fn)();  // no ads manager: at once
+    EXPECT_EQ(MapModLoader::currentMapID, tc.mapAfter);
+    EXPECT_EQ(loadskr::level, 2);
+  }
+  MapModLoader::currentMapID = -1;
+  loadskr::level = 0;
 }
