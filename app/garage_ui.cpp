@@ -138,7 +138,8 @@ void BuildGarageUi(eng::World& w, menuoptions* options, menu* play, CarColor* co
     if (ho) ho->ClickButtonOpenMenu();
   });
   Handle<menu> hp(play);
-  TextButton("ButtonGo", view->transform(), Row(28), {0.5f, 0}, {0, 60}, {560, 140}, kPlayColor, 60, [hp] {
+  // Narrow enough to clear the light pads on a 4:3 screen (1440 units wide).
+  TextButton("ButtonGo", view->transform(), Row(28), {0.5f, 0}, {0, 40}, {420, 130}, kPlayColor, 56, [hp] {
     if (hp) hp->ClickButtonGo();
   });
   BuildLightPads(canvas->gameObject(), view->transform());
