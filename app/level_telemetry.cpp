@@ -6,7 +6,6 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/telemetry.h"
 #include "engine/core/world.h"
-#include "engine/render/render_pipeline.h"
 #include "environment/game_time.h"
 #include "mapmods/map_mod_loader.h"
 #include "mods/file_loader.h"
@@ -59,11 +58,6 @@ void LevelTelemetry::LateUpdate() {
   if (eng::Telemetry::profiling()) {
     eng::Telemetry::Set("solver_ms", C::lastSolverSeconds * 1000.0);
     eng::Telemetry::Set("collision_ms", C::lastCollisionSeconds * 1000.0);
-    // The previous frame's renderer work (this frame has not rendered yet).
-    const eng::RenderStats& r = eng::RenderPipeline::lastFrame();
-    eng::Telemetry::Set("draw_calls", r.drawCalls);
-    eng::Telemetry::Set("faces", r.faces);
-    eng::Telemetry::Set("shadow_casters", r.shadowCasters);
   }
   lastSteps_ = steps;
 

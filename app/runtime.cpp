@@ -106,7 +106,12 @@ int RunGame(const Options& o, const char* argv0) {
   constexpr double kMaxHoldSeconds = 60;
   constexpr double kPausedHeadlessFrame = 1.0 / 60;
   double holdSeconds = 0;
+  int telemetryScene = world.activeSceneIndex();
   while (windowOpen && !loop.quitRequested()) {
+    if (world.activeSceneIndex() != telemetryScene) {
+      eng::Telemetry::ClearFigures();
+      telemetryScene = world.activeSceneIndex();
+    }
     const auto now = Clock::now();
     double real = std::chrono::duration<double>(now - last).count();
     last = now;
@@ -134,9 +139,16 @@ int RunGame(const Options& o, const char* argv0) {
     if (eng::Telemetry::profiling()) {
       eng::Telemetry::Set("frame_ms", std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
       eng::Telemetry::Set("rss_mb", eng::ResidentMemoryMb());
+      // The renderer's work for the frame just drawn, in every scene.
+      const eng::RenderStats& r = eng::RenderPipeline::lastFrame();
+      eng::Telemetry::Set("draw_calls", r.drawCalls);
+      eng::Telemetry::Set("faces", r.faces);
+      eng::Telemetry::Set("shadow_casters", r.shadowCasters);
     }
     display->Present();
     if (dt > 0) fps = fps == 0 ? 1.0 / dt : fps * 0.9 + 0.1 / dt;
+    // The scene this frame ran in; figures are forgotten when the next scene starts.
+    eng::Telemetry::Set("scene", telemetryScene);
     eng::Telemetry::EndFrame(eng::Time::time, eng::Time::frameCount, fps);
 
     for (auto it = shots.begin(); it != shots.end();) {

@@ -1,8 +1,8 @@
 #include "app/scenes.h"
 
+#include "app/garage_scene.h"
 #include "app/map_level_scene.h"
 #include "app/showcase_scene.h"
-#include "engine/core/component.h"
 #include "mods/file_loader.h"
 #include "mods/main_thread_action_controller.h"
 #include "mods/new_loading_screen_controller.h"
@@ -35,20 +35,13 @@ void AddSceneServices(eng::World& w) {
   loader->links.processUserFolders = [] { SAFFileLoader::ProcessFolders(); };
 }
 
-// Stands in for the garage's play button: asks for the map level once the scene runs.
-class GoToMapLevel : public eng::Component {
- public:
-  void Start() override { loadskr::level = 2; }
-};
-
 }  // namespace
 
 void RegisterScenes(eng::World& world, const Options& o) {
   world.RegisterScene(0, [](eng::World& w) { w.CreateObject("start")->AddComponent<start>(); });
-  // Until the garage and main menu exist, scene 1 goes straight on to the map level.
-  world.RegisterScene(1, [](eng::World& w) {
+  world.RegisterScene(1, [o](eng::World& w) {
     AddSceneServices(w);
-    w.CreateObject("garage")->AddComponent<GoToMapLevel>();
+    BuildGarageScene(w, o);
   });
   world.RegisterScene(2, [o](eng::World& w) {
     AddSceneServices(w);

@@ -62,6 +62,11 @@ void camorbit::LateUpdate() {
       }
       magn = d;
     }
+    // The mouse wheel zooms like a pinch on the desktop.
+    if (const float scroll = Input::mouseScrollDelta().y; scroll != 0) {
+      timemovex = 7;
+      distance = std::clamp(distance - scroll * kWheelMetres, MinDist, MaxDist);
+    }
   }
 
   if (y < -360) y += 360;

@@ -1,5 +1,6 @@
 // camorbit: the garage's orbit camera around the car on display. One finger drags the view, two fingers
-// pinch the distance, and after seven idle seconds the view turns slowly by itself. Runs late, after the
+// pinch the distance (the mouse wheel too), and after seven idle seconds the view turns slowly by itself.
+// Touches and the wheel are ignored while a garage menu is open. Runs late, after the
 // car's pose for the frame is final.
 #pragma once
 
@@ -12,6 +13,7 @@ class Transform;
 
 class camorbit : public eng::Component {
  public:
+  static constexpr float kWheelMetres = 0.5f;  // per notch of the wheel
   eng::Transform* target = nullptr;  // null: the camera object's parent
   float distance = 10;
   float MinDist = 3, MaxDist = 4.5f;

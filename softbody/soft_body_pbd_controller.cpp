@@ -71,8 +71,9 @@ void SoftBodyPBDController::IterationCPU() { IterationAt(eng::Time::time); }
 
 void SoftBodyPBDController::IterationAt(double t) {
   thisFrameSteps_ = 0;
-  if (lastTime == -1) {
+  if (lastTime == -1 || asleep) {
     lastTime = t;
+    if (asleep) Publish();
     return;
   }
   const int rate = std::max(1, PhysicIterationsPerSecondCount);

@@ -56,6 +56,9 @@ class SoftBodyPBDController : public eng::Component {
   // Game time up to which steps are accounted; -1 until the first frame. Double: a float game time
   // loses millisecond resolution after a few hours of play.
   double lastTime = -1;
+  // The frame holds its pose: no steps run (and none are owed when it wakes), positions still publish.
+  // The garage's car on display sleeps.
+  bool asleep = false;
 
   // Inputs for the steps (written by the driver every frame).
   float ControlV = 0, ControlBreak = 0, ControlHandbreak = 0, ControlH = 0;

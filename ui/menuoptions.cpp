@@ -13,21 +13,6 @@
 
 namespace {
 
-// Lines as a text reader sees them: "\n" or "\r\n" ends a line, a final line end adds no empty line.
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t nl = text.find('\n', start);
-    if (nl == std::string::npos) nl = text.size();
-    std::string line = text.substr(start, nl - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    start = nl + 1;
-  }
-  return lines;
-}
-
 bool ParseInt16(const std::string& s, int& out) {
   int v;
   if (!eng::ParseInt(s, v) || v < -32768 || v > 32767) return false;
@@ -60,7 +45,7 @@ bool menuoptions::ReadOptions(std::string* error) {
     if (error) *error = "cannot read " + OptionsPath();
     return false;
   }
-  const std::vector<std::string> lines = SplitLines(text);
+  const std::vector<std::string> lines = eng::SplitTextLines(text);
   if (lines.size() < 10 || lines.size() > 12) {
     if (error) *error = "has " + std::to_string(lines.size()) + " lines";
     return false;

@@ -5,12 +5,16 @@
 // is replaced by the defaults (with a log line for the latter). The file is written atomically.
 //
 // The component's start reads the file and applies the quality preset; the garage menu built on it
-// adds its own screens.
+// adds its own screens. The garage's instance (`garage`) shows its garage view (ind 0) or its menu
+// canvas (any other state) whenever ind changes, and the banner advertisement on leaving the view.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/object.h"
 
 class menuoptions : public eng::Component {
  public:
@@ -37,5 +41,21 @@ class menuoptions : public eng::Component {
   // Start steps: replace a missing or invalid file by the defaults, read it, apply the quality preset.
   static void LoadOrCreateOptions();
 
+  // The garage's instance (scene values).
+  bool garage = false;
+  int numbCar = 0;    // the garage's selected built-in car
+  int carLenght = 0;  // built-in cars (the garage scene sets it at start)
+  eng::Handle<eng::GameObject> mainGarageCanvas;  // the garage view, shown while ind is 0
+  eng::Handle<eng::GameObject> menuCanvas;        // the menus, shown while ind is not 0
+  int lastind = -1;
+  // Hands a newly selected built-in car on to spawning (set by the garage scene).
+  std::function<void(int)> selectCar;
+
   void Start() override { LoadOrCreateOptions(); }
+  void Update() override;
+
+  void ClickButtonOpenMenu() { ind = 1; }
+  // Step through the built-in cars, wrapping round; nothing without any.
+  void ClickButtonSwapLeft();
+  void ClickButtonSwapRight();
 };

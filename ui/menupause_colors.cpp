@@ -12,6 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "ui/menupause.h"
+#include "ui/palette_pick.h"
 
 void menupause::ButtonChangeColor(int colorID) {
   if (CarMenuCar) CarMenuCar->SetActive(false);
@@ -55,19 +56,9 @@ void menupause::OnInputFieldValueChanged() {
 }
 
 void menupause::GetColorFromTexture(const eng::ui::PointerEventData& eventData) {
-  if (!palitra || !palitraRect || palitra->width() <= 0 || palitra->height() <= 0) return;
-  eng::Vec2 corners[4];
-  palitraRect->GetScreenCorners(corners);
-  const eng::Vec2 centre = (corners[0] + corners[2]) * 0.5f;
-  const eng::Vec2 size = corners[2] - corners[0];  // world scale times size, in screen pixels
-  if (size.x <= 0 || size.y <= 0) return;
-  const float W = static_cast<float>(palitra->width()), H = static_cast<float>(palitra->height());
-  float u = ((eventData.position.x - centre.x) / size.x + 0.5f) * W;
-  float v = ((eventData.position.y - centre.y) / size.y + 0.5f) * H;
-  u = std::clamp(u, 0.0f, W - 1);
-  v = std::clamp(v, 0.0f, H - 1);
-  const eng::Color c = palitra->GetPixel(static_cast<int>(u), static_cast<int>(v));
-  SetColorPreview(c.r, c.g, c.b, c.a);
+  eng::Color c;
+  if (palitra && palitraRect && PickPaletteColor(*palitra, *palitraRect, eventData.position, c))
+    SetColorPreview(c.r, c.g, c.b, c.a);
 }
 
 void menupause::ButtonCopyColor() {

@@ -21,6 +21,19 @@ void LightMeshObject::Switch(bool on) {
     MeshRend->sharedMaterials[0] = m;
 }
 
+void StepTurnSignalBlink(bool signalOn, float litSeconds, float darkSeconds, float dt, bool& lit, float& secondsLeft) {
+  if (!signalOn) {
+    lit = false;
+    secondsLeft = 0;
+    return;
+  }
+  if (secondsLeft <= 0) {
+    lit = !lit;
+    secondsLeft = lit ? litSeconds : darkSeconds;
+  }
+  secondsLeft -= dt;
+}
+
 void lights::LightMaterial::Switch(bool on) {
   if (!material) return;
   material->SetFloat("_isSelfIllumination", on ? 1.0f : 0.0f);
@@ -124,16 +137,7 @@ void lights::WorkLights(bool isUnderControl, float dt) {
     }
   }
 
-  if (povorot != 0) {
-    if (povmigotch <= 0) {
-      povormig = !povormig;
-      povmigotch = povormig ? migtime1 : migtime2;
-    }
-    povmigotch -= dt;
-  } else {
-    povormig = false;
-    povmigotch = 0;
-  }
+  StepTurnSignalBlink(povorot != 0, migtime1, migtime2, dt, povormig, povmigotch);
   turnLeft = povormig && (povorot == 1 || povorot == 3);
   turnRight = povormig && (povorot == 2 || povorot == 3);
 

@@ -35,6 +35,10 @@ class LightFlareObject : public eng::Component {
   LightType Type = LightType::SvetGabarit;
 };
 
+// One step of the turn-signal blink: while a signal is on, the phase flips whenever its time runs out (lit
+// for `litSeconds`, dark for `darkSeconds`); with none on it is dark and starts afresh.
+void StepTurnSignalBlink(bool signalOn, float litSeconds, float darkSeconds, float dt, bool& lit, float& secondsLeft);
+
 class lights : public eng::Component {
  public:
   using LightType = ::LightType;

@@ -47,6 +47,8 @@ void Telemetry::Set(const std::string& key, float x, float y, float z) {
   if (g_file) Values()[key] = "[" + Num(x) + "," + Num(y) + "," + Num(z) + "]";
 }
 
+void Telemetry::ClearFigures() { Values().clear(); }
+
 void Telemetry::EndFrame(double t, long frame, double fps) {
   if (!g_file || frame % g_every != 0) return;
   std::string line = "{\"t\":" + Num(t) + ",\"frame\":" + std::to_string(frame) + ",\"fps\":" + Num(fps);

@@ -23,6 +23,8 @@ class Telemetry {
   // Array of numbers, written as [a,b,c].
   static void Set(const std::string& key, float x, float y, float z);
 
+  // Forgets the figures published so far (a new scene publishes its own).
+  static void ClearFigures();
   // Called by the runtime at the end of each frame; writes a line on every N-th frame.
   static void EndFrame(double t, long frame, double fps);
 

@@ -52,6 +52,20 @@ bool ReadFileBytes(const std::string& path, std::string& out) {
   return ReadFileLimited(path, std::numeric_limits<size_t>::max(), out) == ReadStatus::Ok;
 }
 
+std::vector<std::string> SplitTextLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t nl = text.find('\n', start);
+    if (nl == std::string::npos) nl = text.size();
+    std::string line = text.substr(start, nl - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    start = nl + 1;
+  }
+  return lines;
+}
+
 std::string ResolveInside(const std::string& folder, const std::string& relative) {
   std::error_code ec;
   const fs::path root = fs::canonical(folder, ec);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -16,6 +17,10 @@ ReadStatus ReadFileLimited(const std::string& path, size_t maxBytes, std::string
 
 // The game's own files, which it wrote itself: no limit. False when the file cannot be read.
 bool ReadFileBytes(const std::string& path, std::string& out);
+
+// The lines of the game's own text files as a text reader sees them: "\n" or "\r\n" ends a line, and a
+// final line end adds no empty line.
+std::vector<std::string> SplitTextLines(const std::string& text);
 
 // The real path of `folder` + "/" + `relative` (links resolved) when it exists and lies inside the
 // real path of `folder`; empty otherwise. `relative` may be empty (the folder itself).
