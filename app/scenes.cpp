@@ -1,5 +1,6 @@
 #include "app/scenes.h"
 
+#include "app/garage_menu_ui.h"
 #include "app/map_level_scene.h"
 #include "app/showcase_scene.h"
 #include "engine/core/component.h"
@@ -32,20 +33,13 @@ void AddSceneServices(eng::World& w) {
   loader->links.setLoadingInfo = [s](const std::string& t) { if (s) s->SetInfoText(t); };
 }
 
-// Stands in for the garage's play button: asks for the map level once the scene runs.
-class GoToMapLevel : public eng::Component {
- public:
-  void Start() override { loadskr::level = 2; }
-};
-
 }  // namespace
 
 void RegisterScenes(eng::World& world, const Options& o) {
   world.RegisterScene(0, [](eng::World& w) { w.CreateObject("start")->AddComponent<start>(); });
-  // Until the garage and main menu exist, scene 1 goes straight on to the map level.
   world.RegisterScene(1, [](eng::World& w) {
     AddSceneServices(w);
-    w.CreateObject("garage")->AddComponent<GoToMapLevel>();
+    BuildGarageMenu(w);
   });
   world.RegisterScene(2, [o](eng::World& w) {
     AddSceneServices(w);

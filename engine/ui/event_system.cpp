@@ -4,8 +4,10 @@
 #include <map>
 
 #include "engine/core/frame_loop.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/navigation.h"
 
 namespace eng::ui {
 
@@ -79,6 +81,7 @@ void Down(World& world, int id, Vec2 pos) {
   f.pressPos = f.lastPos = pos;
   GameObject* hit = Canvas::RaycastAll(world, pos);
   f.overUi = hit != nullptr;
+  Navigation::HideFocus();
   GameObject* pressObj = nullptr;
   if (!FindUp<IPointerDownHandler>(hit, &pressObj)) FindUp<IPointerClickHandler>(hit, &pressObj);
   GameObject* dragObj = nullptr;
@@ -186,6 +189,8 @@ void EventSystem::Process(World& world) {
     if (!s.text.empty()) h->OnTextInput(s.text);
     for (Key k : {Key::Backspace, Key::Delete, Key::Return, Key::KeypadEnter, Key::Escape})
       if (Input::GetKeyDown(k)) h->OnEditKey(k);
+  } else {
+    Navigation::Process(world, Time::unscaledDeltaTime);
   }
   s.text.clear();
 }
@@ -196,6 +201,7 @@ void EventSystem::Reset() {
   s.selected.reset();
   s.hoverFed = false;
   s.text.clear();
+  Navigation::Reset();
 }
 
 GameObject* EventSystem::currentSelected() { return S().selected.get(); }
