@@ -75,18 +75,20 @@ void BuildMainMenu(Transform* root, M* m) {
   RectTransform* page = Page("MainMenu", root);
   m->mainMenuCanvas = page->gameObject();
   PageTitle(page->transform(), Row(2));
+  // Two columns; the consent button (shown only where consent rules apply) alone in the last row.
   const Cell cells[] = {
       {"ButtonContinue", 3, &M::ClickButtonContinue},       {"ButtonMapMods", 73, &M::ClickButtonOpenMenuMapMods},
       {"ButtonSettings", 4, &M::ClickButtonSettings},        {"ButtonMods", 92, &M::ClickButtonMods},
-      {"ButtonAbout", 25, &M::ClickButtonAboutTheDeveloper}, {"ButtonAdsPersonalization", 87, &M::ClickButtonAdsPersonalization},
-      {"ButtonExit", 5, &M::ClickButtonExit},
+      {"ButtonAbout", 25, &M::ClickButtonAboutTheDeveloper}, {"ButtonExit", 5, &M::ClickButtonExit},
+      {"ButtonAdsPersonalization", 87, &M::ClickButtonAdsPersonalization},
   };
   int i = 0;
   for (const Cell& c : cells) {
-    const Vec2 pos(i % 2 == 0 ? -300.0f : 300.0f, 250.0f - 170.0f * static_cast<float>(i / 2));
+    const bool alone = c.fn == &M::ClickButtonAdsPersonalization;
+    const Vec2 pos(alone ? 0.0f : (i % 2 == 0 ? -300.0f : 300.0f), 250.0f - 170.0f * static_cast<float>(i / 2));
     Button* b = MenuButton(c.name, page->transform(), Row(c.row), kMenuCentre, pos, {560, 140}, Call(m, c.fn), 44);
     if (c.fn == &M::ClickButtonContinue) Cancel(b);
-    if (c.fn == &M::ClickButtonAdsPersonalization) m->PersonalizationAdsButton = b->gameObject();
+    if (alone) m->PersonalizationAdsButton = b->gameObject();
     ++i;
   }
   Text* version = Caption("VersionText", page->transform(), "", 32, {0, 0}, {40, 40}, {700, 50}, kMenuCaptionColor,
