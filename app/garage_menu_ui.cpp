@@ -19,7 +19,6 @@
 #include "ui/languages.h"
 #include "ui/menuoptions.h"
 #include "ui/safe_area_controller.h"
-#include "ui/ui_debug_log.h"
 
 namespace app {
 
@@ -178,13 +177,10 @@ void BuildAbout(Transform* root, M* m) {
 }
 
 void BuildExit(Transform* root, M* m) {
-  RectTransform* page = Page("ExitMenu", root);
-  m->menuExitCanvas = page->gameObject();
-  PageTitle(page->transform(), Row(5));
-  Caption("Question", page->transform(), Row(16), 48, kMenuCentre, {0, 90}, {900, 70});
-  MenuButton("ButtonExitYes", page->transform(), Row(0), kMenuCentre, {-250, -90}, {420, 150}, Call(m, &M::ClickButtonExitYes), 48);
-  Cancel(MenuButton("ButtonExitNo", page->transform(), Row(1), kMenuCentre, {250, -90}, {420, 150}, Call(m, &M::ClickButtonBack),
-                    48));
+  const ConfirmPage c =
+      Confirm("ExitMenu", root, 5, "ButtonExitYes", Call(m, &M::ClickButtonExitYes), "ButtonExitNo", Call(m, &M::ClickButtonBack));
+  m->menuExitCanvas = c.page->gameObject();
+  Cancel(c.no);
 }
 
 void BuildMapMods(Transform* root, M* m) {
@@ -199,12 +195,8 @@ void BuildMapMods(Transform* root, M* m) {
 }
 
 void BuildLog(Transform* root, M* m) {
-  RectTransform* page = Page("LogMenu", root);
+  RectTransform* page = LogPage("LogMenu", root);
   m->menuLog = page->gameObject();
-  PageTitle(page->transform(), Row(71));
-  RectTransform* panel = eng::ui::CreateRect("LogPanel", page->transform());
-  panel->Place(kMenuCentre, {-120, -20}, {1100, 860});
-  UIDebugLog::Create(panel->transform(), 28);
   Cancel(BackButton(page->transform(), Call(m, &M::ClickButtonBack)));
 }
 
@@ -214,14 +206,6 @@ void BuildMods(Transform* root, M* m) {
   m->menuModsCanvas = page->gameObject();
   PageTitle(page->transform(), Row(92));
   Cancel(BackButton(page->transform(), Call(m, &M::ClickButtonBack)));
-}
-
-void BuildWaitingScreen(Transform* root, menu* go) {
-  RectTransform* wait = eng::ui::CreateRect("ScreenWait", root);
-  wait->gameObject()->AddComponent<eng::ui::Image>()->color = Color(0, 0, 0, 0.85f);
-  Caption("WaitText", wait->transform(), Row(60), 64, kMenuCentre, {0, 0}, {900, 100}, Color::White());
-  wait->gameObject()->SetActive(false);
-  go->screenWait = wait->gameObject();
 }
 
 void WireLinks(eng::World& w, M* m, menu* go) {
@@ -281,7 +265,7 @@ menuoptions* BuildGarageMenu(eng::World& w) {
   BuildMapMods(menus->transform(), m);
   BuildLog(menus->transform(), m);
   BuildMods(menus->transform(), m);
-  BuildWaitingScreen(safe->transform(), go);
+  go->screenWait = WaitingScreen(safe->transform());
 
   auto* texts = canvas->gameObject()->AddComponent<ChangerUITexts>();
   texts->updateSettingsTexts = [h = eng::Handle<M>(m)] {

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_builder.h"
+#include "ui/ui_debug_log.h"
 
 namespace app {
 
@@ -48,6 +49,34 @@ eng::ui::ScrollRect* MenuListView(const std::string& name, eng::Transform* page)
   view->gameObject()->GetComponent<RectTransform>()->Place(kMenuCentre, {-170, 20}, {1060, 780});
   view->horizontal = false;
   return view;
+}
+
+RectTransform* LogPage(const std::string& name, eng::Transform* root) {
+  RectTransform* page = Page(name, root);
+  PageTitle(page->transform(), Row(71));
+  RectTransform* panel = eng::ui::CreateRect("LogPanel", page->transform());
+  panel->Place(kMenuCentre, {-120, -20}, {1100, 860});
+  UIDebugLog::Create(panel->transform(), 28);
+  return page;
+}
+
+ConfirmPage Confirm(const std::string& name, eng::Transform* root, int titleRow, const std::string& yesName,
+                    std::function<void()> yes, const std::string& noName, std::function<void()> no) {
+  ConfirmPage c;
+  c.page = Page(name, root);
+  PageTitle(c.page->transform(), Row(titleRow));
+  Caption("Question", c.page->transform(), Row(16), 48, kMenuCentre, {0, 90}, {900, 70});
+  MenuButton(yesName, c.page->transform(), Row(0), kMenuCentre, {-250, -90}, {420, 150}, std::move(yes), 48);
+  c.no = MenuButton(noName, c.page->transform(), Row(1), kMenuCentre, {250, -90}, {420, 150}, std::move(no), 48);
+  return c;
+}
+
+eng::GameObject* WaitingScreen(eng::Transform* root) {
+  RectTransform* wait = eng::ui::CreateRect("ScreenWait", root);
+  wait->gameObject()->AddComponent<eng::ui::Image>()->color = Color(0, 0, 0, 0.85f);
+  Caption("WaitText", wait->transform(), Row(60), 64, kMenuCentre, {0, 0}, {900, 100}, Color::White());
+  wait->gameObject()->SetActive(false);
+  return wait->gameObject();
 }
 
 eng::GameObject* ModButtonTemplate(const std::string& name, eng::Transform* parent, float width, float height) {

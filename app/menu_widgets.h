@@ -41,6 +41,18 @@ eng::GameObject* ModButtonTemplate(const std::string& name, eng::Transform* pare
 // A page's vertical list (mods, settings) in a scroll view, left of the page's Back button.
 eng::ui::ScrollRect* MenuListView(const std::string& name, eng::Transform* page);
 
+// The log page: title and the mod log's panel; the caller adds its Back button.
+eng::ui::RectTransform* LogPage(const std::string& name, eng::Transform* root);
+// A "Are you sure?" page under the title row with Yes and No buttons.
+struct ConfirmPage {
+  eng::ui::RectTransform* page = nullptr;
+  eng::ui::Button* no = nullptr;
+};
+ConfirmPage Confirm(const std::string& name, eng::Transform* root, int titleRow, const std::string& yesName,
+                    std::function<void()> yes, const std::string& noName, std::function<void()> no);
+// The inactive screen shown while a full-screen ad is on its way ("Wait...").
+eng::GameObject* WaitingScreen(eng::Transform* root);
+
 template <class T>
 std::function<void()> Call(T* obj, void (T::*fn)()) {
   eng::Handle<T> h(obj);

@@ -11,7 +11,6 @@
 #include "ui/autopilot_menu_controller.h"
 #include "ui/car_options_menu.h"
 #include "ui/menupause.h"
-#include "ui/ui_debug_log.h"
 
 namespace app {
 
@@ -93,17 +92,6 @@ void BuildMainPage(Transform* root, menupause* m) {
       m->textFPSLimit = Caption("FPSLimitValue", b->transform(), "-1", 36, {0.5f, 0}, {0, 40}, {420, 44}, Color(0.6f, 1, 0.6f, 1));
     }
   }
-}
-
-void BuildConfirmPage(Transform* root, menupause* m, const char* name, int titleRow, void (menupause::*yes)(),
-                      void (menupause::*no)(), Handle<eng::GameObject> menupause::*field, const char* yesName,
-                      const char* noName) {
-  RectTransform* page = Page(name, root);
-  m->*field = page->gameObject();
-  PageTitle(page->transform(), Row(titleRow));
-  Caption("Question", page->transform(), Row(16), 48, kCentre, {0, 90}, {900, 70});
-  MenuButton(yesName, page->transform(), Row(0), kCentre, {-250, -90}, {420, 150}, Call(m, yes), 48);
-  MenuButton(noName, page->transform(), Row(1), kCentre, {250, -90}, {420, 150}, Call(m, no), 48);
 }
 
 void BuildRespawnPage(Transform* root, menupause* m) {
@@ -230,12 +218,8 @@ void BuildColorEditor(Transform* root, menupause* m) {
 }
 
 void BuildLogPage(Transform* root, menupause* m) {
-  RectTransform* page = Page("LogScreenMenu", root);
+  RectTransform* page = LogPage("LogScreenMenu", root);
   m->LogScreenMenu = page->gameObject();
-  PageTitle(page->transform(), Row(71));
-  RectTransform* panel = eng::ui::CreateRect("LogPanel", page->transform());
-  panel->Place(kCentre, {-120, -20}, {1100, 860});
-  UIDebugLog::Create(panel->transform(), 28);
   BackButton(page->transform(), m);
 }
 
@@ -325,14 +309,6 @@ void BuildCarOptionsPage(Transform* root, menupause* m) {
   BackButton(page->transform(), m);
 }
 
-void BuildWaitingScreen(Transform* root, menupause* m) {
-  RectTransform* wait = eng::ui::CreateRect("ScreenWait", root);
-  wait->gameObject()->AddComponent<eng::ui::Image>()->color = Color(0, 0, 0, 0.85f);
-  Caption("WaitText", wait->transform(), Row(60), 64, kCentre, {0, 0}, {900, 100}, Color::White());
-  wait->gameObject()->SetActive(false);
-  m->screenWait = wait->gameObject();
-}
-
 }  // namespace
 
 eng::Vec2 PauseMainCell(int index) {
@@ -345,10 +321,12 @@ void BuildPauseMenu(eng::World& w, Transform* safe, menupause* m) {
   root->gameObject()->AddComponent<eng::ui::Image>()->color = Color(0, 0, 0, 0.6f);
   m->menuPauseCanvas = root->gameObject();
   BuildMainPage(root->transform(), m);
-  BuildConfirmPage(root->transform(), m, "GarageMenu", 19, &menupause::ClickButtonGarageYes, &menupause::ClickButtonGarageNo,
-                   &menupause::menuGarageCanvas, "ButtonGarageYes", "ButtonGarageNo");
-  BuildConfirmPage(root->transform(), m, "ExitMenu", 5, &menupause::ClickButtonExitYes, &menupause::ClickButtonExitNo,
-                   &menupause::menuExitCanvas, "ButtonExitYes", "ButtonExitNo");
+  m->menuGarageCanvas = Confirm("GarageMenu", root->transform(), 19, "ButtonGarageYes", Call(m, &menupause::ClickButtonGarageYes),
+                                "ButtonGarageNo", Call(m, &menupause::ClickButtonGarageNo))
+                            .page->gameObject();
+  m->menuExitCanvas = Confirm("ExitMenu", root->transform(), 5, "ButtonExitYes", Call(m, &menupause::ClickButtonExitYes),
+                              "ButtonExitNo", Call(m, &menupause::ClickButtonExitNo))
+                          .page->gameObject();
   BuildRespawnPage(root->transform(), m);
   BuildBuiltInCarsPage(root->transform(), m);
   BuildCarModsPage(w, root->transform(), m);
@@ -359,7 +337,7 @@ void BuildPauseMenu(eng::World& w, Transform* safe, menupause* m) {
   BuildCarOptionsPage(root->transform(), m);
   root->gameObject()->SetActive(false);
   // The waiting screen covers everything, the menu's pages included, and outlives the menu's closing.
-  BuildWaitingScreen(safe, m);
+  m->screenWait = WaitingScreen(safe);
 }
 
 }  // namespace app

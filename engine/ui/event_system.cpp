@@ -185,13 +185,13 @@ void EventSystem::Process(World& world) {
   if (wheel != Vec2(0, 0))
     if (auto* h = FindUp<IScrollHandler>(Canvas::RaycastAll(world, s.hover))) h->OnScroll(wheel);
 
+  const bool typing = On<ITextInputHandler>(s.selected.get()) != nullptr;
   if (auto* h = On<ITextInputHandler>(s.selected.get())) {
     if (!s.text.empty()) h->OnTextInput(s.text);
     for (Key k : {Key::Backspace, Key::Delete, Key::Return, Key::KeypadEnter, Key::Escape})
       if (Input::GetKeyDown(k)) h->OnEditKey(k);
-  } else {
-    Navigation::Process(world, Time::unscaledDeltaTime);
   }
+  Navigation::Process(world, Time::unscaledDeltaTime, typing);
   s.text.clear();
 }
 

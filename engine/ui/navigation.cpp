@@ -219,9 +219,10 @@ void ScrollByStick(World& world, float dt) {
 
 }  // namespace
 
-void Navigation::Process(World& world, float dt) {
+void Navigation::Process(World& world, float dt, bool typing) {
   const Vec2 dir = DirectionThisFrame(dt);
   if (dir != Vec2(0, 0)) Move(world, dir);
+  if (typing) return;
   if (Input::GetKeyDown(Key::Return) || Input::GetKeyDown(Key::KeypadEnter) || Input::GetGamepadButtonDown(GamepadButton::A))
     Submit(world);
   if (Input::GetKeyDown(Key::Escape) || Input::GetGamepadButtonDown(GamepadButton::B)) Cancel(world);

@@ -26,8 +26,9 @@ class Navigation {
   static inline double repeatInterval = 0.15;  // seconds between repeats
   static inline float stickScrollNotches = 12; // wheel notches per second at full right-stick deflection
 
-  // One frame of navigation input; `dt` is the unscaled frame time.
-  static void Process(World& world, float dt);
+  // One frame of navigation input; `dt` is the unscaled frame time. While a text field was being typed
+  // into (`typing`), Return and Escape were its own and only directions move the focus on.
+  static void Process(World& world, float dt, bool typing = false);
   // Whether the selection is shown as a focus frame (it came from keys or the controller).
   static bool focusVisible();
   static void HideFocus();

@@ -99,6 +99,11 @@ struct GarageMenuTest : ::testing::Test {
     ASSERT_NE(go, nullptr) << name;
     m->settingsScroll->ScrollIntoView(go->GetComponent<eng::ui::RectTransform>());
   }
+  // Scrolls the settings list to `name` and taps it.
+  ::testing::AssertionResult TapListed(const std::string& name, const std::string& at = "") {
+    ScrollTo(name);
+    return Script("0 ui_tap " + name + (at.empty() ? "" : " " + at));
+  }
   std::string Label(const std::string& button) {
     eng::GameObject* go = Find(button);
     return go ? go->GetComponentInChildren<eng::ui::Text>(true)->text : "(none)";

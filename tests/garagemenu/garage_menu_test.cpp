@@ -64,8 +64,7 @@ TEST_F(GarageMenuTest, SettingButtonsStepThroughTheirValuesAndRelabel) {
     SCOPED_TRACE(c.button);
     const int start = menuoptions::SettingValue(c.setting);
     for (size_t i = 0; i < c.labels.size(); ++i) {
-      ScrollTo(c.button);
-      ASSERT_TRUE(Script(std::string("0 ui_tap ") + c.button));
+      ASSERT_TRUE(TapListed(c.button));
       EXPECT_EQ(menuoptions::SettingValue(c.setting), (start + 1 + static_cast<int>(i)) % (menuoptions::SettingMax(c.setting) + 1));
       EXPECT_EQ(Label(c.button), c.labels[i]);
     }
@@ -74,12 +73,10 @@ TEST_F(GarageMenuTest, SettingButtonsStepThroughTheirValuesAndRelabel) {
 
 TEST_F(GarageMenuTest, AcceptWritesTheOptionsFileAndCancelRestoresIt) {
   ASSERT_TRUE(Script("0.1 ui_tap ButtonMenu\n0.3 ui_tap ButtonSettings"));
-  ScrollTo("ButtonSteering");
-  ASSERT_TRUE(Script("0 ui_tap ButtonSteering"));
-  ScrollTo("ButtonQualityLevel");
-  ASSERT_TRUE(Script("0 ui_tap ButtonQualityLevel"));
-  ScrollTo("SliderVolume");
-  ASSERT_TRUE(Script("0 ui_tap SliderVolume 0.25 0.5\n0.2 ui_tap ButtonSettingsAccept"));
+  ASSERT_TRUE(TapListed("ButtonSteering"));
+  ASSERT_TRUE(TapListed("ButtonQualityLevel"));
+  ASSERT_TRUE(TapListed("SliderVolume", "0.25 0.5"));
+  ASSERT_TRUE(Script("0 ui_tap ButtonSettingsAccept"));
   EXPECT_EQ(menuoptions::ind, 1);
   EXPECT_EQ(eng::QualitySettings::Current().level, 3);
   const std::string saved = OptionsFile();
@@ -89,12 +86,9 @@ TEST_F(GarageMenuTest, AcceptWritesTheOptionsFileAndCancelRestoresIt) {
 
   // Change everything again, then leave by Cancel: the saved values come back, the volume too.
   ASSERT_TRUE(Script("0 ui_tap ButtonSettings"));
-  ScrollTo("ButtonSteering");
-  ASSERT_TRUE(Script("0 ui_tap ButtonSteering"));
-  ScrollTo("ButtonQualityLevel");
-  ASSERT_TRUE(Script("0 ui_tap ButtonQualityLevel"));
-  ScrollTo("SliderVolume");
-  ASSERT_TRUE(Script("0 ui_tap SliderVolume 0.9 0.5"));
+  ASSERT_TRUE(TapListed("ButtonSteering"));
+  ASSERT_TRUE(TapListed("ButtonQualityLevel"));
+  ASSERT_TRUE(TapListed("SliderVolume", "0.9 0.5"));
   EXPECT_NEAR(eng::AudioListener::volume(), 0.9f, 0.05f);  // heard while choosing
   ASSERT_TRUE(Script("0 ui_tap ButtonSettingsCancel"));
   EXPECT_EQ(menuoptions::ind, 1);
@@ -108,8 +102,7 @@ TEST_F(GarageMenuTest, AcceptWritesTheOptionsFileAndCancelRestoresIt) {
 
 TEST_F(GarageMenuTest, RussianRelabelsEveryLabelAtOnceAndIsSaved) {
   ASSERT_TRUE(Script("0.1 ui_tap ButtonMenu\n0.3 ui_tap ButtonSettings"));
-  ScrollTo("ButtonRUS");
-  ASSERT_TRUE(Script("0 ui_tap ButtonRUS"));
+  ASSERT_TRUE(TapListed("ButtonRUS"));
   EXPECT_EQ(OptionsFile().substr(4, 2), "1\n");
   const auto& ru = UIStrings::stringTables()[1];
   auto* texts = world.Find("GarageMenu")->GetComponent<ChangerUITexts>();
