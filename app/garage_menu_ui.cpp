@@ -1,6 +1,7 @@
 #include "app/garage_menu_ui.h"
 
 #include <string>
+#include <vector>
 
 #include "app/build_settings.h"
 #include "app/menu.h"
@@ -62,6 +63,17 @@ struct Cell {
   void (M::*fn)();
 };
 
+// Buttons of 560 x 140 in two columns from `top` down, row after row.
+std::vector<Button*> TwoColumns(Transform* page, M* m, std::initializer_list<Cell> cells, float top) {
+  std::vector<Button*> out;
+  for (const Cell& c : cells) {
+    const int i = static_cast<int>(out.size());
+    const Vec2 pos(i % 2 == 0 ? -300.0f : 300.0f, top - 170.0f * static_cast<float>(i / 2));
+    out.push_back(MenuButton(c.name, page, Row(c.row), kMenuCentre, pos, {560, 140}, Call(m, c.fn), 40));
+  }
+  return out;
+}
+
 void BuildGarageView(Transform* root, M* m, menu* go) {
   RectTransform* page = Page("GarageView", root);
   m->mainGarageCanvas = page->gameObject();
@@ -74,22 +86,19 @@ void BuildMainMenu(Transform* root, M* m) {
   RectTransform* page = Page("MainMenu", root);
   m->mainMenuCanvas = page->gameObject();
   PageTitle(page->transform(), Row(2));
-  // Two columns; the consent button (shown only where consent rules apply) alone in the last row.
-  const Cell cells[] = {
-      {"ButtonContinue", 3, &M::ClickButtonContinue},       {"ButtonMapMods", 73, &M::ClickButtonOpenMenuMapMods},
-      {"ButtonSettings", 4, &M::ClickButtonSettings},        {"ButtonMods", 92, &M::ClickButtonMods},
-      {"ButtonAbout", 25, &M::ClickButtonAboutTheDeveloper}, {"ButtonExit", 5, &M::ClickButtonExit},
-      {"ButtonAdsPersonalization", 87, &M::ClickButtonAdsPersonalization},
-  };
-  int i = 0;
-  for (const Cell& c : cells) {
-    const bool alone = c.fn == &M::ClickButtonAdsPersonalization;
-    const Vec2 pos(alone ? 0.0f : (i % 2 == 0 ? -300.0f : 300.0f), 250.0f - 170.0f * static_cast<float>(i / 2));
-    Button* b = MenuButton(c.name, page->transform(), Row(c.row), kMenuCentre, pos, {560, 140}, Call(m, c.fn), 44);
-    if (c.fn == &M::ClickButtonContinue) Cancel(b);
-    if (alone) m->PersonalizationAdsButton = b->gameObject();
-    ++i;
-  }
+  const std::vector<Button*> grid = TwoColumns(page->transform(), m,
+                                              {{"ButtonContinue", 3, &M::ClickButtonContinue},
+                                               {"ButtonMapMods", 73, &M::ClickButtonOpenMenuMapMods},
+                                               {"ButtonSettings", 4, &M::ClickButtonSettings},
+                                               {"ButtonMods", 92, &M::ClickButtonMods},
+                                               {"ButtonAbout", 25, &M::ClickButtonAboutTheDeveloper},
+                                               {"ButtonExit", 5, &M::ClickButtonExit}},
+                                              250);
+  Cancel(grid.front());
+  // Shown only where consent rules apply, so alone in the last row.
+  m->PersonalizationAdsButton = MenuButton("ButtonAdsPersonalization", page->transform(), Row(87), kMenuCentre, {0, -260},
+                                           {560, 140}, Call(m, &M::ClickButtonAdsPersonalization), 40)
+                                    ->gameObject();
   Text* version = Caption("VersionText", page->transform(), "", 32, {0, 0}, {40, 40}, {700, 50}, kMenuCaptionColor,
                           TextAnchor::MiddleLeft);
   version->rectTransform()->pivot = {0, 0};
@@ -162,17 +171,14 @@ void BuildAbout(Transform* root, M* m) {
   RectTransform* page = Page("AboutTheDeveloper", root);
   m->menuAboutTheDeveloperCanvas = page->gameObject();
   PageTitle(page->transform(), Row(25));
-  const Cell cells[] = {
-      {"ButtonVK", 26, &M::ClickButtonVK},           {"ButtonFacebook", 27, &M::ClickButtonFacebook},
-      {"ButtonTwitter", 37, &M::ClickButtonTwitter}, {"ButtonYouTube", 38, &M::ClickButtonYouTube},
-      {"ButtonGooglePlay", 39, &M::ClickButtonGooglePlay}, {"ButtonPrivacyPolicy", 43, &M::ClickButtonPrivacyPolicy},
-  };
-  int i = 0;
-  for (const Cell& c : cells) {
-    const Vec2 pos(i % 2 == 0 ? -300.0f : 300.0f, 200.0f - 170.0f * static_cast<float>(i / 2));
-    MenuButton(c.name, page->transform(), Row(c.row), kMenuCentre, pos, {560, 140}, Call(m, c.fn), 40);
-    ++i;
-  }
+  TwoColumns(page->transform(), m,
+             {{"ButtonVK", 26, &M::ClickButtonVK},
+              {"ButtonFacebook", 27, &M::ClickButtonFacebook},
+              {"ButtonTwitter", 37, &M::ClickButtonTwitter},
+              {"ButtonYouTube", 38, &M::ClickButtonYouTube},
+              {"ButtonGooglePlay", 39, &M::ClickButtonGooglePlay},
+              {"ButtonPrivacyPolicy", 43, &M::ClickButtonPrivacyPolicy}},
+             200);
   Cancel(BackButton(page->transform(), Call(m, &M::ClickButtonBack)));
 }
 
