@@ -10,6 +10,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/navigation.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
@@ -43,6 +44,7 @@ void menupause::Awake() {
 void menupause::OnDestroy() {
   if (Instance == this) Instance = nullptr;
   TimeSpeedController::paused = false;
+  eng::ui::Navigation::controllerNavigates = true;
 }
 
 void menupause::OpenPause() {
@@ -232,6 +234,8 @@ void menupause::Update() {
   if (eng::Input::GetKeyDown(eng::Key::Escape) || eng::Input::GetGamepadButtonDown(eng::GamepadButton::Back) ||
       (onoff != kClosed && eng::Input::GetGamepadButtonDown(eng::GamepadButton::B)))
     ButtonCancelFromCarMenu();
+  // While the menu is closed the controller drives.
+  eng::ui::Navigation::controllerNavigates = onoff != kClosed;
   ApplyState();
 }
 

@@ -130,20 +130,24 @@ PointerEventData At(Vec2 p) {
   return e;
 }
 
+bool PadButton(GamepadButton b) { return Navigation::controllerNavigates && Input::GetGamepadButton(b); }
+bool PadButtonDown(GamepadButton b) { return Navigation::controllerNavigates && Input::GetGamepadButtonDown(b); }
+float PadAxis(GamepadAxis a) { return Navigation::controllerNavigates ? Input::GetGamepadAxis(a) : 0.0f; }
+
 Vec2 HeldDirection() {
   const auto key = [](Key k) { return Input::GetKey(k); };
-  const auto pad = [](GamepadButton b) { return Input::GetGamepadButton(b); };
+  const auto pad = PadButton;
   Vec2 d(0, 0);
-  if (key(Key::Up) || pad(GamepadButton::DpadUp) || Input::GetGamepadAxis(GamepadAxis::LeftY) > Navigation::stickThreshold)
+  if (key(Key::Up) || pad(GamepadButton::DpadUp) || PadAxis(GamepadAxis::LeftY) > Navigation::stickThreshold)
     d = {0, 1};
   else if (key(Key::Down) || pad(GamepadButton::DpadDown) ||
-           Input::GetGamepadAxis(GamepadAxis::LeftY) < -Navigation::stickThreshold)
+           PadAxis(GamepadAxis::LeftY) < -Navigation::stickThreshold)
     d = {0, -1};
   else if (key(Key::Left) || pad(GamepadButton::DpadLeft) ||
-           Input::GetGamepadAxis(GamepadAxis::LeftX) < -Navigation::stickThreshold)
+           PadAxis(GamepadAxis::LeftX) < -Navigation::stickThreshold)
     d = {-1, 0};
   else if (key(Key::Right) || pad(GamepadButton::DpadRight) ||
-           Input::GetGamepadAxis(GamepadAxis::LeftX) > Navigation::stickThreshold)
+           PadAxis(GamepadAxis::LeftX) > Navigation::stickThreshold)
     d = {1, 0};
   return d;
 }
@@ -207,7 +211,7 @@ void Cancel(World& world) {
 }
 
 void ScrollByStick(World& world, float dt) {
-  const float y = Input::GetGamepadAxis(GamepadAxis::RightY);
+  const float y = PadAxis(GamepadAxis::RightY);
   if (std::abs(y) < Navigation::stickThreshold / 2) return;
   ScrollRect* list = nullptr;
   if (GameObject* sel = EventSystem::currentSelected()) list = ListAbove(sel);
@@ -223,9 +227,9 @@ void Navigation::Process(World& world, float dt, bool typing) {
   const Vec2 dir = DirectionThisFrame(dt);
   if (dir != Vec2(0, 0)) Move(world, dir);
   if (typing) return;
-  if (Input::GetKeyDown(Key::Return) || Input::GetKeyDown(Key::KeypadEnter) || Input::GetGamepadButtonDown(GamepadButton::A))
+  if (Input::GetKeyDown(Key::Return) || Input::GetKeyDown(Key::KeypadEnter) || PadButtonDown(GamepadButton::A))
     Submit(world);
-  if (Input::GetKeyDown(Key::Escape) || Input::GetGamepadButtonDown(GamepadButton::B)) Cancel(world);
+  if (Input::GetKeyDown(Key::Escape) || PadButtonDown(GamepadButton::B)) Cancel(world);
   if (Input::gamepadConnected()) ScrollByStick(world, dt);
 }
 

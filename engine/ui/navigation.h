@@ -25,6 +25,9 @@ class Navigation {
   static inline double repeatDelay = 0.4;      // seconds before a held direction repeats
   static inline double repeatInterval = 0.15;  // seconds between repeats
   static inline float stickScrollNotches = 12; // wheel notches per second at full right-stick deflection
+  // False while the controller drives a car (its d-pad, sticks, A and B mean other things then); the
+  // keys navigate regardless.
+  static inline bool controllerNavigates = true;
 
   // One frame of navigation input; `dt` is the unscaled frame time. While a text field was being typed
   // into (`typing`), Return and Escape were its own and only directions move the focus on.

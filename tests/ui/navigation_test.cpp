@@ -160,3 +160,14 @@ TEST_F(NavigationTest, FocusScrollsAListAndSlidersMoveSideways) {
   Run(Events({"key_tap Right", "key_tap Right"}));
   EXPECT_NEAR(slider->value(), 0.2f, 1e-5);
 }
+
+TEST_F(NavigationTest, WhileTheControllerDrivesOnlyTheKeysNavigate) {
+  Grid();
+  eng::ui::Navigation::controllerNavigates = false;
+  Run(Events({"pad_tap DpadDown", "pad_tap A", "pad_axis LeftY -1", "pad_axis LeftY 0", "pad_tap A", "pad_tap B"}));
+  EXPECT_EQ(Focused(), "");
+  EXPECT_TRUE(clicks.empty());
+  Run(Events({"key_tap Down", "key_tap Return"}));
+  EXPECT_EQ(clicks, (std::map<std::string, int>{{"A", 1}}));
+  eng::ui::Navigation::controllerNavigates = true;
+}
