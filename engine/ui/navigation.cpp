@@ -224,6 +224,14 @@ void ScrollByStick(World& world, float dt) {
 }  // namespace
 
 void Navigation::Process(World& world, float dt, bool typing) {
+  // The focused button went away (it opened another page): the focus goes on to that page's first.
+  if (GameObject* sel = EventSystem::currentSelected(); S().visible && (!sel || !sel->activeInHierarchy())) {
+    const std::vector<Target> ts = Targets(world);
+    if (const Target* f = First(ts))
+      Focus(*f);
+    else
+      S().visible = false;
+  }
   const Vec2 dir = DirectionThisFrame(dt);
   if (dir != Vec2(0, 0)) Move(world, dir);
   if (typing) return;

@@ -8,7 +8,8 @@
 // (or the topmost visible one), as the wheel does. A held direction repeats.
 //
 // The first direction or confirm press after a touch only shows the focus (on the top-left button
-// when nothing is focused yet); a touch hides it again. Runs from EventSystem::Process on unscaled
+// when nothing is focused yet); a touch hides it again. When the focused button goes away (it opened
+// another page), the focus moves to the top-left button of what is shown then. Runs from EventSystem::Process on unscaled
 // time, so it works in a paused game.
 #pragma once
 

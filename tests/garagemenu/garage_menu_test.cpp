@@ -180,9 +180,12 @@ TEST_F(GarageMenuTest, BackReturnsToTheScreenBefore) {
 TEST_F(GarageMenuTest, KeysAndTheControllerNavigateTheMenus) {
   ASSERT_TRUE(Script("0.1 key_tap Down\n0.2 key_tap Return"));  // the focus shows on Menu, Return presses it
   EXPECT_EQ(menuoptions::ind, 1);
-  ASSERT_TRUE(Script("0.1 pad_tap DpadDown\n0.2 pad_tap DpadRight\n0.3 pad_tap A"));  // Continue, Map Mods
+  // The focus went on to Continue; Map Mods is right of it, Settings below.
+  ASSERT_TRUE(Script("0.1 pad_tap DpadRight\n0.2 pad_tap A"));
   EXPECT_EQ(menuoptions::ind, 7);
-  EXPECT_TRUE(eng::ui::Navigation::focusVisible());
+  ASSERT_TRUE(Script("0.1 pad_tap B\n0.2 pad_tap DpadDown\n0.3 key_tap Return"));
+  EXPECT_EQ(menuoptions::ind, 2);
+  EXPECT_EQ(eng::ui::EventSystem::currentSelected()->name(), "ButtonQualityLevel");
 }
 
 TEST_F(GarageMenuTest, StartShowsTheVersionAndTheConsentButtonWhereRulesApply) {
