@@ -73,7 +73,7 @@ namespace {
 // The keyboard and controller focus: a frame around the focused element, over its label.
 void FocusFrame(const DrawContext& ctx) {
   constexpr float kWidth = 6, kGap = 4;
-  const Color32 c = Color32::From(Color(1.0f, 0.82f, 0.2f, 1));
+  const Color32 c = Color32::From(Navigation::focusColor);
   const Rect r = ctx.rect;
   const float x0 = r.x - kGap - kWidth, y0 = r.y - kGap - kWidth;
   const float w = r.width + 2 * (kGap + kWidth), h = r.height + 2 * (kGap + kWidth);

@@ -13,6 +13,8 @@
 // time, so it works in a paused game.
 #pragma once
 
+#include "engine/core/color.h"
+
 namespace eng {
 class World;
 class GameObject;
@@ -29,6 +31,8 @@ class Navigation {
   // False while the controller drives a car (its d-pad, sticks, A and B mean other things then); the
   // keys navigate regardless.
   static inline bool controllerNavigates = true;
+  // The frame drawn around the focused element, over everything else of its canvas.
+  static inline Color focusColor{1.0f, 0.82f, 0.2f, 1};
 
   // One frame of navigation input; `dt` is the unscaled frame time. While a text field was being typed
   // into (`typing`), Return and Escape were its own and only directions move the focus on.

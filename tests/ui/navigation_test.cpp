@@ -4,6 +4,7 @@
 
 #include "app/ui_tap.h"
 #include "engine/core/scripted_input.h"
+#include "engine/render/draw2d.h"
 #include "engine/ui/navigation.h"
 #include "ui_fixture.h"
 
@@ -121,6 +122,35 @@ TEST_F(NavigationTest, ConfirmClicksTheFocusAndBackClicksTheCancelButton) {
     else
       EXPECT_TRUE(clicks.empty());
   }
+}
+
+TEST_F(NavigationTest, TheFocusIsAFrameAroundItsButtonUntilATouch) {
+  Grid();
+  // The frame's corners: the bounding box of the vertices drawn in the focus colour.
+  const auto frame = [] {
+    const eng::Color32 c = eng::Color32::From(eng::ui::Navigation::focusColor);
+    eng::ui::Rect box{0, 0, 0, 0};
+    int n = 0;
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (const eng::Vertex2D& v : eng::ui::Canvas::CollectDrawList().vertices())
+      if (v.color == c) {
+        lo = glm::min(lo, v.pos);
+        hi = glm::max(hi, v.pos);
+        ++n;
+      }
+    if (n) box = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    return std::make_pair(n, box);
+  };
+  Run(Events({"key_tap Down", "key_tap Right"}));
+  const auto [n, box] = frame();
+  EXPECT_EQ(n, 16);  // four edges
+  // B (300 x 120 at 200, 100 from the centre of 1920 x 1080) inside the frame, 10 px out from it.
+  EXPECT_NEAR(box.x, 960 + 200 - 150 - 10, 0.01);
+  EXPECT_NEAR(box.y, 540 + 100 - 60 - 10, 0.01);
+  EXPECT_NEAR(box.width, 320, 0.01);
+  EXPECT_NEAR(box.height, 140, 0.01);
+  Run(Events({"ui_tap C"}));
+  EXPECT_EQ(frame().first, 0);
 }
 
 TEST_F(NavigationTest, ATouchHidesTheFocusAndAHeldDirectionRepeats) {
