@@ -77,9 +77,10 @@ std::vector<Button*> TwoColumns(Transform* page, M* m, std::initializer_list<Cel
 void BuildGarageView(Transform* root, M* m, menu* go) {
   RectTransform* page = Page("GarageView", root);
   m->mainGarageCanvas = page->gameObject();
-  MenuButton("ButtonMenu", page->transform(), Row(2), {0, 1}, {40, -40}, kBackSize, Call(m, &M::ClickButtonOpenMenu), 44, {0, 1});
-  MenuButton("ButtonGo", page->transform(), Row(28), {1, 0}, kMenuBackPos, {460, 150}, Call(go, &menu::ClickButtonGo), 48,
-             {1, 0});
+  MenuButton("ButtonMenu", page->transform(), Row(2), {0, 1}, {40, -40}, kBackSize, Call(m, &M::ClickButtonOpenMenu),
+             44, {0, 1});
+  MenuButton("ButtonGo", page->transform(), Row(28), {1, 0}, kMenuBackPos, {460, 150}, Call(go, &menu::ClickButtonGo),
+             48, {1, 0});
 }
 
 void BuildMainMenu(Transform* root, M* m) {
@@ -87,17 +88,17 @@ void BuildMainMenu(Transform* root, M* m) {
   m->mainMenuCanvas = page->gameObject();
   PageTitle(page->transform(), Row(2));
   const std::vector<Button*> grid = TwoColumns(page->transform(), m,
-                                              {{"ButtonContinue", 3, &M::ClickButtonContinue},
-                                               {"ButtonMapMods", 73, &M::ClickButtonOpenMenuMapMods},
-                                               {"ButtonSettings", 4, &M::ClickButtonSettings},
-                                               {"ButtonMods", 92, &M::ClickButtonMods},
-                                               {"ButtonAbout", 25, &M::ClickButtonAboutTheDeveloper},
-                                               {"ButtonExit", 5, &M::ClickButtonExit}},
-                                              250);
+                                               {{"ButtonContinue", 3, &M::ClickButtonContinue},
+                                                {"ButtonMapMods", 73, &M::ClickButtonOpenMenuMapMods},
+                                                {"ButtonSettings", 4, &M::ClickButtonSettings},
+                                                {"ButtonMods", 92, &M::ClickButtonMods},
+                                                {"ButtonAbout", 25, &M::ClickButtonAboutTheDeveloper},
+                                                {"ButtonExit", 5, &M::ClickButtonExit}},
+                                               250);
   Cancel(grid.front());
   // Shown only where consent rules apply, so alone in the last row.
-  m->PersonalizationAdsButton = MenuButton("ButtonAdsPersonalization", page->transform(), Row(87), kMenuCentre, {0, -260},
-                                           {560, 140}, Call(m, &M::ClickButtonAdsPersonalization), 40)
+  m->PersonalizationAdsButton = MenuButton("ButtonAdsPersonalization", page->transform(), Row(87), kMenuCentre,
+                                           {0, -260}, {560, 140}, Call(m, &M::ClickButtonAdsPersonalization), 40)
                                     ->gameObject();
   Text* version = Caption("VersionText", page->transform(), "", 32, {0, 0}, {40, 40}, {700, 50}, kMenuCaptionColor,
                           TextAnchor::MiddleLeft);
@@ -124,9 +125,12 @@ void BuildSettings(Transform* root, M* m) {
     Caption(name, content, Row(row), 40, {0.5f, 1}, {0, next()}, {960, 80}, kMenuCaptionColor);
   };
   const auto setting = [&](const char* name, M::Setting s) {
-    Button* b = MenuButton(name, content, "", {0.5f, 1}, {0, next()}, {960, 96}, [h = eng::Handle<M>(m), s] {
-      if (h) h->ClickButtonSetting(s);
-    }, 38);
+    Button* b = MenuButton(
+        name, content, "", {0.5f, 1}, {0, next()}, {960, 96},
+        [h = eng::Handle<M>(m), s] {
+          if (h) h->ClickButtonSetting(s);
+        },
+        38);
     Text* label = b->gameObject()->GetComponentInChildren<Text>(true);
     label->alignment = TextAnchor::MiddleLeft;
     label->rectTransform()->Stretch(30);
@@ -161,8 +165,8 @@ void BuildSettings(Transform* root, M* m) {
   MenuButton("ButtonRUS", content, Row(63), {0.5f, 1}, {245, langY}, {470, 96}, Call(m, &M::ClickButtonRUS), 38);
   view->content->SetSizeWithCurrentAnchors(1, -y - kSettingRow / 2);
 
-  MenuButton("ButtonSettingsAccept", page->transform(), Row(14), {1, 0}, {kMenuBackPos.x, kMenuBackPos.y + 160}, kBackSize,
-             Call(m, &M::ClickButtonSettingsAccept), 44, {1, 0});
+  MenuButton("ButtonSettingsAccept", page->transform(), Row(14), {1, 0}, {kMenuBackPos.x, kMenuBackPos.y + 160},
+             kBackSize, Call(m, &M::ClickButtonSettingsAccept), 44, {1, 0});
   Cancel(MenuButton("ButtonSettingsCancel", page->transform(), Row(15), {1, 0}, kMenuBackPos, kBackSize,
                     Call(m, &M::ClickButtonSettingsCancel), 44, {1, 0}));
 }
@@ -183,8 +187,8 @@ void BuildAbout(Transform* root, M* m) {
 }
 
 void BuildExit(Transform* root, M* m) {
-  const ConfirmPage c =
-      Confirm("ExitMenu", root, 5, "ButtonExitYes", Call(m, &M::ClickButtonExitYes), "ButtonExitNo", Call(m, &M::ClickButtonBack));
+  const ConfirmPage c = Confirm("ExitMenu", root, 5, "ButtonExitYes", Call(m, &M::ClickButtonExitYes), "ButtonExitNo",
+                                Call(m, &M::ClickButtonBack));
   m->menuExitCanvas = c.page->gameObject();
   Cancel(c.no);
 }

@@ -21,8 +21,8 @@ RectTransform* Page(const std::string& name, eng::Transform* parent) {
   return r;
 }
 
-Text* Caption(const std::string& name, eng::Transform* parent, const std::string& s, int size, Vec2 anchor, Vec2 pos, Vec2 box,
-              Color color, TextAnchor align) {
+Text* Caption(const std::string& name, eng::Transform* parent, const std::string& s, int size, Vec2 anchor, Vec2 pos,
+              Vec2 box, Color color, TextAnchor align) {
   Text* t = eng::ui::CreateText(name, parent, s, size, color, align);
   t->rectTransform()->Place(anchor, pos, box, kMenuCentre);
   t->horizontalOverflow = eng::ui::HorizontalWrapMode::Overflow;
@@ -35,8 +35,8 @@ Text* PageTitle(eng::Transform* page, const std::string& s) {
   return t;
 }
 
-eng::ui::Button* MenuButton(const std::string& name, eng::Transform* parent, const std::string& label, Vec2 anchor, Vec2 pos,
-                            Vec2 size, std::function<void()> action, int fontSize, Vec2 pivot) {
+eng::ui::Button* MenuButton(const std::string& name, eng::Transform* parent, const std::string& label, Vec2 anchor,
+                            Vec2 pos, Vec2 size, std::function<void()> action, int fontSize, Vec2 pivot) {
   eng::ui::Button* b = eng::ui::CreateButton(name, parent, label, fontSize);
   b->gameObject()->GetComponent<RectTransform>()->Place(anchor, pos, size, pivot);
   if (auto* img = b->gameObject()->GetComponent<eng::ui::Image>()) img->color = kMenuButtonColor;

@@ -26,8 +26,8 @@ inline const eng::Color kMenuCaptionColor(0.75f, 0.8f, 0.9f, 1);
 std::string Row(int row);
 // An inactive page filling `parent`.
 eng::ui::RectTransform* Page(const std::string& name, eng::Transform* parent);
-eng::ui::Text* Caption(const std::string& name, eng::Transform* parent, const std::string& s, int size, eng::Vec2 anchor,
-                       eng::Vec2 pos, eng::Vec2 box, eng::Color color = kMenuCaptionColor,
+eng::ui::Text* Caption(const std::string& name, eng::Transform* parent, const std::string& s, int size,
+                       eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 box, eng::Color color = kMenuCaptionColor,
                        eng::ui::TextAnchor align = eng::ui::TextAnchor::MiddleCenter);
 eng::ui::Text* PageTitle(eng::Transform* page, const std::string& s);
 eng::ui::Button* MenuButton(const std::string& name, eng::Transform* parent, const std::string& label, eng::Vec2 anchor,

@@ -1,5 +1,6 @@
-// The garage's menus of menuoptions: the screen state machine, the settings screen's buttons and
-// labels, the map mods list and the about screen's links. The options file itself is menuoptions.cpp.
+// The component's start and per-frame steps (the master volume for every instance) and the garage's
+// menus: the screen state machine, the settings screen's buttons and labels, the map mods list and the
+// about screen's links. The options file itself is menuoptions.cpp.
 #include <string>
 
 #include "engine/audio/audio_listener.h"
@@ -56,15 +57,24 @@ int menuoptions::SettingMax(Setting s) { return Rows(s).max; }
 
 int& menuoptions::SettingValue(Setting s) {
   switch (s) {
-    case Setting::QualityLevel: return quallvl;
-    case Setting::Reflection: return reflect;
-    case Setting::Mirrors: return mirrors;
-    case Setting::Water: return water;
-    case Setting::ShowFPS: return sfps;
-    case Setting::LimitFPS: return limitfps;
-    case Setting::DamageCalculation: return deformMode;
-    case Setting::Steering: return rulen;
-    case Setting::Gearbox: break;
+    case Setting::QualityLevel:
+      return quallvl;
+    case Setting::Reflection:
+      return reflect;
+    case Setting::Mirrors:
+      return mirrors;
+    case Setting::Water:
+      return water;
+    case Setting::ShowFPS:
+      return sfps;
+    case Setting::LimitFPS:
+      return limitfps;
+    case Setting::DamageCalculation:
+      return deformMode;
+    case Setting::Steering:
+      return rulen;
+    case Setting::Gearbox:
+      break;
   }
   return gear;
 }
@@ -155,8 +165,10 @@ void menuoptions::ClickButtonExitYes() {
 }
 
 void menuoptions::ClickButtonBack() {
-  if (ind == kAbout || ind == kExit || ind == kMods) ind = kMainMenu;
-  else if (ind == kLog) ind = kMapMods;
+  if (ind == kAbout || ind == kExit || ind == kMods)
+    ind = kMainMenu;
+  else if (ind == kLog)
+    ind = kMapMods;
 }
 
 void menuoptions::ClickButtonAdsPersonalization() {
@@ -214,10 +226,11 @@ void menuoptions::UpdateMapModesMenu(const std::shared_ptr<const std::vector<std
     const std::string title = folder ? folder->Title : std::string();
     mapMenuImages.push_back(preview);
     mapModeTitleList[static_cast<size_t>(i)] = title;
-    eng::GameObject* b = modlist::AddButton(mapModeButtonPrefab.get(), content, grid, i, "ButtonMapMode" + std::to_string(i),
-                                            preview, title, [self, id = i + builtInMaps] {
-                                              if (self) self->ButtonChangeMap(id);
-                                            });
+    eng::GameObject* b =
+        modlist::AddButton(mapModeButtonPrefab.get(), content, grid, i, "ButtonMapMode" + std::to_string(i), preview,
+                           title, [self, id = i + builtInMaps] {
+                             if (self) self->ButtonChangeMap(id);
+                           });
     if (b) createdButtons.emplace_back(b);
   }
   if (mapModesMenuContent) mapModesMenuContent->SetSizeWithCurrentAnchors(1, modlist::ContentHeight(grid, count));

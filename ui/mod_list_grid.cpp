@@ -20,8 +20,9 @@ float ContentHeight(const Grid& g, int count) {
   return g.buttonHeight * static_cast<float>((count - 1) / g.columnCount + 1);
 }
 
-eng::GameObject* AddButton(eng::GameObject* prefab, eng::Transform* content, const Grid& g, int i, const std::string& name,
-                           const eng::TexturePtr& preview, const std::string& title, std::function<void()> onClick) {
+eng::GameObject* AddButton(eng::GameObject* prefab, eng::Transform* content, const Grid& g, int i,
+                           const std::string& name, const eng::TexturePtr& preview, const std::string& title,
+                           std::function<void()> onClick) {
   if (!prefab || !content) return nullptr;
   eng::GameObject* b = prefab->world()->Instantiate(prefab, content);
   b->SetName(name);
@@ -32,7 +33,8 @@ eng::GameObject* AddButton(eng::GameObject* prefab, eng::Transform* content, con
     if (auto* raw = img->gameObject()->GetComponent<eng::ui::RawImage>()) raw->texture = preview;
   if (eng::Transform* text = b->transform()->Find("CarModeText"))
     if (auto* t = text->gameObject()->GetComponent<eng::ui::Text>()) t->text = title;
-  if (auto* button = b->GetComponent<eng::ui::Button>(); button && onClick) button->onClick.AddListener(std::move(onClick));
+  if (auto* button = b->GetComponent<eng::ui::Button>(); button && onClick)
+    button->onClick.AddListener(std::move(onClick));
   return b;
 }
 

@@ -28,7 +28,8 @@ eng::Vec2 ButtonPosition(const Grid& g, int i);
 float ContentHeight(const Grid& g, int count);
 // An active copy of `prefab` under `content` at cell i, named `name`, showing `preview` and `title`,
 // calling `onClick` when clicked; null without a template or content.
-eng::GameObject* AddButton(eng::GameObject* prefab, eng::Transform* content, const Grid& g, int i, const std::string& name,
-                           const eng::TexturePtr& preview, const std::string& title, std::function<void()> onClick);
+eng::GameObject* AddButton(eng::GameObject* prefab, eng::Transform* content, const Grid& g, int i,
+                           const std::string& name, const eng::TexturePtr& preview, const std::string& title,
+                           std::function<void()> onClick);
 
 }  // namespace modlist

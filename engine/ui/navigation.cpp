@@ -33,7 +33,7 @@ State& S() {
 struct Target {
   GameObject* go = nullptr;
   Selectable* selectable = nullptr;
-  Vec2 centre{0, 0};  // screen pixels
+  Vec2 centre{0, 0};           // screen pixels
   ScrollRect* list = nullptr;  // the scroll view it sits in, if any
 };
 
@@ -56,8 +56,8 @@ bool IsSelfOrAbove(const GameObject* hit, const GameObject* target) {
   return false;
 }
 
-// Every selectable that a finger could press now, in draw order; with `scrolledOut` also those of a
-// visible list that lie outside its viewport.
+// Every selectable that a finger could press now, and those of a visible list scrolled out of its
+// viewport, in draw order.
 std::vector<Target> Targets(World& world) {
   std::vector<Target> out;
   const Vec2 screen(static_cast<float>(Input::screenWidth()), static_cast<float>(Input::screenHeight()));
@@ -111,7 +111,8 @@ const Target* First(const std::vector<Target>& ts) {
   const Target* best = nullptr;
   for (const Target& t : ts) {
     if (!t.selectable->navigable) continue;
-    if (!best || t.centre.y > best->centre.y + 1 || (std::abs(t.centre.y - best->centre.y) <= 1 && t.centre.x < best->centre.x))
+    if (!best || t.centre.y > best->centre.y + 1 ||
+        (std::abs(t.centre.y - best->centre.y) <= 1 && t.centre.x < best->centre.x))
       best = &t;
   }
   return best;
@@ -140,14 +141,11 @@ Vec2 HeldDirection() {
   Vec2 d(0, 0);
   if (key(Key::Up) || pad(GamepadButton::DpadUp) || PadAxis(GamepadAxis::LeftY) > Navigation::stickThreshold)
     d = {0, 1};
-  else if (key(Key::Down) || pad(GamepadButton::DpadDown) ||
-           PadAxis(GamepadAxis::LeftY) < -Navigation::stickThreshold)
+  else if (key(Key::Down) || pad(GamepadButton::DpadDown) || PadAxis(GamepadAxis::LeftY) < -Navigation::stickThreshold)
     d = {0, -1};
-  else if (key(Key::Left) || pad(GamepadButton::DpadLeft) ||
-           PadAxis(GamepadAxis::LeftX) < -Navigation::stickThreshold)
+  else if (key(Key::Left) || pad(GamepadButton::DpadLeft) || PadAxis(GamepadAxis::LeftX) < -Navigation::stickThreshold)
     d = {-1, 0};
-  else if (key(Key::Right) || pad(GamepadButton::DpadRight) ||
-           PadAxis(GamepadAxis::LeftX) > Navigation::stickThreshold)
+  else if (key(Key::Right) || pad(GamepadButton::DpadRight) || PadAxis(GamepadAxis::LeftX) > Navigation::stickThreshold)
     d = {1, 0};
   return d;
 }

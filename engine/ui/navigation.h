@@ -9,8 +9,8 @@
 //
 // The first direction or confirm press after a touch only shows the focus (on the top-left button
 // when nothing is focused yet); a touch hides it again. When the focused button goes away (it opened
-// another page), the focus moves to the top-left button of what is shown then. Runs from EventSystem::Process on unscaled
-// time, so it works in a paused game.
+// another page), the focus moves to the top-left button of what is shown then. Runs from EventSystem::Process on
+// unscaled time, so it works in a paused game.
 #pragma once
 
 #include "engine/core/color.h"
@@ -24,10 +24,10 @@ namespace eng::ui {
 
 class Navigation {
  public:
-  static inline float stickThreshold = 0.5f;   // stick deflection that counts as a direction
-  static inline double repeatDelay = 0.4;      // seconds before a held direction repeats
-  static inline double repeatInterval = 0.15;  // seconds between repeats
-  static inline float stickScrollNotches = 12; // wheel notches per second at full right-stick deflection
+  static inline float stickThreshold = 0.5f;    // stick deflection that counts as a direction
+  static inline double repeatDelay = 0.4;       // seconds before a held direction repeats
+  static inline double repeatInterval = 0.15;   // seconds between repeats
+  static inline float stickScrollNotches = 12;  // wheel notches per second at full right-stick deflection
   // False while the controller drives a car (its d-pad, sticks, A and B mean other things then); the
   // keys navigate regardless.
   static inline bool controllerNavigates = true;

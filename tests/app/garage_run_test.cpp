@@ -28,8 +28,8 @@ struct GarageRun : ::testing::Test {
     std::ofstream(dir / "script.txt") << script;
     const std::string tel = (dir / "t.jsonl").string();
     const std::string args = "--headless --scene 1 --dt 0.0166667 --seconds " + std::to_string(seconds) + " --input " +
-                             (dir / "script.txt").string() + " --telemetry " + tel + " --telemetry-every 6 --data-dir " +
-                             (dir / "data").string();
+                             (dir / "script.txt").string() + " --telemetry " + tel +
+                             " --telemetry-every 6 --data-dir " + (dir / "data").string();
     EXPECT_EQ(testsupport::RunSoftcar(args), 0) << args;
     return testsupport::ReadLines(tel);
   }
@@ -61,17 +61,17 @@ TEST_F(GarageRun, TheThirdMapModsButtonStartsTheLevelOnIt) {
 
 // Settings: steering three times around, the volume down, Russian, Accept; the file keeps them.
 TEST_F(GarageRun, AcceptedSettingsAreInTheOptionsFile) {
-  const auto lines = Run(
-      "0.5 ui_tap ButtonMenu\n1.0 ui_tap ButtonSettings\n1.2 scroll -40\n"
-      "1.5 ui_tap ButtonSteering\n1.7 ui_tap ButtonSteering\n1.9 ui_tap ButtonSteering\n2.1 ui_tap ButtonSteering\n"
-      "2.3 ui_tap SliderVolume 0 0.5\n2.5 ui_tap ButtonRUS\n2.8 ui_tap ButtonSettingsAccept\n",
-      3.5);
+  const auto lines =
+      Run("0.5 ui_tap ButtonMenu\n1.0 ui_tap ButtonSettings\n1.2 scroll -40\n"
+          "1.5 ui_tap ButtonSteering\n1.7 ui_tap ButtonSteering\n1.9 ui_tap ButtonSteering\n2.1 ui_tap ButtonSteering\n"
+          "2.3 ui_tap SliderVolume 0 0.5\n2.5 ui_tap ButtonRUS\n2.8 ui_tap ButtonSettingsAccept\n",
+          3.5);
   ASSERT_FALSE(lines.empty());
   EXPECT_NE(lines.back().find("\"garage_menu\":1"), std::string::npos) << lines.back();
   EXPECT_NE(lines.back().find("\"lang\":1"), std::string::npos) << lines.back();
   const auto file = testsupport::ReadLines((dir / "data" / "option.qmr").string());
   ASSERT_EQ(file.size(), 12u);
-  EXPECT_EQ(file[2], "1");   // Russian
-  EXPECT_EQ(file[6], "1");   // steering: 0 -> 1 -> 2 -> 0 -> 1
+  EXPECT_EQ(file[2], "1");               // Russian
+  EXPECT_EQ(file[6], "1");               // steering: 0 -> 1 -> 2 -> 0 -> 1
   EXPECT_LT(std::stod(file[11]), 0.01);  // volume: the slider's left end
 }

@@ -81,9 +81,8 @@ struct GarageMenuTest : ::testing::Test {
       shifted += std::to_string(now + t) + line.substr(sp) + "\n";
     }
     if (!script.Parse(shifted, err)) return ::testing::AssertionFailure() << err;
-    script.SetUiLocator([this](const std::string& name, eng::Vec2 at, bool typing, eng::Vec2& screen, std::string& why) {
-      return app::LocateUiTap(world, name, at, typing, screen, why);
-    });
+    script.SetUiLocator([this](const std::string& name, eng::Vec2 at, bool typing, eng::Vec2& screen,
+                               std::string& why) { return app::LocateUiTap(world, name, at, typing, screen, why); });
     for (const double end = now + last + 0.1; now < end && script.failure().empty(); now += 1.0 / 60) {
       eng::Input::BeginFrame();
       script.Feed(now);

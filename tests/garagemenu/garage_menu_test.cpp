@@ -31,8 +31,8 @@ TEST_F(GarageMenuTest, EveryStateShowsExactlyItsPanel) {
   const struct {
     int ind;
     const char* shown;  // the one page of the menu canvas that is active; null: the garage view
-  } cases[] = {{0, nullptr},       {1, "MainMenu"}, {2, "Settings"}, {5, "AboutTheDeveloper"}, {6, "ExitMenu"},
-               {7, "MapModsMenu"}, {8, "LogMenu"},  {9, "ModsMenu"}};
+  } cases[] = {{0, nullptr},    {1, "MainMenu"},    {2, "Settings"}, {5, "AboutTheDeveloper"},
+               {6, "ExitMenu"}, {7, "MapModsMenu"}, {8, "LogMenu"},  {9, "ModsMenu"}};
   const char* pages[] = {"MainMenu", "Settings", "AboutTheDeveloper", "ExitMenu", "MapModsMenu", "LogMenu", "ModsMenu"};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ind);
@@ -51,7 +51,9 @@ TEST_F(GarageMenuTest, SettingButtonsStepThroughTheirValuesAndRelabel) {
     menuoptions::Setting setting;
     std::vector<const char*> labels;  // after each press, from the default value
   } cases[] = {
-      {"ButtonSteering", menuoptions::Setting::Steering, {"Steering: Realistic", "Steering: Accelerometer", "Steering: Arcade"}},
+      {"ButtonSteering",
+       menuoptions::Setting::Steering,
+       {"Steering: Realistic", "Steering: Accelerometer", "Steering: Arcade"}},
       {"ButtonQualityLevel",
        menuoptions::Setting::QualityLevel,
        {"Quality level: Good", "Quality level: Beautiful", "Quality level: Fantastic", "Quality level: Fastest"}},
@@ -65,7 +67,8 @@ TEST_F(GarageMenuTest, SettingButtonsStepThroughTheirValuesAndRelabel) {
     const int start = menuoptions::SettingValue(c.setting);
     for (size_t i = 0; i < c.labels.size(); ++i) {
       ASSERT_TRUE(TapListed(c.button));
-      EXPECT_EQ(menuoptions::SettingValue(c.setting), (start + 1 + static_cast<int>(i)) % (menuoptions::SettingMax(c.setting) + 1));
+      EXPECT_EQ(menuoptions::SettingValue(c.setting),
+                (start + 1 + static_cast<int>(i)) % (menuoptions::SettingMax(c.setting) + 1));
       EXPECT_EQ(Label(c.button), c.labels[i]);
     }
   }
@@ -128,7 +131,8 @@ TEST_F(GarageMenuTest, MapModsListsAGridAndAButtonStartsItsMap) {
     eng::GameObject* b = m->createdButtons[static_cast<size_t>(i)].get();
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->GetComponent<eng::ui::RectTransform>()->anchoredPosition, expected[i]) << i;
-    EXPECT_EQ(b->transform()->Find("CarModeText")->gameObject()->GetComponent<eng::ui::Text>()->text, "Map " + std::to_string(i));
+    EXPECT_EQ(b->transform()->Find("CarModeText")->gameObject()->GetComponent<eng::ui::Text>()->text,
+              "Map " + std::to_string(i));
   }
   EXPECT_FLOAT_EQ(m->mapModesMenuContent->size().y, 700);
   EXPECT_EQ(m->mapModeTitleList, (std::vector<std::string>{"Map 0", "Map 1", "Map 2"}));

@@ -1,11 +1,12 @@
 // Menus without a touch screen: an input script's keys and controller events move the focus between
 // the buttons a finger could press, click the focused one, go back and scroll a list into view.
+#include "engine/ui/navigation.h"
+
 #include <map>
 
 #include "app/ui_tap.h"
 #include "engine/core/scripted_input.h"
 #include "engine/render/draw2d.h"
-#include "engine/ui/navigation.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -176,7 +177,8 @@ TEST_F(NavigationTest, FocusScrollsAListAndSlidersMoveSideways) {
   slider->gameObject()->GetComponent<eng::ui::RectTransform>()->Place({0.5f, 0.5f}, {0, -400}, {400, 60});
   Run(Events({"key_tap Down", "key_tap Down", "key_tap Down", "key_tap Down", "key_tap Down", "key_tap Down"}));
   EXPECT_EQ(Focused(), "Item5");
-  const eng::Vec2 at = world.Find("Item5")->GetComponent<eng::ui::RectTransform>()->localToScreen() * eng::Vec3(0, 0, 1);
+  const eng::Vec2 at =
+      world.Find("Item5")->GetComponent<eng::ui::RectTransform>()->localToScreen() * eng::Vec3(0, 0, 1);
   EXPECT_TRUE(view->gameObject()->GetComponent<eng::ui::RectTransform>()->ContainsScreenPoint(at));
   EXPECT_LT(view->verticalNormalizedPosition(), 1);
 
