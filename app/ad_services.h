@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "app/build_settings.h"
+
 class AdsProvider;
 class AnalyticsProvider;
 class ConsentProvider;
@@ -21,7 +23,7 @@ class AdServices {
  public:
   static constexpr const char* kHouseAdsSetting = "house_ads";
   static constexpr const char* kPrivacyPolicySetting = "privacy_policy_link";
-  static constexpr const char* kDefaultPrivacyPolicyLink = "https://softcar.example.org/privacy";
+  static constexpr const char* kDefaultPrivacyPolicyLink = build::kPrivacyPolicyUrl;  // a setting of the build
 
   AdServices(const Options& o, bool headless);
   ~AdServices();

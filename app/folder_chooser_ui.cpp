@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/panel_button.h"
+#include "app/menu_widgets.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/platform/paths.h"
@@ -52,8 +52,9 @@ FolderChooser* FolderChooser::Build(eng::Transform* parent) {
   eng::Transform* root = bg->transform();
 
   const Vec2 centre{0.5f, 0.5f};
-  PanelButton("ButtonFolderUp", root, "..", {0, 1}, {90, -70}, {140, 100}, centre, call(&FolderChooser::Up));
-  PanelButton("ButtonFolderHome", root, "~", {0, 1}, {250, -70}, {140, 100}, centre, call(&FolderChooser::Home));
+  MenuButton("ButtonFolderUp", root, "..", {0, 1}, {90, -70}, {140, 100}, call(&FolderChooser::Up), 40, centre);
+  MenuButton("ButtonFolderHome", root, "~", {0, 1}, {250, -70}, {140, 100}, call(&FolderChooser::Home), 40,
+             centre);
   eng::ui::InputField* field = eng::ui::CreateInputField("InputFolderPath", root, "/", 36);
   RectTransform* fr = field->gameObject()->GetComponent<RectTransform>();
   fr->SetAnchors({0, 1}, {1, 1});
@@ -78,10 +79,12 @@ FolderChooser* FolderChooser::Build(eng::Transform* parent) {
   more->rectTransform()->Place({0, 0}, {40, 90}, {600, 60}, {0, 0.5f});
   chooser->moreText_ = eng::Handle<eng::ui::Text>(more);
 
-  PanelButton("ButtonFolderCancel", root, "string_from_language 15", {1, 0}, {-690, 90}, {420, 110}, centre,
-              call(&FolderChooser::Cancel));
-  PanelButton("ButtonFolderChoose", root, "string_from_language 94", {1, 0}, {-250, 90}, {420, 110}, centre,
-              call(&FolderChooser::Choose));
+  // Escape and the controller's B close the chooser before the page under it.
+  MenuButton("ButtonFolderCancel", root, "string_from_language 15", {1, 0}, {-690, 90}, {420, 110},
+             call(&FolderChooser::Cancel), 40, centre)
+      ->isCancel = true;
+  MenuButton("ButtonFolderChoose", root, "string_from_language 94", {1, 0}, {-250, 90}, {420, 110},
+             call(&FolderChooser::Choose), 40, centre);
 
   bg->gameObject()->SetActive(false);
   eng::DocumentTree::SetAsyncPicker([h](eng::DocumentTree::FolderAnswer done) {

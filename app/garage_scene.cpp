@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 
+#include "app/garage_menu_ui.h"
 #include "app/garage_room.h"
 #include "app/garage_telemetry.h"
 #include "app/garage_ui.h"
@@ -24,7 +25,6 @@
 #include "softbody/soft_body_pbd_controller.h"
 #include "softbody/soft_body_shader_springs_controller.h"
 #include "ui/car_color.h"
-#include "ui/menu.h"
 #include "ui/menuoptions.h"
 #include "vehicle/lights.h"
 #include "vehicle/lights_gar.h"
@@ -122,19 +122,12 @@ void BuildGarageScene(eng::World& w, const Options&) {
 
   w.CreateObject("controlGar")->AddComponent<controlGar>();
 
-  // The garage's menuoptions (made with the scene's services): its start steps for the garage.
-  menuoptions* options = w.FindObjectOfType<menuoptions>(true);
-  if (options) {
-    options->garage = true;
-    options->carLenght = consts::KolvoCar;
-    options->selectCar = [](int id) { spawn::numbcar = id; };
-  }
-  spawn::numbcar = options ? options->numbCar : 0;
+  // The garage's menuoptions with its menus; the garage view gains the light pads and the car swaps.
+  menuoptions* options = BuildGarageMenu(w);
+  options->carLenght = consts::KolvoCar;
+  spawn::numbcar = options->numbCar;
   auto* colors = w.CreateObject("CarColor")->AddComponent<CarColor>();
-
-  eng::GameObject* uiRoot = w.CreateObject("GarageMenu");
-  auto* play = uiRoot->AddComponent<menu>();
-  BuildGarageUi(w, options, play, colors);
+  BuildGarageUi(options, colors);
   auto* telemetry = w.CreateObject("Telemetry")->AddComponent<GarageTelemetry>();
   telemetry->orbit = orbit;
   telemetry->room = room;

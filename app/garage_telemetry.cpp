@@ -11,8 +11,6 @@
 #include "player/camorbit.h"
 #include "player/control_gar.h"
 #include "softbody/soft_body_pbd_controller.h"
-#include "ui/menuoptions.h"
-#include "ui/texts/ui_strings.h"
 #include "vehicle/lights.h"
 
 namespace {
@@ -44,8 +42,6 @@ bool Body1Color(eng::World& w, eng::Color& out) {
 
 void GarageTelemetry::LateUpdate() {
   if (!eng::Telemetry::enabled()) return;
-  eng::Telemetry::Set("garage_menu", menuoptions::ind);
-  eng::Telemetry::Set("lang", UIStrings::lang.load());
   eng::Telemetry::SetBool("lights_on", controlGar::svet);
   eng::Telemetry::Set("signal", controlGar::povor);
   if (orbit) {

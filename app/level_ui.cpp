@@ -111,6 +111,8 @@ void BuildPads(Transform* root, control* c) {
     Button* b = r->gameObject()->AddComponent<Button>();
     // The hub tints the picture itself; the button's own state tint stays neutral.
     b->colors.pressed = b->colors.disabled = b->colors.normal;
+    // Keys and the controller drive directly; the menu focus never lands on a pedal.
+    b->navigable = false;
     b->onPress.AddListener([hc, b, fn = d.down] {
       if (hc && b->pressCount() == 1) (hc.get()->*fn)();
     });
@@ -219,6 +221,7 @@ void BuildLogPanel(Transform* controls) {
   panel->gameObject()->SetActive(false);
   Button* toggle = eng::ui::CreateButton("ButtonLog", controls, "string_from_language 71", 30);
   toggle->gameObject()->GetComponent<RectTransform>()->Place(kTopLeft, {30, -225}, {130, 60}, kTopLeft);
+  toggle->navigable = false;
   if (auto* img = toggle->gameObject()->GetComponent<eng::ui::Image>()) img->color = Color(0.07f, 0.08f, 0.11f, 0.55f);
   Handle<eng::GameObject> hp(panel->gameObject());
   toggle->onClick.AddListener([hp] {

@@ -6,7 +6,7 @@
 #ifndef __ANDROID__
 #include "app/folder_chooser_ui.h"
 #endif
-#include "app/panel_button.h"
+#include "app/menu_widgets.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/ui_builder.h"
 #include "mods/file_loader.h"
@@ -51,10 +51,10 @@ ModsPanel* BuildModsPanel(eng::Transform* panel, FileLoader* fileLoader) {
   Line("ModsFolderCaption", panel, "string_from_language 93", 44, {40, -130}, 60, kCaptionColor);
   mods->_modsInfoText = eng::Handle<Text>(Line("ModsInfoText", panel, "", 36, {40, -210}, 100, Color::White()));
   mods->_modsInfo2Text = eng::Handle<Text>(Line("ModsInfo2Text", panel, "", 40, {40, -320}, 400, kCaptionColor));
-  PanelButton("ButtonModsSelect", panel, "string_from_language 94", {0, 0}, {40, 40}, {420, 130}, {0, 0},
-              call(&ModsPanel::ClickButtonModsSelect), 44);
-  PanelButton("ButtonModsClearSelection", panel, "string_from_language 95", {0, 0}, {500, 40}, {560, 130}, {0, 0},
-              call(&ModsPanel::ClickButtonModsClearSelection), 44);
+  MenuButton("ButtonModsSelect", panel, "string_from_language 94", {0, 0}, {40, 40}, {420, 130},
+             call(&ModsPanel::ClickButtonModsSelect), 44, {0, 0});
+  MenuButton("ButtonModsClearSelection", panel, "string_from_language 95", {0, 0}, {500, 40}, {560, 130},
+             call(&ModsPanel::ClickButtonModsClearSelection), 44, {0, 0});
 #ifndef __ANDROID__
   // Android has the system's picker; elsewhere the panel brings its own.
   FolderChooser::Build(panel);

@@ -2,11 +2,15 @@
 
 #include <cctype>
 
+#include "app/build_settings.h"
 #include "engine/core/number_parse.h"
 
 namespace app {
 
-const char* VersionText() { return "softcar 0.1.0"; }
+const char* VersionText() {
+  static const std::string text = std::string("softcar ") + build::kVersion;
+  return text.c_str();
+}
 
 std::string Usage() {
   return "usage: softcar [options]\n"

@@ -4,13 +4,13 @@
 #include <functional>
 #include <string>
 
+#include "app/menu_widgets.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui_builder.h"
 #include "ui/autopilot_menu_controller.h"
 #include "ui/car_options_menu.h"
 #include "ui/menupause.h"
-#include "ui/ui_debug_log.h"
 
 namespace app {
 
@@ -25,52 +25,8 @@ using eng::ui::RectTransform;
 using eng::ui::Text;
 using eng::ui::TextAnchor;
 
-constexpr Vec2 kCentre{0.5f, 0.5f};
-constexpr Vec2 kBackPos{-40, 40};  // from the bottom-right corner: under the right thumb
-constexpr Vec2 kPageButton{520, 130};
-const Color kButtonColor = kPauseButtonColor;
-const Color kPanelColor(0.05f, 0.06f, 0.09f, 0.9f);
-const Color kCaptionColor(0.75f, 0.8f, 0.9f, 1);
-
-std::string Row(int row) { return "string_from_language " + std::to_string(row); }
-
-RectTransform* Page(const std::string& name, Transform* parent) {
-  RectTransform* r = eng::ui::CreateRect(name, parent);
-  r->gameObject()->SetActive(false);
-  return r;
-}
-
-Text* Caption(const std::string& name, Transform* parent, const std::string& s, int size, Vec2 anchor, Vec2 pos, Vec2 box,
-              Color color = kCaptionColor, TextAnchor align = TextAnchor::MiddleCenter) {
-  Text* t = eng::ui::CreateText(name, parent, s, size, color, align);
-  t->rectTransform()->Place(anchor, pos, box, kCentre);
-  t->horizontalOverflow = eng::ui::HorizontalWrapMode::Overflow;
-  return t;
-}
-
-// Page titles sit at the top left: the top centre is the banner's.
-Text* PageTitle(Transform* page, const std::string& s) {
-  Text* t = Caption("Title", page, s, 56, {0, 1}, {40, -60}, {900, 80}, Color::White(), TextAnchor::MiddleLeft);
-  t->rectTransform()->pivot = {0, 0.5f};
-  return t;
-}
-
-Button* MenuButton(const std::string& name, Transform* parent, const std::string& label, Vec2 anchor, Vec2 pos, Vec2 size,
-                   std::function<void()> action, int fontSize = 40, Vec2 pivot = kCentre) {
-  Button* b = eng::ui::CreateButton(name, parent, label, fontSize);
-  b->gameObject()->GetComponent<RectTransform>()->Place(anchor, pos, size, pivot);
-  if (auto* img = b->gameObject()->GetComponent<eng::ui::Image>()) img->color = kButtonColor;
-  if (action) b->onClick.AddListener(std::move(action));
-  return b;
-}
-
-// A menupause handler behind a handle, so a button never calls a destroyed menu.
-std::function<void()> Call(menupause* m, void (menupause::*fn)()) {
-  Handle<menupause> h(m);
-  return [h, fn] {
-    if (h) (h.get()->*fn)();
-  };
-}
+constexpr Vec2 kCentre = kMenuCentre;
+constexpr Vec2 kBackPos = kMenuBackPos;
 
 void BackButton(Transform* page, menupause* m) {
   MenuButton("ButtonBack", page, Row(59), {1, 0}, kBackPos, {300, 130}, Call(m, &menupause::ButtonCancelFromCarMenu), 44,
@@ -138,17 +94,6 @@ void BuildMainPage(Transform* root, menupause* m) {
   }
 }
 
-void BuildConfirmPage(Transform* root, menupause* m, const char* name, int titleRow, void (menupause::*yes)(),
-                      void (menupause::*no)(), Handle<eng::GameObject> menupause::*field, const char* yesName,
-                      const char* noName) {
-  RectTransform* page = Page(name, root);
-  m->*field = page->gameObject();
-  PageTitle(page->transform(), Row(titleRow));
-  Caption("Question", page->transform(), Row(16), 48, kCentre, {0, 90}, {900, 70});
-  MenuButton(yesName, page->transform(), Row(0), kCentre, {-250, -90}, {420, 150}, Call(m, yes), 48);
-  MenuButton(noName, page->transform(), Row(1), kCentre, {250, -90}, {420, 150}, Call(m, no), 48);
-}
-
 void BuildRespawnPage(Transform* root, menupause* m) {
   RectTransform* page = Page("RespawnMenu", root);
   m->RespawnMenu = page->gameObject();
@@ -175,28 +120,12 @@ void BuildCarModsPage(eng::World& w, Transform* root, menupause* m) {
   RectTransform* page = Page("CarModesMenu", root);
   m->CarModesMenu = page->gameObject();
   PageTitle(page->transform(), Row(70));
-  eng::ui::ScrollRect* view = eng::ui::CreateScrollView("CarModesScroll", page->transform(), kPanelColor);
-  view->gameObject()->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {-170, 20}, {1060, 780});
-  view->horizontal = false;
-  m->carModesMenuContent = view->content;
+  m->carModesMenuContent = MenuListView("CarModesScroll", page->transform())->content;
   MenuButton("ButtonLog", page->transform(), Row(71), {1, 0}, {kBackPos.x, kBackPos.y + 160}, {300, 130},
              Call(m, &menupause::ButtonLogScreenMenu), 44, {1, 0});
   BackButton(page->transform(), m);
 
-  // The template of one car's button: its preview above its title.
-  RectTransform* t = eng::ui::CreateRect("CarModeButton", page->transform());
-  t->Place(kCentre, {0, 0}, {m->buttonWidth, m->buttonHeight});
-  t->gameObject()->AddComponent<eng::ui::Image>()->color = Color(0, 0, 0, 0);
-  t->gameObject()->AddComponent<Button>();
-  eng::ui::Image* frame = eng::ui::CreateImage("Frame", t->transform(), kButtonColor);
-  frame->rectTransform()->Stretch(12);
-  frame->raycastTarget = false;
-  RectTransform* img = eng::ui::CreateRect("CarModeImage", t->transform());
-  img->Place({0.5f, 1}, {0, -24}, {m->buttonWidth - 60, m->buttonHeight - 120}, {0.5f, 1});
-  img->gameObject()->AddComponent<eng::ui::RawImage>()->raycastTarget = false;
-  Caption("CarModeText", t->transform(), "", 36, {0.5f, 0}, {0, 55}, {m->buttonWidth - 40, 60}, Color::White());
-  t->gameObject()->SetActive(false);
-  m->carModeButtonPrefab = t->gameObject();
+  m->carModeButtonPrefab = ModButtonTemplate("CarModeButton", page->transform(), m->buttonWidth, m->buttonHeight);
   (void)w;
 }
 
@@ -289,12 +218,8 @@ void BuildColorEditor(Transform* root, menupause* m) {
 }
 
 void BuildLogPage(Transform* root, menupause* m) {
-  RectTransform* page = Page("LogScreenMenu", root);
+  RectTransform* page = LogPage("LogScreenMenu", root);
   m->LogScreenMenu = page->gameObject();
-  PageTitle(page->transform(), Row(71));
-  RectTransform* panel = eng::ui::CreateRect("LogPanel", page->transform());
-  panel->Place(kCentre, {-120, -20}, {1100, 860});
-  UIDebugLog::Create(panel->transform(), 28);
   BackButton(page->transform(), m);
 }
 
@@ -384,14 +309,6 @@ void BuildCarOptionsPage(Transform* root, menupause* m) {
   BackButton(page->transform(), m);
 }
 
-void BuildWaitingScreen(Transform* root, menupause* m) {
-  RectTransform* wait = eng::ui::CreateRect("ScreenWait", root);
-  wait->gameObject()->AddComponent<eng::ui::Image>()->color = Color(0, 0, 0, 0.85f);
-  Caption("WaitText", wait->transform(), Row(60), 64, kCentre, {0, 0}, {900, 100}, Color::White());
-  wait->gameObject()->SetActive(false);
-  m->screenWait = wait->gameObject();
-}
-
 }  // namespace
 
 eng::Vec2 PauseMainCell(int index) {
@@ -404,10 +321,12 @@ void BuildPauseMenu(eng::World& w, Transform* safe, menupause* m) {
   root->gameObject()->AddComponent<eng::ui::Image>()->color = Color(0, 0, 0, 0.6f);
   m->menuPauseCanvas = root->gameObject();
   BuildMainPage(root->transform(), m);
-  BuildConfirmPage(root->transform(), m, "GarageMenu", 19, &menupause::ClickButtonGarageYes, &menupause::ClickButtonGarageNo,
-                   &menupause::menuGarageCanvas, "ButtonGarageYes", "ButtonGarageNo");
-  BuildConfirmPage(root->transform(), m, "ExitMenu", 5, &menupause::ClickButtonExitYes, &menupause::ClickButtonExitNo,
-                   &menupause::menuExitCanvas, "ButtonExitYes", "ButtonExitNo");
+  m->menuGarageCanvas = Confirm("GarageMenu", root->transform(), 19, "ButtonGarageYes", Call(m, &menupause::ClickButtonGarageYes),
+                                "ButtonGarageNo", Call(m, &menupause::ClickButtonGarageNo))
+                            .page->gameObject();
+  m->menuExitCanvas = Confirm("ExitMenu", root->transform(), 5, "ButtonExitYes", Call(m, &menupause::ClickButtonExitYes),
+                              "ButtonExitNo", Call(m, &menupause::ClickButtonExitNo))
+                          .page->gameObject();
   BuildRespawnPage(root->transform(), m);
   BuildBuiltInCarsPage(root->transform(), m);
   BuildCarModsPage(w, root->transform(), m);
@@ -418,7 +337,7 @@ void BuildPauseMenu(eng::World& w, Transform* safe, menupause* m) {
   BuildCarOptionsPage(root->transform(), m);
   root->gameObject()->SetActive(false);
   // The waiting screen covers everything, the menu's pages included, and outlives the menu's closing.
-  BuildWaitingScreen(safe, m);
+  m->screenWait = WaitingScreen(safe);
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 // right thumb. Labels are string-table rows; object names are what the input script's ui_tap uses.
 #pragma once
 
+#include "app/menu_widgets.h"
 #include "engine/core/color.h"
 #include "engine/core/math.h"
 
@@ -20,7 +21,7 @@ void BuildPauseMenu(eng::World& w, eng::Transform* safe, menupause* menu);
 // The main page's grid: the centre of cell `index` (row-major, three columns) and a button's size.
 eng::Vec2 PauseMainCell(int index);
 inline constexpr eng::Vec2 kPauseMainButtonSize{440, 150};
-inline const eng::Color kPauseButtonColor(0.13f, 0.15f, 0.2f, 0.92f);
+inline const eng::Color& kPauseButtonColor = kMenuButtonColor;
 // The cell the level's frame-view button takes.
 inline constexpr int kFrameViewCell = 10;
 

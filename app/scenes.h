@@ -1,5 +1,4 @@
-// The game's scenes by index: 0 start-up (loads 1 at once), 1 garage and main menu, 2 map level, 3 the
-// renderer's test scene.
+// The game's scenes by index: 0 start-up (loads 1 at once), 1 garage and main menu, 2 map level, 3 the renderer's test scene.
 #pragma once
 
 #include "app/options.h"

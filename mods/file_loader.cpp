@@ -1,5 +1,6 @@
 #include "mods/file_loader.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -61,6 +62,8 @@ std::vector<std::string> ListSubfolders(const std::string& dir) {
     std::error_code ec;
     if (e.is_directory(ec)) out.push_back(e.path().string());
   }
+  // Catalogue ids follow this order: by name, not in whatever order the file system lists them.
+  std::sort(out.begin(), out.end());
   return out;
 }
 

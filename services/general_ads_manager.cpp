@@ -43,6 +43,8 @@ void GeneralAdsManager::ConsentStep() {
   ShowGDPRConsentDialogAndWait();
 }
 
+bool GeneralAdsManager::consentRulesApply() const { return consent_.RulesApply(); }
+
 void GeneralAdsManager::ShowGDPRConsentDialogAndWait(std::function<void()> done) {
   HideBanner();
   ConsentDialogContent content;

@@ -51,6 +51,8 @@ class GeneralAdsManager {
   // Shows the consent dialog and, once it is closed, passes the answer to the ads SDK; then `done`.
   void ShowGDPRConsentDialogAndWait(std::function<void()> done = {});
   bool isVideoLoaded() const { return YandexVideoLoaded; }
+  // Whether consent rules apply to this user (the main menu shows its personalisation button then).
+  bool consentRulesApply() const;
   bool showingSequence() const { return sequence_ != Sequence::Idle; }
   YandexMobileAdsScript& adapter() { return *adapter_; }
 

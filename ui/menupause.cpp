@@ -10,6 +10,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/navigation.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
@@ -19,6 +20,7 @@
 #include "services/general_ads_manager.h"
 #include "softbody/time_speed_controller.h"
 #include "ui/loadskr.h"
+#include "ui/mod_list_grid.h"
 #include "ui/ui_debug_log.h"
 
 namespace {
@@ -42,6 +44,7 @@ void menupause::Awake() {
 void menupause::OnDestroy() {
   if (Instance == this) Instance = nullptr;
   TimeSpeedController::paused = false;
+  eng::ui::Navigation::controllerNavigates = true;
 }
 
 void menupause::OpenPause() {
@@ -227,8 +230,12 @@ void menupause::Update() {
     control::pauseRequest = false;
     if (onoff == kClosed) OpenPause();
   }
-  if (eng::Input::GetKeyDown(eng::Key::Escape) || eng::Input::GetGamepadButtonDown(eng::GamepadButton::Back))
+  // B is the camera button while driving, so it goes back only inside the menu.
+  if (eng::Input::GetKeyDown(eng::Key::Escape) || eng::Input::GetGamepadButtonDown(eng::GamepadButton::Back) ||
+      (onoff != kClosed && eng::Input::GetGamepadButtonDown(eng::GamepadButton::B)))
     ButtonCancelFromCarMenu();
+  // While the menu is closed the controller drives.
+  eng::ui::Navigation::controllerNavigates = onoff != kClosed;
   ApplyState();
 }
 
@@ -248,29 +255,16 @@ void menupause::UpdateCarModesMenu(const std::shared_ptr<const std::vector<std::
     }
   }
   if (menu && menu->carModesMenuContent && !list->empty()) {
-    const int rows = (static_cast<int>(list->size()) - 1) / menu->columnCount + 1;
-    menu->carModesMenuContent->SetSizeWithCurrentAnchors(1, menu->buttonHeight * static_cast<float>(rows));
+    const modlist::Grid grid{menu->columnCount, menu->buttonWidth, menu->buttonHeight};
+    menu->carModesMenuContent->SetSizeWithCurrentAnchors(1, modlist::ContentHeight(grid, static_cast<int>(list->size())));
   }
 }
 
 void menupause::AddCarModeButton(int i, const FolderPath& folder) {
-  if (!carModeButtonPrefab || !carModesMenuContent) return;
-  eng::GameObject* b = gameObject()->world()->Instantiate(carModeButtonPrefab.get(), carModesMenuContent->transform());
-  b->SetName("ButtonCarMode" + std::to_string(i));
-  b->SetActive(true);
-  if (auto* r = b->GetComponent<eng::ui::RectTransform>()) {
-    const float x = (buttonWidth / 2) * static_cast<float>(1 - columnCount) + buttonWidth * static_cast<float>(i % columnCount);
-    const float y = -(static_cast<float>(i / columnCount) + 0.5f) * buttonHeight;
-    r->Place({0.5f, 1}, {x, y}, {buttonWidth, buttonHeight}, {0.5f, 0.5f});
-  }
-  if (eng::Transform* img = b->transform()->Find("CarModeImage"))
-    if (auto* raw = img->gameObject()->GetComponent<eng::ui::RawImage>()) raw->texture = folder.Preview;
-  if (eng::Transform* text = b->transform()->Find("CarModeText"))
-    if (auto* t = text->gameObject()->GetComponent<eng::ui::Text>()) t->text = folder.Title;
-  if (auto* button = b->GetComponent<eng::ui::Button>()) {
-    eng::Handle<menupause> self(this);
-    button->onClick.AddListener([self, id = i + kKolvoCar] {
-      if (self) self->ButtonChangeCar(id);
-    });
-  }
+  eng::Handle<menupause> self(this);
+  modlist::AddButton(carModeButtonPrefab.get(), carModesMenuContent ? carModesMenuContent->transform() : nullptr,
+                     {columnCount, buttonWidth, buttonHeight}, i, "ButtonCarMode" + std::to_string(i), folder.Preview,
+                     folder.Title, [self, id = i + kKolvoCar] {
+                       if (self) self->ButtonChangeCar(id);
+                     });
 }

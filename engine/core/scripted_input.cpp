@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "engine/core/input.h"
@@ -20,6 +21,20 @@ std::vector<std::string> Words(const std::string& line) {
 }
 
 bool Num(const std::string& s, double& out) { return ParseDouble(s, out); }
+
+// Index of `name` in `names` (the enum's order), or -1.
+template <size_t N>
+int IndexOf(const char* const (&names)[N], const std::string& name) {
+  for (size_t i = 0; i < N; ++i)
+    if (name == names[i]) return static_cast<int>(i);
+  return -1;
+}
+
+const char* const kPadButtons[] = {"A",  "B", "X", "Y", "Back", "Guide", "Start", "LeftStick", "RightStick", "LeftShoulder",
+                                   "RightShoulder", "DpadUp", "DpadDown", "DpadLeft", "DpadRight"};
+const char* const kPadAxes[] = {"LeftX", "LeftY", "RightX", "RightY", "TriggerLeft", "TriggerRight"};
+static_assert(std::size(kPadButtons) == static_cast<size_t>(GamepadButton::Count));
+static_assert(std::size(kPadAxes) == static_cast<size_t>(GamepadAxis::Count));
 
 Vec2 CanvasToScreen(const Vec3& v) {
   return {static_cast<float>(v.x * Input::screenWidth() / 1920.0), static_cast<float>(v.y * Input::screenHeight() / 1080.0)};
@@ -90,6 +105,13 @@ bool ScriptedInput::Parse(const std::string& text, std::string& error) {
       e.name = w[2];
       for (size_t i = 3; i < w.size(); ++i) e.text += (i > 3 ? " " : "") + w[i];
       e.type = ScriptEvent::Type::UiType;
+    } else if (ev == "pad_tap") {
+      if (!args(1) || (e.key = IndexOf(kPadButtons, w[2])) < 0) return fail("pad_tap takes a controller button name");
+      e.type = ScriptEvent::Type::PadTap;
+    } else if (ev == "pad_axis") {
+      if (!args(2) || (e.key = IndexOf(kPadAxes, w[2])) < 0 || !num(1, e.v.x))
+        return fail("pad_axis takes a controller axis name and a value");
+      e.type = ScriptEvent::Type::PadAxis;
     } else {
       return fail("unknown event '" + ev + "'");
     }
@@ -115,6 +137,8 @@ void ScriptedInput::Feed(double now) {
   pendingUps_.clear();
   for (int id : pendingTouchUps_) Input::FeedTouchUp(id);
   pendingTouchUps_.clear();
+  for (int b : pendingPadUps_) Input::FeedGamepadButton(static_cast<GamepadButton>(b), false);
+  pendingPadUps_.clear();
   if (pendingReturnUp_) {
     Input::FeedKey(Key::Return, false);
     pendingReturnUp_ = false;
@@ -144,6 +168,15 @@ void ScriptedInput::Feed(double now) {
         cruiseKmh_ = e.v.x;
         break;
       case ScriptEvent::Type::UiTap: TapUi(e); break;
+      case ScriptEvent::Type::PadTap:
+        if (!Input::gamepadConnected()) Input::FeedGamepadConnected(true);
+        Input::FeedGamepadButton(static_cast<GamepadButton>(e.key), true);
+        pendingPadUps_.push_back(e.key);
+        break;
+      case ScriptEvent::Type::PadAxis:
+        if (!Input::gamepadConnected()) Input::FeedGamepadConnected(true);
+        Input::FeedGamepadAxis(static_cast<GamepadAxis>(e.key), e.v.x);
+        break;
       case ScriptEvent::Type::UiType:
         if (TapUi(e)) {
           pendingText_ = e.text;

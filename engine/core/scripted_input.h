@@ -1,7 +1,12 @@
 // Scripted input: a text file of timed events that replays keys, touches, tilt and scrolling.
 //   TIME EVENT ARGS      time in seconds (the runtime feeds unscaled time); '#' starts a comment
 //   key_down NAME | key_up NAME | key_tap NAME | tilt X Y Z | touch_down ID X Y | touch_move ID X Y |
-//   touch_up ID | scroll DY | cruise KMH NAME | ui_tap NAME [X Y] | ui_type NAME TEXT
+//   touch_up ID | scroll DY | cruise KMH NAME | ui_tap NAME [X Y] | ui_type NAME TEXT |
+//   pad_tap BUTTON | pad_axis AXIS V
+// pad_tap presses a game-controller button (A, B, X, Y, Back, Guide, Start, LeftStick, RightStick,
+// LeftShoulder, RightShoulder, DpadUp, DpadDown, DpadLeft, DpadRight) for one frame; pad_axis holds an
+// axis (LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight) at V until the next pad_axis of it.
+// The first pad event connects the controller.
 // cruise holds key NAME down while the speed the runtime reports (SetSpeedSource) is below KMH and
 // lets it go at or above, every frame, until a cruise with KMH 0 releases it: a scripted run keeps a
 // speed however the car under test accelerates.
@@ -23,10 +28,10 @@
 namespace eng {
 
 struct ScriptEvent {
-  enum class Type { KeyDown, KeyUp, KeyTap, Tilt, TouchDown, TouchMove, TouchUp, Scroll, Cruise, UiTap, UiType };
+  enum class Type { KeyDown, KeyUp, KeyTap, Tilt, TouchDown, TouchMove, TouchUp, Scroll, Cruise, UiTap, UiType, PadTap, PadAxis };
   double time = 0;
   Type type = Type::KeyDown;
-  int key = 0;  // Key
+  int key = 0;  // Key; pad_tap: GamepadButton, pad_axis: GamepadAxis
   int id = 0;
   Vec3 v{0, 0, 0};    // cruise: v.x is the speed in km/h; ui_tap: the point in the element (x, y)
   std::string name;  // ui_tap's and ui_type's element
@@ -43,7 +48,7 @@ class ScriptedInput {
   void Feed(double now);
   bool finished() const {
     return next_ >= events_.size() && pendingUps_.empty() && pendingTouchUps_.empty() && pendingTextFrames_ == 0 &&
-           !pendingReturnUp_;
+           !pendingReturnUp_ && pendingPadUps_.empty();
   }
   // What cruise compares with, in km/h; without a source cruise holds its key down.
   void SetSpeedSource(std::function<double()> speedKmh) { speedKmh_ = std::move(speedKmh); }
@@ -69,6 +74,7 @@ class ScriptedInput {
   int cruiseKey_ = 0;  // 0: no cruise
   float cruiseKmh_ = 0;
   std::vector<int> pendingTouchUps_;
+  std::vector<int> pendingPadUps_;
   // ui_type's text, typed two frames after its tap (once the release has selected the field).
   std::string pendingText_;
   int pendingTextFrames_ = 0;

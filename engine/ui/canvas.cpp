@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/font.h"
+#include "engine/ui/navigation.h"
 #include "engine/ui/rect_transform.h"
 
 namespace eng::ui {
@@ -67,12 +68,33 @@ std::vector<Canvas::Node> Canvas::BuildNodes() const {
   return out;
 }
 
+namespace {
+
+// The keyboard and controller focus: a frame around the focused element, over its label.
+void FocusFrame(const DrawContext& ctx) {
+  constexpr float kWidth = 6, kGap = 4;
+  const Color32 c = Color32::From(Navigation::focusColor);
+  const Rect r = ctx.rect;
+  const float x0 = r.x - kGap - kWidth, y0 = r.y - kGap - kWidth;
+  const float w = r.width + 2 * (kGap + kWidth), h = r.height + 2 * (kGap + kWidth);
+  const Vec4 uv(0, 0, 1, 1);
+  for (const Rect& edge : {Rect{x0, y0, w, kWidth}, Rect{x0, y0 + h - kWidth, w, kWidth}, Rect{x0, y0, kWidth, h},
+                           Rect{x0 + w - kWidth, y0, kWidth, h}})
+    ctx.Quad(edge, uv, c, nullptr);
+}
+
+}  // namespace
+
 void Canvas::Populate(DrawList2D& out) const {
-  for (Node& n : BuildNodes()) {
-    if (!n.graphic) continue;
+  const GameObject* focused = Navigation::focusVisible() ? EventSystem::currentSelected() : nullptr;
+  const DrawContext* focus = nullptr;
+  std::vector<Node> nodes = BuildNodes();
+  for (Node& n : nodes) {
     n.ctx.out = &out;
-    n.graphic->Populate(n.ctx);
+    if (n.rect->gameObject() == focused) focus = &n.ctx;
+    if (n.graphic) n.graphic->Populate(n.ctx);
   }
+  if (focus) FocusFrame(*focus);
 }
 
 GameObject* Canvas::Raycast(Vec2 screen) const {

@@ -4,8 +4,10 @@
 #include <map>
 
 #include "engine/core/frame_loop.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/navigation.h"
 
 namespace eng::ui {
 
@@ -79,6 +81,7 @@ void Down(World& world, int id, Vec2 pos) {
   f.pressPos = f.lastPos = pos;
   GameObject* hit = Canvas::RaycastAll(world, pos);
   f.overUi = hit != nullptr;
+  Navigation::HideFocus();
   GameObject* pressObj = nullptr;
   if (!FindUp<IPointerDownHandler>(hit, &pressObj)) FindUp<IPointerClickHandler>(hit, &pressObj);
   GameObject* dragObj = nullptr;
@@ -182,11 +185,13 @@ void EventSystem::Process(World& world) {
   if (wheel != Vec2(0, 0))
     if (auto* h = FindUp<IScrollHandler>(Canvas::RaycastAll(world, s.hover))) h->OnScroll(wheel);
 
+  const bool typing = On<ITextInputHandler>(s.selected.get()) != nullptr;
   if (auto* h = On<ITextInputHandler>(s.selected.get())) {
     if (!s.text.empty()) h->OnTextInput(s.text);
     for (Key k : {Key::Backspace, Key::Delete, Key::Return, Key::KeypadEnter, Key::Escape})
       if (Input::GetKeyDown(k)) h->OnEditKey(k);
   }
+  Navigation::Process(world, Time::unscaledDeltaTime, typing);
   s.text.clear();
 }
 
@@ -196,6 +201,7 @@ void EventSystem::Reset() {
   s.selected.reset();
   s.hoverFed = false;
   s.text.clear();
+  Navigation::Reset();
 }
 
 GameObject* EventSystem::currentSelected() { return S().selected.get(); }

@@ -4,7 +4,8 @@
 // handles presses; a drag (movement past `dragThreshold` pixels) to the first that handles drags, and
 // when that is another object the press is released without a click (a button inside a scroll view).
 // A click needs the release over the pressed object. The wheel scrolls what is under the pointer.
-// Text typed while a text field is selected is handed to it, together with the editing keys.
+// Text typed while a text field is selected is handed to it, together with the editing keys; otherwise
+// the keys and the game controller navigate the menus (navigation.h).
 //
 // Processing runs once per frame before the components' Update (a FrameStage::BeforeUpdate hook that
 // the first Canvas installs); tests may call Process directly after Input::BeginFrame.

@@ -50,6 +50,24 @@ void ScrollRect::Clamp() {
   if (std::abs(shift.x) > 1e-4f || std::abs(shift.y) > 1e-4f) content->anchoredPosition += shift;
 }
 
+void ScrollRect::ScrollIntoView(const RectTransform* item) {
+  RectTransform* v = view();
+  RectTransform* parent = content ? content->parentRect() : nullptr;
+  if (!item || !v || !parent) return;
+  const Mat3 toParent = glm::inverse(parent->localToScreen());
+  const Rect ib = Bounds(toParent * item->localToScreen(), item->rect());
+  const Rect vb = Bounds(toParent * v->localToScreen(), v->rect());
+  // Per axis: the item's far edge back to the viewport's edge it passed, the top (left) one first.
+  const auto shift = [](float iMin, float iMax, float vMin, float vMax, bool topFirst) {
+    if (topFirst ? iMax > vMax : iMin < vMin) return topFirst ? vMax - iMax : vMin - iMin;
+    if (topFirst ? iMin < vMin : iMax > vMax) return topFirst ? vMin - iMin : vMax - iMax;
+    return 0.0f;
+  };
+  const Vec2 d(shift(ib.x, ib.x + ib.width, vb.x, vb.x + vb.width, false),
+               shift(ib.y, ib.y + ib.height, vb.y, vb.y + vb.height, true));
+  if (d != Vec2(0, 0)) MoveBy(d);
+}
+
 void ScrollRect::MoveBy(Vec2 delta) {
   if (!content) return;
   if (!horizontal) delta.x = 0;

@@ -26,6 +26,8 @@ class ScrollRect : public Component, public IDragHandler, public IScrollHandler 
   float horizontalNormalizedPosition() const;
   void SetVerticalNormalizedPosition(float v);
   void SetHorizontalNormalizedPosition(float v);
+  // Moves the content the least that brings `item` (a descendant of the content) inside the viewport.
+  void ScrollIntoView(const RectTransform* item);
   // Moves the content back inside the viewport (Clamped only).
   void Clamp();
 

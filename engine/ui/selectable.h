@@ -21,6 +21,8 @@ struct ColorBlock {
 class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler, public ISelectHandler {
  public:
   bool interactable = true;
+  // False: arrow keys and the controller pass it by (controls that have keys of their own).
+  bool navigable = true;
   Graphic* targetGraphic = nullptr;  // null: a graphic on this object
   ColorBlock colors;
 
@@ -53,7 +55,9 @@ class Button : public Selectable, public IPointerClickHandler {
  public:
   UiEvent<> onPress;    // a finger went down on the button
   UiEvent<> onRelease;  // that finger lifted (anywhere) or the press was taken over by a drag
-  UiEvent<> onClick;    // a finger went down and up over the button
+  UiEvent<> onClick;    // a finger went down and up over the button (or Return / A on its focus)
+  // Escape or the controller's B clicks it while it is the topmost visible one (a page's Back).
+  bool isCancel = false;
 
   void OnPointerClick(const PointerEventData& e) override;
 

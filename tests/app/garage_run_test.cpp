@@ -135,7 +135,7 @@ TEST_F(GarageRun, OrbitCameraTakesTouchesAndTheWheelOnlyInTheGarageView) {
   } cases[] = {{"garage view", false}, {"main menu open", true}};
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.what);
-    const std::string open = tc.menuOpen ? "2.5 ui_tap ButtonOpenMenu\n" : "";
+    const std::string open = tc.menuOpen ? "2.5 ui_tap ButtonMenu\n" : "";
     const auto run = GarageWithCar(Run(open + drag + wheel, 4.5), 2.8);
     ASSERT_GT(run.size(), 10u);
     const Sample& before = run.front();
@@ -161,7 +161,7 @@ TEST_F(GarageRun, LightPadsHideWhileAMenuIsOpenAndSwapsWithoutBuiltInCars) {
     int status;
   } cases[] = {
       {"lights pad in the garage view", "1 ui_tap ButtonGarageLights\n", 0},
-      {"lights pad with the main menu open", "1 ui_tap ButtonOpenMenu\n1.2 ui_tap ButtonGarageLights\n", 2},
+      {"lights pad with the main menu open", "1 ui_tap ButtonMenu\n1.2 ui_tap ButtonGarageLights\n", 2},
       {"swap with no built-in cars", "1 ui_tap ButtonSwapLeft\n", 2},
   };
   for (const auto& tc : cases) {

@@ -29,6 +29,10 @@ TEST(ScriptedInput, MalformedLinesNameTheirLine) {
       {"0 ui_tap A B\n", "line 1: ui_tap takes an element name and optionally X Y in 0..1"},
       {"0 ui_tap A 2 0\n", "line 1: ui_tap takes an element name and optionally X Y in 0..1"},
       {"0 ui_type Field\n", "line 1: ui_type takes an element name and text"},
+      {"0 pad_tap DpadDown\n0.1 pad_axis LeftY -0.5\n", ""},
+      {"0 pad_tap Z\n", "line 1: pad_tap takes a controller button name"},
+      {"0 pad_axis LeftY\n", "line 1: pad_axis takes a controller axis name and a value"},
+      {"0 pad_axis Wheel 1\n", "line 1: pad_axis takes a controller axis name and a value"},
   };
   for (const Case& c : cases) {
     ScriptedInput s;
@@ -67,6 +71,30 @@ TEST(ScriptedInput, ReplaysKeysTapsAndTouchesOnTime) {
   frame(0.2);
   EXPECT_TRUE(Input::GetKeyUp(Key::W));
   EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+  EXPECT_TRUE(s.finished());
+  Input::Reset();
+}
+
+// A controller event connects the controller; a button tap lasts one frame, an axis holds its value.
+TEST(ScriptedInput, ControllerTapsLastAFrameAndAxesHold) {
+  Input::Reset();
+  ScriptedInput s;
+  std::string err;
+  ASSERT_TRUE(s.Parse("0.1 pad_tap A\n0.1 pad_axis LeftX -0.75\n0.3 pad_axis LeftX 0\n", err)) << err;
+  auto frame = [&](double t) {
+    s.Feed(t);
+    Input::BeginFrame();
+  };
+  frame(0.0);
+  EXPECT_FALSE(Input::gamepadConnected());
+  frame(0.1);
+  EXPECT_TRUE(Input::gamepadConnected());
+  EXPECT_TRUE(Input::GetGamepadButtonDown(GamepadButton::A));
+  frame(0.2);
+  EXPECT_FALSE(Input::GetGamepadButton(GamepadButton::A));
+  EXPECT_FLOAT_EQ(Input::GetGamepadAxis(GamepadAxis::LeftX), -0.75f);
+  frame(0.3);
+  EXPECT_FLOAT_EQ(Input::GetGamepadAxis(GamepadAxis::LeftX), 0.0f);
   EXPECT_TRUE(s.finished());
   Input::Reset();
 }

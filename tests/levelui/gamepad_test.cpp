@@ -116,11 +116,13 @@ TEST_F(PadTest, StartPausesAndThePausedHubIgnoresThePad) {
   EXPECT_NE(menupause::onoff, 0);
   EXPECT_EQ(control::V, 0) << "pedals have no effect while paused";
   control::cam = false;
+  // Inside the menu B is its Back action, not the camera button: from the main page it closes the menu.
   Press(GamepadButton::B);
   EXPECT_FALSE(control::cam);
-  // Back is the menu's Back action: from the main page it closes the menu.
-  Press(GamepadButton::Back);
   EXPECT_EQ(menupause::onoff, 0);
+  // Back is the Back action too, with the menu closed as well: it opens the menu.
+  Press(GamepadButton::Back);
+  EXPECT_NE(menupause::onoff, 0);
 }
 
 TEST_F(PadTest, DisconnectedPadGivesNothing) {

@@ -59,3 +59,18 @@ TEST_F(UiTapTest, AnElementThatCannotBeTappedNowFailsWithItsLine) {
     if (menupause::onoff != 0) c->gameObject()->GetComponent<menupause>()->ClosePause();
   }
 }
+
+// Without a touch screen: Start opens the menu, the d-pad shows the focus on Continue and moves it to
+// Respawn, A opens that page, B goes back a page and Escape closes the menu.
+TEST_F(UiTapTest, TheControllerAndKeysWorkThePauseMenu) {
+  Load("0.1 pad_tap Start\n0.3 pad_tap DpadDown\n0.5 pad_tap DpadRight\n0.7 pad_tap A\n");
+  Run(0.9);
+  EXPECT_EQ(menupause::onoff, 6);
+  Load("1.0 pad_tap B\n");
+  Run(0.2);
+  EXPECT_EQ(menupause::onoff, 1);
+  Load("1.2 key_tap Escape\n");
+  Run(0.2);
+  EXPECT_EQ(menupause::onoff, 0);
+  EXPECT_TRUE(script.failure().empty()) << script.failure();
+}

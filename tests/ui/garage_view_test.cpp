@@ -24,7 +24,7 @@ struct GarageViewTest : ::testing::Test {
     menus = world.CreateObject("MenuCanvas");
     options->mainGarageCanvas = view;
     options->menuCanvas = menus;
-    options->selectCar = [this](int id) { selected.push_back(id); };
+    options->links.setSpawnCar = [this](int id) { selected.push_back(id); };
     menuoptions::ind = 0;
   }
   void TearDown() override { menuoptions::ind = 0; }
