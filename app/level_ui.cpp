@@ -124,15 +124,15 @@ void BuildFpsCounter(eng::GameObject* host, Transform* safe) {
   box->gameObject()->SetActive(false);
 }
 
-// The mod log is for mod authors: a small, dim "Log" button under the pause button, away from the
-// thumbs and the one-shot buttons, shows and hides its panel. Both go with the driving buttons, so the
-// pause menu (which has its own log) is not covered.
+// The mod log is for mod authors: a small, dim "Log" button on the left edge, above the look buttons
+// and clear of the top row's one-shot buttons, shows and hides its panel beside it. Both go with the
+// driving buttons, so the pause menu (which has its own log) is not covered.
 void BuildLogPanel(Transform* controls) {
-  RectTransform* panel = Rect("LogPanel", controls, kTopRight, {-180, -180}, {760, 380}, kTopRight);
+  RectTransform* panel = Rect("LogPanel", controls, kTopLeft, {160, -180}, {760, 380}, kTopLeft);
   UIDebugLog::Create(panel->transform(), 26);
   panel->gameObject()->SetActive(false);
   Button* toggle = eng::ui::CreateButton("ButtonLog", controls, "string_from_language 71", 24);
-  toggle->gameObject()->GetComponent<RectTransform>()->Place(kTopRight, {-30, -180}, {130, 46}, kTopRight);
+  toggle->gameObject()->GetComponent<RectTransform>()->Place(kTopLeft, {30, -420}, {110, 46}, kTopLeft);
   if (auto* img = toggle->gameObject()->GetComponent<eng::ui::Image>()) img->color = Color(0.07f, 0.08f, 0.11f, 0.35f);
   if (auto* label = toggle->gameObject()->GetComponentInChildren<Text>()) label->color = Color(1, 1, 1, 0.6f);
   Handle<eng::GameObject> hp(panel->gameObject());
