@@ -1,9 +1,10 @@
 // Layout is in units of the 1080-high safe area (1440 wide on a 4:3 screen, 2400 on a long phone). Pedals
 // and steering sit in the bottom corners under the thumbs, with handbrake, engine and gears above the
 // right thumb; the other one-shot buttons run along the top edge where a reaching thumb does not hit them
-// by accident, and the dashboard sits in the bottom centre between the thumbs. Each button press is counted per finger: the
-// hub hears the first finger going down and the last one lifting, so a second thumb sliding onto a held
-// pedal and off again does not release it.
+// by accident, and the dashboard sits in the bottom centre between the thumbs. The switch buttons carry
+// lamps that show the car's state. Each button press is counted per finger: the hub hears the first
+// finger going down and the last one lifting, so a second thumb sliding onto a held pedal and off again
+// does not release it.
 #include "app/level_ui.h"
 
 #include "app/level_dashboard.h"
@@ -13,8 +14,6 @@
 
 #include "ui/menupause.h"
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -28,7 +27,6 @@
 #include "ui/safe_area_controller.h"
 #include "ui/seefps.h"
 #include "ui/ui_debug_log.h"
-#include "ui/ui_priborka.h"
 
 namespace app {
 
