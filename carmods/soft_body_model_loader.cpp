@@ -294,6 +294,9 @@ void SoftBodyModelLoader::LoadCoroutine(std::function<void()> endFunction, CarLo
   // On the main thread, where Load marks a load superseded, so a superseded load never ends as loaded.
   onMain([&] {
     if (ticket.cancelled) return;
+    eng::Log::Info("Car loaded in " +
+                   std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()) +
+                   " s");
     ticket.running.reset();  // the car runs from the next frame on; the thread only returns now
     IsLoaded = true;
     lastFolder = loadFolder_;
@@ -302,8 +305,6 @@ void SoftBodyModelLoader::LoadCoroutine(std::function<void()> endFunction, CarLo
     if (auto* screen = NewLoadingScreenController::Instance()) screen->Hide();
     if (endFunction) endFunction();
   });
-  eng::Log::Info("Car loaded in " +
-                 std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()) + " s");
 }
 
 bool SoftBodyModelLoader::LoadParameters() {
