@@ -103,6 +103,9 @@ void DashboardScales::Apply(float topSpeed, float revLimit, float redlineRpm) {
     ui->StartTahomStrelPosition = ui->StartSpeedStrelPosition = kStartDeg - 90;
     ui->MnozhTahomStrel = -kSweepDeg / tahomScale_.max;
     ui->MnozhSpeedStrel = -kSweepDeg / speedScale_.max;
+    // A little past the last number, so a needle at the peg still reads as off the scale.
+    ui->TahomStrelStop = tahomScale_.max * 1.04f;
+    ui->SpeedStrelStop = speedScale_.max * 1.04f;
   }
 }
 

@@ -119,5 +119,9 @@ TEST_F(LevelUiTest, DashboardRescalesForEachCarUnderControl) {
     EXPECT_NEAR(Angle(dash->SpeedStrelImage), -120, 0.05f) << car.top;
     EXPECT_NEAR(Angle(dash->TahomStrelImage), -120, 0.05f) << car.rev;
     EXPECT_EQ(dash->SpeedText->text, car.speedNumbers.back());
+    // Downhill past the scale's end: the needle stops at its peg instead of swinging round the dial.
+    InstrumentValues::SpeedValue = speedEnd * 2;
+    Frame();
+    EXPECT_NEAR(Angle(dash->SpeedStrelImage), -120 - 240 * 0.04f, 0.05f) << car.top;
   }
 }
