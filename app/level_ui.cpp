@@ -1,17 +1,19 @@
 // Layout is in units of the 1080-high safe area (1440 wide on a 4:3 screen, 2400 on a long phone). Pedals
 // and steering sit in the bottom corners under the thumbs, with handbrake, engine and gears above the
 // right thumb; the other one-shot buttons run along the top edge where a reaching thumb does not hit them
-// by accident, and the dashboard sits in the bottom centre between the thumbs. Each button press is counted per finger: the
-// hub hears the first finger going down and the last one lifting, so a second thumb sliding onto a held
-// pedal and off again does not release it.
+// by accident, and the dashboard sits in the bottom centre between the thumbs. The switch buttons carry
+// lamps that show the car's state. Each button press is counted per finger: the hub hears the first
+// finger going down and the last one lifting, so a second thumb sliding onto a held pedal and off again
+// does not release it.
 #include "app/level_ui.h"
 
+#include "app/level_dashboard.h"
+#include "app/level_hud_lamps.h"
+#include "app/level_ui_widgets.h"
 #include "app/pause_menu_ui.h"
 
 #include "ui/menupause.h"
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -25,7 +27,6 @@
 #include "ui/safe_area_controller.h"
 #include "ui/seefps.h"
 #include "ui/ui_debug_log.h"
-#include "ui/ui_priborka.h"
 
 namespace app {
 
@@ -40,6 +41,8 @@ using eng::ui::RawImage;
 using eng::ui::RectTransform;
 using eng::ui::Text;
 using eng::ui::TextAnchor;
+using level_ui::Label;
+using level_ui::Rect;
 using level_ui_art::Icon;
 
 constexpr Vec2 kBottomLeft{0, 0}, kBottomRight{1, 0}, kTopLeft{0, 1}, kTopRight{1, 1}, kTopCentre{0.5f, 1};
@@ -77,29 +80,6 @@ const PadDef kPads[] = {
     {"ButtonTimeUp", Icon::TimeUp, &control::rawImageTimeUp, &control::ButtonDownTimeUp, &control::ButtonUpTimeUp, kTopLeft, {330, -30}, {120, 120}},
 };
 
-RectTransform* Rect(const std::string& name, Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size, Vec2 pivot) {
-  RectTransform* r = eng::ui::CreateRect(name, parent);
-  r->Place(anchor, pos, size, pivot);
-  return r;
-}
-
-RawImage* Picture(const std::string& name, Transform* parent, eng::TexturePtr tex, Vec2 anchor, Vec2 pos, Vec2 size,
-                  Vec2 pivot, Color color = Color::White()) {
-  RawImage* img = Rect(name, parent, anchor, pos, size, pivot)->gameObject()->AddComponent<RawImage>();
-  img->texture = std::move(tex);
-  img->color = color;
-  img->raycastTarget = false;
-  return img;
-}
-
-Text* Label(const std::string& name, Transform* parent, const std::string& s, int fontSize, Vec2 anchor, Vec2 pos,
-            Vec2 size, Color color = Color::White(), TextAnchor align = TextAnchor::MiddleCenter) {
-  Text* t = eng::ui::CreateText(name, parent, s, fontSize, color, align);
-  t->rectTransform()->Place(anchor, pos, size, {0.5f, 0.5f});
-  t->horizontalOverflow = eng::ui::HorizontalWrapMode::Overflow;
-  return t;
-}
-
 void BuildPads(Transform* root, control* c) {
   Handle<control> hc(c);
   for (const PadDef& d : kPads) {
@@ -120,75 +100,6 @@ void BuildPads(Transform* root, control* c) {
       if (hc && b->pressCount() == 0) (hc.get()->*fn)();
     });
   }
-}
-
-// One dial with its needle, hub, value label, caption and scale numbers. Returns the needle.
-RawImage* Gauge(const std::string& name, Transform* parent, Vec2 centre, float diameter, eng::TexturePtr face,
-                float startDeg, float sweepDeg, const std::vector<std::string>& numbers, Handle<Text>* value,
-                const std::string& caption) {
-  RawImage* dial = Picture(name, parent, std::move(face), {0.5f, 0}, centre, {diameter, diameter}, {0.5f, 0.5f});
-  Transform* t = dial->transform();
-  const float r = diameter / 2;
-  for (size_t i = 0; i < numbers.size(); ++i) {
-    const float a = (startDeg - sweepDeg * static_cast<float>(i) / static_cast<float>(numbers.size() - 1)) * 3.14159265f / 180;
-    Label(name + "Number", t, numbers[i], std::max(20, static_cast<int>(diameter * 0.085f)), {0.5f, 0.5f},
-          {std::cos(a) * r * 0.56f, std::sin(a) * r * 0.56f}, {60, 30}, Color(0.85f, 0.88f, 0.95f, 1));
-  }
-  if (value) *value = Label(name + "Value", t, "0", static_cast<int>(diameter * 0.15f), {0.5f, 0.5f}, {0, -r * 0.42f}, {diameter * 0.7f, 50});
-  if (!caption.empty())
-    Label(name + "Caption", t, caption, static_cast<int>(diameter * 0.075f), {0.5f, 0.5f}, {0, -r * 0.68f}, {diameter * 0.6f, 30},
-          Color(0.7f, 0.74f, 0.8f, 1));
-  RawImage* needle =
-      Picture(name + "Needle", t, level_ui_art::Needle(), {0.5f, 0.5f}, {0, 0}, {r * 0.11f, r * 0.9f}, {0.5f, 0.08f});
-  Picture(name + "Hub", t, level_ui_art::Disc(), {0.5f, 0.5f}, {0, 0}, {r * 0.2f, r * 0.2f}, {0.5f, 0.5f},
-          Color(0.16f, 0.17f, 0.2f, 1));
-  return needle;
-}
-
-// Keeps the dashboard between the two thumb clusters: on narrow screens (4:3) it shrinks to fit.
-class DashboardFit : public eng::Component {
- public:
-  static constexpr float kClusterWidth = 500;  // units each bottom corner's buttons take, with a margin
-  static constexpr float kMinScale = 0.6f;
-  RectTransform* safe = nullptr;
-  RectTransform* dashboard = nullptr;
-  void LateUpdate() override {
-    if (!safe || !dashboard) return;
-    const float room = safe->rect().width - 2 * kClusterWidth;
-    const float s = std::clamp(room / dashboard->sizeDelta.x, kMinScale, 1.0f);
-    if (dashboard->transform()->localScale().x != s) dashboard->transform()->SetLocalScale({s, s, 1});
-  }
-};
-
-void BuildDashboard(eng::GameObject* host, Transform* safe) {
-  RectTransform* root = Rect("Dashboard", safe, {0.5f, 0}, {0, 20}, {640, 270}, {0.5f, 0});
-  auto* ui = host->AddComponent<UIPriborka>();
-  ui->root = root->gameObject();
-  auto* fit = host->AddComponent<DashboardFit>();
-  fit->safe = safe->gameObject()->GetComponent<RectTransform>();
-  fit->dashboard = root;
-
-  // Tachometer 0..8000 a minute over 240 degrees, red from 6500; speedometer 0..240 km/h.
-  constexpr float kStart = 210, kSweep = 240;
-  ui->StartTahomStrelPosition = kStart - 90;
-  ui->MnozhTahomStrel = -kSweep / 8000;
-  ui->StartSpeedStrelPosition = kStart - 90;
-  ui->MnozhSpeedStrel = -kSweep / 240;
-  ui->TahomStrelImage = Gauge("Tahom", root->transform(), {-190, 135}, 260,
-                              level_ui_art::Dial(kStart, kSweep, 8, 2, 1500.0f / 8000), kStart, kSweep,
-                              {"0", "1", "2", "3", "4", "5", "6", "7", "8"}, &ui->TahomText, "rpm");
-  ui->SpeedStrelImage = Gauge("Speed", root->transform(), {190, 135}, 260, level_ui_art::Dial(kStart, kSweep, 12, 2, 0),
-                              kStart, kSweep, {"0", "40", "80", "120", "160", "200", "240"}, &ui->SpeedText, "km/h");
-  // Fuel: a quarter arc over the top, empty on the left.
-  ui->StartFuelStrelPosition = 45;
-  ui->MnozhFuelStrel = -90;
-  ui->FuelStrelImage = Gauge("Fuel", root->transform(), {0, 205}, 120, level_ui_art::Dial(135, 90, 2, 2, 0), 135, 90,
-                             {"E", "", "F"}, nullptr, "");
-
-  RawImage* window = Picture("GearWindow", root->transform(), nullptr, {0.5f, 0}, {0, 70}, {86, 100}, {0.5f, 0.5f},
-                             Color(0.05f, 0.06f, 0.08f, 0.75f));
-  ui->GearText = Label("GearText", window->transform(), UIPriborka::GearLetter(UIPriborka::gear), 70, {0.5f, 0.5f}, {0, 0},
-                       {86, 100}, Color(1.0f, 0.85f, 0.35f, 1));
 }
 
 void BuildTimeSpeed(eng::World& w, Transform* controls) {
@@ -213,16 +124,18 @@ void BuildFpsCounter(eng::GameObject* host, Transform* safe) {
   box->gameObject()->SetActive(false);
 }
 
-// A small "Log" button that shows and hides the mod log panel; both go with the driving buttons, so the
-// pause menu (which has its own log) is not covered.
+// The mod log is for mod authors: a small, dim "Log" button on the left edge, above the look buttons
+// and clear of the top row's one-shot buttons, shows and hides its panel beside it. Both go with the
+// driving buttons, so the pause menu (which has its own log) is not covered.
 void BuildLogPanel(Transform* controls) {
-  RectTransform* panel = Rect("LogPanel", controls, kTopLeft, {30, -300}, {760, 380}, kTopLeft);
+  RectTransform* panel = Rect("LogPanel", controls, kTopLeft, {160, -180}, {760, 380}, kTopLeft);
   UIDebugLog::Create(panel->transform(), 26);
   panel->gameObject()->SetActive(false);
-  Button* toggle = eng::ui::CreateButton("ButtonLog", controls, "string_from_language 71", 30);
-  toggle->gameObject()->GetComponent<RectTransform>()->Place(kTopLeft, {30, -225}, {130, 60}, kTopLeft);
+  Button* toggle = eng::ui::CreateButton("ButtonLog", controls, "string_from_language 71", 24);
+  toggle->gameObject()->GetComponent<RectTransform>()->Place(kTopLeft, {30, -420}, {110, 46}, kTopLeft);
   toggle->navigable = false;
-  if (auto* img = toggle->gameObject()->GetComponent<eng::ui::Image>()) img->color = Color(0.07f, 0.08f, 0.11f, 0.55f);
+  if (auto* img = toggle->gameObject()->GetComponent<eng::ui::Image>()) img->color = Color(0.07f, 0.08f, 0.11f, 0.35f);
+  if (auto* label = toggle->gameObject()->GetComponentInChildren<Text>()) label->color = Color(1, 1, 1, 0.6f);
   Handle<eng::GameObject> hp(panel->gameObject());
   toggle->onClick.AddListener([hp] {
     if (!hp) return;
@@ -251,6 +164,7 @@ void BuildLevelUi(eng::World& w, control* c) {
   if (c) {
     c->controlRoot = controls->gameObject();
     BuildPads(controls->transform(), c);
+    AddHudLamps(canvas->gameObject(), c);
   }
   BuildTimeSpeed(w, controls->transform());
   BuildDashboard(canvas->gameObject(), safe->transform());

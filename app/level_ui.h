@@ -1,5 +1,6 @@
-// The map level's driving UI: the on-screen buttons wired to the input hub, the game-speed buttons and
-// label, the dashboard, the frame counter and the log panel, on one canvas fitted to the safe area.
+// The map level's driving UI: the on-screen buttons wired to the input hub (with lamps for the car's
+// switches), the game-speed buttons and label, the dashboard, the frame counter and the log panel, on
+// one canvas fitted to the safe area.
 #pragma once
 
 namespace eng {

@@ -1,5 +1,6 @@
 #include "app/runtime.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -73,9 +74,28 @@ int RunGame(const Options& o, const char* argv0) {
     eng::Input::SetScreenSize(display->width(), display->height());
   });
 
+  // Under the loading screen the picture changes little, while every frame a loader's main-thread step
+  // waits for costs it a whole frame: draw and present only a few times a second there, and run the
+  // frames between (which drain the loaders' queues) without drawing.
+  using Clock = std::chrono::steady_clock;
+  constexpr double kCoveredFrameSeconds = 0.1;
+  auto lastShown = Clock::time_point{};
+  bool showThisFrame = true;
+  std::vector<Screenshot> shots = o.screenshots;
   const eng::HookId renderHook = loop.AddHook(eng::FrameStage::Render, [&] {
+    const auto t = Clock::now();
+    const bool shotDue = std::any_of(shots.begin(), shots.end(), [](const Screenshot& shot) {
+      return eng::Time::unscaledTime + 1e-9 >= shot.atSeconds;
+    });
+    showThisFrame = shotDue || !eng::RenderPipeline::screenCovered() ||
+                    std::chrono::duration<double>(t - lastShown).count() >= kCoveredFrameSeconds;
+    if (!showThisFrame) return;
+    lastShown = t;
     eng::RenderPipeline::RenderFrame(world, display->width(), display->height());
   });
+  auto present = [&] {
+    if (showThisFrame) display->Present();
+  };
 
   // The UI is drawn over the cameras' picture.
   const int uiOverlay =
@@ -96,8 +116,6 @@ int RunGame(const Options& o, const char* argv0) {
   }
 
   ads.Start();
-  std::vector<Screenshot> shots = o.screenshots;
-  using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   auto last = start;
   double fps = 0;
@@ -124,7 +142,7 @@ int RunGame(const Options& o, const char* argv0) {
       if (holdSeconds >= kMaxHoldSeconds) eng::Log::Warning("a load is still running after 60 s; game time goes on");
       loop.RunFrame(world, 0.0);
       --eng::Time::frameCount;
-      display->Present();
+      present();
       eng::Tasks::SleepMs(1);
       continue;
     }
@@ -145,7 +163,7 @@ int RunGame(const Options& o, const char* argv0) {
       eng::Telemetry::Set("faces", r.faces);
       eng::Telemetry::Set("shadow_casters", r.shadowCasters);
     }
-    display->Present();
+    present();
     if (dt > 0) fps = fps == 0 ? 1.0 / dt : fps * 0.9 + 0.1 / dt;
     // The scene this frame ran in; figures are forgotten when the next scene starts.
     eng::Telemetry::Set("scene", telemetryScene);
@@ -165,6 +183,7 @@ int RunGame(const Options& o, const char* argv0) {
     // moves, but a paused one (nothing simulates) is paced at its frame time, so it cannot spin.
     double budget = 0;
     if (!display->headless() && eng::Time::targetFrameRate > 0) budget = 1.0 / eng::Time::targetFrameRate;
+    if (!showThisFrame) budget = 0.001;  // an undrawn frame under the loading screen: just do not spin
     if (display->headless() && eng::Time::timeScale == 0) budget = o.dt > 0 ? o.dt : kPausedHeadlessFrame;
     const double used = std::chrono::duration<double>(Clock::now() - now).count();
     if (used < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - used));

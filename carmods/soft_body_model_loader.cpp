@@ -2,12 +2,14 @@
 // body part, builds the solver and reports the car loaded; engine work hops to the main thread through
 // the loader's queue. An error that escapes after "parameters.xml" was read hides the loading screen and
 // forgets the last folder, so the next load starts clean.
+#include <chrono>
 #include <set>
 
 #include "carmods/read_attribute.h"
 #include "carmods/soft_body_model_loader.h"
 #include "carmods/vehicle_setup.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/tasks.h"
 #include "engine/core/world.h"
 #include "engine/render/mesh_renderer.h"
@@ -165,12 +167,22 @@ void SoftBodyModelLoader::LoadCoroutine(std::function<void()> endFunction, CarLo
     if (ticket.cancelled) throw LoadCancelled();
   };
   runOnMain = onMain;
+  const auto started = std::chrono::steady_clock::now();
   ModLog::Log("Load car mod from " + loadFolder_->Info(), "yellow");
+  // The bar: parameters to 5 %, body parts to 65 %, mesh bindings to 95 %, the rest to the end.
+  auto showStep = [](const std::string& info, float share) {
+    if (auto* screen = NewLoadingScreenController::Instance()) {
+      screen->SetInfoText(info);
+      screen->SetProgress(share);
+    }
+  };
   onMain([&] {
     if (auto* screen = NewLoadingScreenController::Instance()) {
       screen->Show();
       screen->SetTitleText(Text(84));
       screen->SetInfoText(Text(88));
+      screen->SetPreview(loadFolder_->Preview);
+      screen->SetProgress(0);
     }
     DaeLoader2::DestroyLoadedCarImages();
   });
@@ -219,8 +231,8 @@ void SoftBodyModelLoader::LoadCoroutine(std::function<void()> endFunction, CarLo
       const LoadMeshAndFrameStruct& p = loadMeshAndFrameStructs[i];
       stopIfCancelled();
       onMain([&] {
-        if (auto* screen = NewLoadingScreenController::Instance())
-          screen->SetInfoText(Text(85) + " " + std::to_string(i + 1) + "/" + std::to_string(n) + ": " + p.PartName);
+        showStep(Text(85) + " " + std::to_string(i + 1) + "/" + std::to_string(n) + ": " + p.PartName,
+                 0.05f + 0.6f * static_cast<float>(i) / static_cast<float>(n));
         if (gameObject()) carRootMatrix = transform()->localToWorldMatrix();
       });
       LoadMeshAndFrame(p.MeshFileName, p.FrameFileName, p.PartName);
@@ -261,8 +273,8 @@ void SoftBodyModelLoader::LoadCoroutine(std::function<void()> endFunction, CarLo
       SoftBodyMesh* mesh = softBodyMeshes[j];
       stopIfCancelled();
       onMain([&] {
-        if (auto* screen = NewLoadingScreenController::Instance())
-          screen->SetInfoText(Text(86) + " " + std::to_string(j + 1) + "/" + std::to_string(m) + ": " + mesh->name());
+        showStep(Text(86) + " " + std::to_string(j + 1) + "/" + std::to_string(m) + ": " + mesh->name(),
+                 0.65f + 0.3f * static_cast<float>(j) / static_cast<float>(m));
       });
       mesh->Init(onMain);
     }
@@ -282,6 +294,9 @@ void SoftBodyModelLoader::LoadCoroutine(std::function<void()> endFunction, CarLo
   // On the main thread, where Load marks a load superseded, so a superseded load never ends as loaded.
   onMain([&] {
     if (ticket.cancelled) return;
+    eng::Log::Info("Car loaded in " +
+                   std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()) +
+                   " s");
     ticket.running.reset();  // the car runs from the next frame on; the thread only returns now
     IsLoaded = true;
     lastFolder = loadFolder_;

@@ -1,10 +1,12 @@
 #include "mapmods/map_mod_loader.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <set>
 #include <stdexcept>
 
+#include "engine/core/log.h"
 #include "engine/core/number_parse.h"
 #include "engine/core/tasks.h"
 #include "engine/core/world.h"
@@ -189,10 +191,21 @@ void MapModLoader::LoadMapModFunction(eng::Handle<MapModLoader> self, int defaul
     throw std::runtime_error("Map id " + std::to_string(mapID) + " is not in the map catalogue (" +
                              std::to_string(catalogueSize) + " maps)");
 
+  const auto started = std::chrono::steady_clock::now();
+  auto progress = [&](float share) {
+    main([&] {
+      if (auto* screen = NewLoadingScreenController::Instance()) {
+        screen->SetPreview(folder->Preview);
+        screen->SetProgress(share);
+      }
+    });
+  };
+  progress(0);
   ModLog::Log("Load map mod from " + folder->Info(), "yellow");
   FolderPathModelFolder modelFolder(*folder);
   std::vector<eng::MaterialPtr> mats;
   eng::GameObject* root = DaeLoader2::LoadFile(modelFolder, "map.dae", mats, true, daeQueue);
+  progress(0.8f);
   main([&] {
     // The model was built in this level; with the loader gone the level (and the model) is gone too.
     MapModLoader* loader = self.get();
@@ -200,7 +213,10 @@ void MapModLoader::LoadMapModFunction(eng::Handle<MapModLoader> self, int defaul
     loader->materials = mats;
     loader->mapRoot = root;
     loader->ApplyParameters(*folder, root);
+    if (auto* screen = NewLoadingScreenController::Instance()) screen->SetProgress(1);
   });
+  eng::Log::Info("Map loaded in " +
+                 std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()) + " s");
 }
 
 // ---- parameters ----

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "engine/core/log.h"
+#include "engine/ui/rich_text.h"
 
 namespace {
 std::mutex g_mutex;
@@ -17,9 +18,16 @@ void Append(const std::string& line) {
 }
 }  // namespace
 
+eng::LogLevel ModLog::LevelOf(const std::string& color) {
+  if (color == "red") return eng::LogLevel::Error;
+  if (color == "orange") return eng::LogLevel::Warning;
+  return eng::LogLevel::Info;
+}
+
 void ModLog::Log(const std::string& s, const std::string& color) {
   const std::string tagged = "<color=" + color + ">" + s + "</color>";
-  eng::Log::Write(color == "red" ? eng::LogLevel::Error : eng::LogLevel::Info, tagged);
+  // The log file is read in a text editor: the colour becomes the line's level word.
+  eng::Log::Write(LevelOf(color), eng::ui::StripRichText(s));
   if (color == "red") {
     std::lock_guard<std::mutex> lock(g_mutex);
     ++g_red;
@@ -28,7 +36,7 @@ void ModLog::Log(const std::string& s, const std::string& color) {
 }
 
 void ModLog::Log(const std::string& s) {
-  eng::Log::Info(s);
+  eng::Log::Info(eng::ui::StripRichText(s));
   Append("-" + s + "\n");
 }
 

@@ -1,5 +1,6 @@
 // The mod log: how every mod reader reports progress and problems. Each message goes to the engine log
-// and is appended to the on-screen log text (shown by the UIDebugLog panel):
+// as plain text ("red" lines as errors, "orange" ones as warnings, the rest as information) and is
+// appended with its colour to the on-screen log text (shown by the UIDebugLog panel):
 //   Log(s, color): "-<color=COLOR>s</color>\n"     Log(s): "-s\n"
 // The text starts with "-<color=cyan>Log Start</color>\n" when the log view is created (StartView).
 // Thread-safe: background loaders log while the main thread draws.
@@ -8,10 +9,14 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/log.h"
+
 class ModLog {
  public:
   static void Log(const std::string& s, const std::string& color);
   static void Log(const std::string& s);
+  // The engine log level a colour stands for.
+  static eng::LogLevel LevelOf(const std::string& color);
   // A problem in a mod: Log(s, "red").
   static void Red(const std::string& s) { Log(s, "red"); }
   // On-screen log only (no engine log line), same formats: the UIDebugLog writers.

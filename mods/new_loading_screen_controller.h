@@ -1,5 +1,6 @@
 // NewLoadingScreenController: the full-screen panel with a title line and an info line that covers the
-// game while mods are scanned or loaded. It draws on its own canvas above every other; its text panel
+// game while mods are scanned or loaded; a load also shows the preview picture of the mod it loads and
+// a progress bar. It draws on its own canvas above every other; its text panel
 // is laid out at a height of 1080 units and scaled to the screen. Instance is the live screen (a screen
 // destroyed with its scene is no longer live, so the next scene's screen can register in Init).
 // Main thread only: background loaders reach it through the main-thread queue.
@@ -9,6 +10,8 @@
 
 #include "engine/core/component.h"
 #include "engine/core/world.h"
+#include "engine/render/texture.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 
 class NewLoadingScreenController : public eng::Component {
@@ -26,6 +29,11 @@ class NewLoadingScreenController : public eng::Component {
   bool isShown() const;
   void SetTitleText(const std::string& text);
   void SetInfoText(const std::string& text);
+  // The share of the load done, 0..1 (clamped; NaN reads as 0); negative hides the bar.
+  void SetProgress(float share);
+  float progress() const { return progress_; }
+  // The mod's preview picture above the title; null hides it.
+  void SetPreview(const eng::TexturePtr& picture);
 
   void Update() override;
   void OnDestroy() override;
@@ -35,5 +43,11 @@ class NewLoadingScreenController : public eng::Component {
   static NewLoadingScreenController* Create(eng::World& world, int sortingOrder = 1000);
 
  private:
+  // Tells the renderer whether the live screen hides the game (so the game's cameras need not draw).
+  void CoverScreen();
   eng::ui::RectTransform* scaled_ = nullptr;  // the 1080-unit text panel
+  eng::ui::RawImage* preview_ = nullptr;
+  eng::GameObject* bar_ = nullptr;               // the bar's track
+  eng::ui::RectTransform* barFill_ = nullptr;    // stretched over the done share of the track
+  float progress_ = -1;
 };

@@ -1,5 +1,6 @@
 #include "softbody/time_speed_controller.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/game_object.h"
@@ -35,7 +36,21 @@ void TimeSpeedController::OnTimeDownClick() {
 
 std::string TimeSpeedController::FormatSpeed(float speed) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(speed));
+  // Whole speeds and the slow-motion steps (1/2 .. 1/16) read as the player thinks of them; anything
+  // else (the speed a lagging solver really reaches) keeps two decimals.
+  const double v = speed;
+  if (v >= 1 && v <= 1e6 && std::nearbyint(v) == v) {
+    std::snprintf(buf, sizeof buf, "%d", static_cast<int>(v));
+    return buf;
+  }
+  if (v > 0 && v < 1) {
+    const double inverse = 1 / v;
+    if (inverse <= 1e6 && std::nearbyint(inverse) == inverse) {
+      std::snprintf(buf, sizeof buf, "1/%d", static_cast<int>(inverse));
+      return buf;
+    }
+  }
+  std::snprintf(buf, sizeof buf, "%.2f", v);
   return buf;
 }
 

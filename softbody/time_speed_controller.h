@@ -20,7 +20,7 @@ class TimeSpeedController : public eng::Component {
   // subscribes to them.
   static inline eng::MulticastAction* timeUpEvent = nullptr;
   static inline eng::MulticastAction* timeDownEvent = nullptr;
-  // Shows the speed text ("0.00"); empty when no label is assigned.
+  // Shows the speed text ("1/16" .. "1" .. "4"); empty when no label is assigned.
   std::function<void(const std::string&)> speedLabel;
 
   void Start() override;
@@ -31,10 +31,11 @@ class TimeSpeedController : public eng::Component {
   void OnTimeDownClick();
   int TimeSpeedNumber() const { return index_; }
   const std::array<float, 7>& TimeSpeedArray() const { return kSpeeds; }
-  // The speed text as the label shows it.
+  // The speed text as the label shows it: whole numbers ("4"), unit fractions ("1/16"), else two
+  // decimals ("2.71").
   static std::string FormatSpeed(float speed);
-  // The label: the chosen speed ("4.00"), and while the solver cannot keep up with it, the speed the car
-  // really runs at after it ("4.00 (2.71)"); `realTimeShare` is the share of due time simulated.
+  // The label: the chosen speed ("4"), and while the solver cannot keep up with it, the speed the car
+  // really runs at after it ("4 (2.71)"); `realTimeShare` is the share of due time simulated.
   static std::string SpeedText(float speed, double realTimeShare);
 
  private:

@@ -158,14 +158,27 @@ Sdf LookLeftArrow() {
                 Convex({{0.14f, 0.50f}, {0.27f, 0.32f}, {0.39f, 0.50f}}),
                 Circle({0.5f, 0.36f}, 0.09f)});
 }
-// A pedal pad with grip ridges on a short arm.
+// A pedal pad with grip ridges, hanging from its lever: the arm rises from the pad's top to a pivot
+// near the top edge, as a pedal hangs under the dashboard.
 Sdf Pedal(Vec2 half) {
-  const Vec2 c{0.5f, 0.54f};
+  const Vec2 c{0.5f, 0.42f};
   const float ridge = half.x * 0.6f;
   Sdf ridges = Union({Box(c + Vec2(0, half.y * 0.5f), {ridge, 0.016f}, 0.008f), Box(c, {ridge, 0.016f}, 0.008f),
                       Box(c - Vec2(0, half.y * 0.5f), {ridge, 0.016f}, 0.008f)});
-  Sdf arm = Box({0.5f, c.y - half.y - 0.05f}, {0.035f, 0.07f}, 0.015f);
-  return Union({Subtract(Box(c, half, 0.06f), ridges), arm});
+  const Vec2 top = c + Vec2(0, half.y), pivot{0.62f, 0.84f};
+  Sdf arm = Union({Stroke({top, top + Vec2(0, 0.08f), pivot}, 0.06f), Circle(pivot, 0.05f)});
+  return Union({Subtract(Box(c, half, 0.05f), ridges), arm});
+}
+// An eye over a circling arrow: the view changes.
+Sdf ViewCycle() {
+  const Vec2 c{0.5f, 0.58f};
+  Sdf lens = [=](Vec2 p) {
+    return std::max(glm::length(p - (c + Vec2(0, 0.2f))) - 0.32f, glm::length(p - (c - Vec2(0, 0.2f))) - 0.32f);
+  };
+  Sdf eyeOutline = [lens](Vec2 p) { return std::abs(lens(p)) - kLine / 2; };
+  Sdf arrow = Union({Arc({0.5f, 0.5f}, 0.36f, 205, 335, kLine),
+                     Convex({{0.78f, 0.25f}, {0.86f, 0.38f}, {0.70f, 0.38f}})});
+  return Union({eyeOutline, Circle(c, 0.085f), arrow});
 }
 Sdf Clock(bool plus) {
   Sdf face = Union({Ring({0.44f, 0.52f}, 0.22f, kLine), Segment({0.44f, 0.52f}, {0.44f, 0.66f}, kLine),
@@ -182,8 +195,8 @@ Sdf Chevrons() {  // two upward chevrons
 
 void DrawIcon(Painter& p, Icon icon) {
   switch (icon) {
-    case Icon::Gas: p.Fill(Pedal({0.16f, 0.27f}), kInk); break;
-    case Icon::Brake: p.Fill(Pedal({0.26f, 0.17f}), kInk); break;
+    case Icon::Gas: p.Fill(Pedal({0.15f, 0.25f}), kInk); break;
+    case Icon::Brake: p.Fill(Pedal({0.28f, 0.15f}), kInk); break;
     case Icon::Right: p.Fill(ArrowRight(), kInk); break;
     case Icon::Left: p.Fill(Mirror(ArrowRight()), kInk); break;
     case Icon::Handbrake:
@@ -199,12 +212,7 @@ void DrawIcon(Painter& p, Icon icon) {
                     Segment({0.20f, 0.38f}, {0.44f, 0.38f}, kLine)}),
              kBlue);
       break;
-    case Icon::Camera:
-      p.Fill(Subtract(Union({Box({0.5f, 0.46f}, {0.27f, 0.17f}, 0.04f), Box({0.40f, 0.65f}, {0.08f, 0.04f}, 0.015f)}),
-                      Circle({0.5f, 0.46f}, 0.11f)),
-             kInk);
-      p.Fill(Circle({0.5f, 0.46f}, 0.06f), kInk);
-      break;
+    case Icon::Camera: p.Fill(ViewCycle(), kInk); break;
     case Icon::LookLeft: p.Fill(LookLeftArrow(), kInk); break;
     case Icon::LookRight: p.Fill(Mirror(LookLeftArrow()), kInk); break;
     case Icon::TurnRight: p.Fill(SignalRight(), kGreen); break;
@@ -248,6 +256,23 @@ eng::Texture2DPtr Pad(Icon icon) {
          eng::Color(1, 1, 1, 0.75f));
   DrawIcon(p, icon);
   auto t = p.Finish("ui pad");
+  slot = t;
+  return t;
+}
+
+eng::Texture2DPtr PadLamp() {
+  static std::weak_ptr<eng::Texture2D> slot;
+  if (auto t = slot.lock()) return t;
+  Painter p(kPadSize, kPadSize);
+  const Sdf outer = Box({0.5f, 0.5f}, {0.47f, 0.47f}, 0.16f);
+  // A glow fading inwards from a bright rim, in layers.
+  for (int i = 5; i >= 1; --i) {
+    const float inset = 0.025f * i;
+    p.Fill([outer, inset](Vec2 q) { return std::abs(outer(q) + inset / 2) - inset / 2; },
+           eng::Color(1, 1, 1, 0.12f));
+  }
+  p.Fill([outer](Vec2 q) { return std::abs(outer(q) + 0.016f) - 0.016f; }, eng::Color(1, 1, 1, 1));
+  auto t = p.Finish("ui pad lamp");
   slot = t;
   return t;
 }

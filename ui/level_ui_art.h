@@ -16,6 +16,8 @@ enum class Icon {
 
 // A button pad with its pictogram, 128 pixels square.
 eng::Texture2DPtr Pad(Icon icon);
+// A button's lamp, white to be tinted: a bright rim with a glow fading inwards, over a pad.
+eng::Texture2DPtr PadLamp();
 // A dial face: translucent disc, rim, `majorTicks` + 1 major ticks (and minor ones between) over the arc
 // from `startDeg` sweeping `sweepDeg` clockwise (angles counter-clockwise from the +x axis), and a red
 // zone over the last `redFraction` of the arc.

@@ -1,5 +1,6 @@
 #include "ui/ui_priborka.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/math.h"
@@ -40,9 +41,9 @@ void UIPriborka::Update() {
   }
   if (root) root->SetActive(true);
   const float tahom = Finite(TahomValue), speed = Finite(SpeedValue), fuel = Finite(FuelValue);
-  Turn(TahomStrelImage, StartTahomStrelPosition + tahom * MnozhTahomStrel);
+  Turn(TahomStrelImage, StartTahomStrelPosition + std::min(tahom, TahomStrelStop) * MnozhTahomStrel);
   Show(TahomText, IntegerText(tahom));
-  Turn(SpeedStrelImage, StartSpeedStrelPosition + std::abs(speed) * MnozhSpeedStrel);
+  Turn(SpeedStrelImage, StartSpeedStrelPosition + std::min(std::abs(speed), SpeedStrelStop) * MnozhSpeedStrel);
   Show(SpeedText, IntegerText(speed));
   Turn(FuelStrelImage, StartFuelStrelPosition + fuel * MnozhFuelStrel);
   Show(GearText, GearLetter(gear));

@@ -5,6 +5,7 @@
 // while the pause menu is open must not stop the component that shows it again.
 #pragma once
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/component.h"
@@ -28,6 +29,9 @@ class UIPriborka : public eng::Component {
   eng::Handle<eng::ui::Text> TahomText, SpeedText, GearText;
   float StartTahomStrelPosition = 0, StartSpeedStrelPosition = 0, StartFuelStrelPosition = 0;  // degrees
   float MnozhTahomStrel = 0, MnozhSpeedStrel = 0, MnozhFuelStrel = 0;  // degrees per unit
+  // Where the tachometer's and speedometer's needles stop, like at the peg past a scale's end (the labels
+  // still show the value); infinity: nowhere.
+  float TahomStrelStop = INFINITY, SpeedStrelStop = INFINITY;
 
   void Update() override;
 

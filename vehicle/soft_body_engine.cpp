@@ -323,6 +323,27 @@ void SoftBodyEngine::WorkSteeringWheel() {
   rul->SetLocalEulerAngles(rulStartAngle + eng::Vec3(0, strangl * rulStepen, 0));
 }
 
+float SoftBodyEngine::RedlineRpm() const {
+  const auto& c = engineTorqueMultiplierOnRPM;
+  size_t peak = 0;
+  for (size_t i = 1; i < c.size(); ++i)
+    if (c[i].torqueMultiplier > c[peak].torqueMultiplier) peak = i;
+  for (size_t i = peak; i + 1 < c.size(); ++i) {
+    const EngineTorqueMultiplierOnRPM a = c[i], b = c[i + 1];
+    if (a.torqueMultiplier > 0 && b.torqueMultiplier <= 0) {
+      const float rpm = a.rpm + (b.rpm - a.rpm) * a.torqueMultiplier / (a.torqueMultiplier - b.torqueMultiplier);
+      return std::clamp(rpm, 0.0f, maxObor);
+    }
+  }
+  return maxObor;
+}
+
+float SoftBodyEngine::TopSpeed() const {
+  // WorkEngine's engine speed from the driven wheels' speed, solved for the speed.
+  const float perKmh = Ratio(topGear()) * mainPairValue * 45;
+  return perKmh > 0 && std::isfinite(perKmh) ? RedlineRpm() / perKmh : 0.0f;
+}
+
 void SoftBodyEngine::UpdateUI() {
   if (panelLightsControl) panelLightsControl->endBenzin = kolvobnz < minkolvosignlamp;
   if (isUnderControl) {
@@ -330,6 +351,14 @@ void SoftBodyEngine::UpdateUI() {
     InstrumentValues::TahomValue = obor1;
     InstrumentValues::FuelValue = maxbnz > 0 ? kolvobnz / maxbnz : 0;
     InstrumentValues::gear = gear;
+    InstrumentValues::TopSpeed = TopSpeed();
+    InstrumentValues::RevLimit = maxObor;
+    InstrumentValues::RedlineRpm = RedlineRpm();
+    InstrumentValues::engineOn = engwork;
+    InstrumentValues::handbrake = Sp;
+    InstrumentValues::headlightMode = lightControl ? lightControl->svet : 0;
+    InstrumentValues::turnSignal = lightControl ? lightControl->povorot : 0;
+    InstrumentValues::signalLit = lightControl && lightControl->povormig;
   }
   if (panelLightsControl) {
     panelLightsControl->speedValue = realSpeedAbs;

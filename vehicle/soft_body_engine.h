@@ -124,6 +124,10 @@ class SoftBodyEngine : public eng::Component, public SoftBodyDriveOutputs {
   void GearUp();
   void GearDown();
   float GetMomentFromRPM(float rpm) const;
+  // Where the torque curve falls to no drive past its peak (the end of useful revs), at most maxObor.
+  float RedlineRpm() const;
+  // The speed at which the top gear reaches RedlineRpm: as fast as the engine drives the car on the flat.
+  float TopSpeed() const;
   int topGear() const { return static_cast<int>(gearRatio.size()) - 1; }
   float Ratio(int g) const { return g >= 0 && g < static_cast<int>(gearRatio.size()) ? gearRatio[g] : 0.0f; }
 

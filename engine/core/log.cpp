@@ -12,7 +12,8 @@ bool g_stderr = true;
 }  // namespace
 
 void Log::Write(LogLevel level, const std::string& s) {
-  const char* prefix = level == LogLevel::Error ? "[error] " : level == LogLevel::Warning ? "[warning] " : "";
+  // A level word on every line, padded so the messages line up and a reader can grep by level.
+  const char* prefix = level == LogLevel::Error ? "ERROR   " : level == LogLevel::Warning ? "WARNING " : "INFO    ";
   std::lock_guard<std::mutex> lock(g_mutex);
   if (g_stderr) std::fprintf(stderr, "%s%s\n", prefix, s.c_str());
   if (g_file) {

@@ -1,4 +1,5 @@
-// Engine log: every line goes to stderr and, once a file is opened, to the log file. Thread-safe.
+// Engine log: every line goes to stderr and, once a file is opened, to the log file, as plain text after
+// its level word ("INFO", "WARNING", "ERROR"). Thread-safe.
 // Sinks let other parts (the on-screen log) see lines as they are written.
 #pragma once
 

@@ -40,6 +40,7 @@ struct State {
   int shadowSize = 0;
   ShadowMode shadowMode = ShadowMode::Off;
   bool inFrame = false;  // inside RenderFrame: views may share the frame's shadow map
+  bool screenCovered = false;
 };
 State& S() {
   static State s;
@@ -280,6 +281,9 @@ void RenderPipeline::RemoveCameraHook(int id) { S().cameraHooks.erase(id); }
 
 const RenderStats& RenderPipeline::lastFrame() { return S().stats; }
 
+void RenderPipeline::SetScreenCovered(bool covered) { S().screenCovered = covered; }
+bool RenderPipeline::screenCovered() { return S().screenCovered; }
+
 ViewState RenderPipeline::MakeViewState(const Mat4& view, const Mat4& proj, const Vec3& cameraPos) {
   ViewState v;
   v.view = view;
@@ -441,7 +445,10 @@ void RenderPipeline::RenderFrame(World& world, int width, int height) {
   Camera::SetScreenSize(width, height);
   RenderDevice* dev = RenderDevice::Current();
   if (!dev->isNull()) {
-    const std::vector<Camera*> cams = Camera::allCameras();
+    std::vector<Camera*> cams = Camera::allCameras();
+    // Under an opaque overlay the window's cameras would only draw what nobody sees (and, on a software
+    // renderer, take the frame time a loader's main-thread work waits for).
+    if (s.screenCovered) std::erase_if(cams, [](const Camera* c) { return !c->targetTexture; });
     bool screen = false;
     for (Camera* c : cams) screen |= !c->targetTexture;
     if (!screen) {

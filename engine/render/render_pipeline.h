@@ -66,6 +66,11 @@ class RenderPipeline {
 
   static const RenderStats& lastFrame();
 
+  // While an opaque overlay (a loading screen) covers the whole window, the cameras that draw to the
+  // window are skipped: the frame is cleared and the overlays drawn.
+  static void SetScreenCovered(bool covered);
+  static bool screenCovered();
+
  private:
   static void RenderCameraView(Camera& camera);
 };

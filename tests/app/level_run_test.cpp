@@ -110,8 +110,8 @@ TEST_F(LevelRun, BrokenModFilesAreReportedAndTheGameGoesOn) {
   std::string text;
   for (const auto& l : ReadLines(log)) text += l + "\n";
   for (const std::string& expected :
-       {std::string("<color=red>Texture not loaded: ") + (car / "body.png").string() + ": JPEG: ",
-        std::string("<color=red>Error with load sound: \"engine_sound.wav\" in ") + car.string() + ": data chunk",
-        std::string("<color=red>File \"parameters.xml\" in ") + light.string() + " leads outside the mod folder"})
+       {std::string("ERROR   Texture not loaded: ") + (car / "body.png").string() + ": JPEG: ",
+        std::string("ERROR   Error with load sound: \"engine_sound.wav\" in ") + car.string() + ": data chunk",
+        std::string("ERROR   File \"parameters.xml\" in ") + light.string() + " leads outside the mod folder"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }

@@ -158,7 +158,7 @@ TEST_F(LevelUiTest, GameSpeedButtonsRefuseTouchesAtTheEnds) {
   EXPECT_FALSE(c->rawImageTimeUp->raycastTarget);
   EXPECT_EQ(c->rawImageTimeUp->color, c->buttonDown);
   EXPECT_TRUE(c->rawImageTimeDown->raycastTarget);
-  EXPECT_EQ(SpeedText(world), "4.00");
+  EXPECT_EQ(SpeedText(world), "4");
 
   // Down to the first step.
   for (int i = 0; i < 7; ++i) Tap(c->rawImageTimeDown);
@@ -167,6 +167,6 @@ TEST_F(LevelUiTest, GameSpeedButtonsRefuseTouchesAtTheEnds) {
   EXPECT_EQ(c->rawImageTimeDown->color, c->buttonDown);
   EXPECT_TRUE(c->rawImageTimeUp->raycastTarget);
   EXPECT_EQ(c->rawImageTimeUp->color, c->buttonUp);
-  EXPECT_EQ(SpeedText(world), "0.06");
+  EXPECT_EQ(SpeedText(world), "1/16");
   EXPECT_FLOAT_EQ(eng::Time::timeScale, 0.0625f);
 }

@@ -21,6 +21,7 @@
 #include "ui/menuoptions.h"
 #include "ui/menupause.h"
 #include "ui/ui_priborka.h"
+#include "vehicle/instrument_values.h"
 
 struct LevelUiTest : ::testing::Test {
   eng::World world;
@@ -64,6 +65,10 @@ struct LevelUiTest : ::testing::Test {
     control::GearUp = control::GearDown = control::switch_startengine = false;
     UIPriborka::SpeedValue = UIPriborka::TahomValue = UIPriborka::FuelValue = 0;
     UIPriborka::gear = 1;
+    InstrumentValues::TopSpeed = InstrumentValues::RevLimit = InstrumentValues::RedlineRpm = 0;
+    InstrumentValues::headlightMode = InstrumentValues::turnSignal = 0;
+    InstrumentValues::signalLit = InstrumentValues::engineOn = InstrumentValues::handbrake = false;
+    control::Spac = false;
   }
 
   void Frame() { eng::FrameLoop::Instance().RunFrame(world, 1.0 / 60.0); }

@@ -178,7 +178,7 @@ TEST(TemplateMods, TemplateCarDrivesZeroToFiftyOnTheTemplateMap) {
   EXPECT_LE(t50, 8.0);
   const std::string log = ReadFile(d.data() + "/softcar.log");
   EXPECT_NE(log.find("Load car mod from " + d.carDir()), std::string::npos);
-  EXPECT_EQ(log.find("color=red"), std::string::npos) << log;
+  EXPECT_EQ(log.find("ERROR "), std::string::npos) << log;
 }
 
 // The frame view on the template car: F3 at 1 s, full throttle into the map's north wall, F3 again at
@@ -261,7 +261,7 @@ TEST(TemplateMods, HotReloadRebuildsAChangedMap) {
   for (size_t at = log.find("Load map mod from"); at != std::string::npos; at = log.find("Load map mod from", at + 1))
     ++mapLoads;
   EXPECT_EQ(mapLoads, 2u);
-  EXPECT_EQ(log.find("color=red"), std::string::npos) << log;
+  EXPECT_EQ(log.find("ERROR "), std::string::npos) << log;
   const auto run = ReadTelemetry(d.telemetry());
   ASSERT_FALSE(run.empty());
   EXPECT_GT(run.back().t, kRunSeconds - 0.1);

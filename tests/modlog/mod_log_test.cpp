@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -20,6 +22,38 @@ TEST(ModLog, LinesAreAppendedInTheOnScreenFormat) {
             "-Load xml error: bad\n"
             "-<color=red>File not found: a.png</color>\n");
   EXPECT_EQ(ModLog::RedLines(), 1);
+}
+
+// The log file is for reading in an editor: plain text, the colour turned into a level word, while the
+// on-screen text keeps its colours.
+TEST(ModLog, LogFileHoldsPlainLinesWithLevelWords) {
+  const struct {
+    const char* color;  // nullptr: Log(s)
+    const char* message;
+    const char* fileLine;
+  } cases[] = {
+      {"red", "File not found: a.png", "ERROR   File not found: a.png"},
+      {"orange", "The car has no driven wheels", "WARNING The car has no driven wheels"},
+      {"yellow", "Load map mod from Maps/City", "INFO    Load map mod from Maps/City"},
+      {"cyan", "Log Start", "INFO    Log Start"},
+      {nullptr, "Load xml error: <color=red>bad</color>", "INFO    Load xml error: bad"},
+  };
+  const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "mod_log_levels.log";
+  eng::Log::SetStderr(false);
+  ASSERT_TRUE(eng::Log::OpenFile(file.string()));
+  ModLog::Clear();
+  for (const auto& c : cases) c.color ? ModLog::Log(c.message, c.color) : ModLog::Log(c.message);
+  eng::Log::CloseFile();
+  eng::Log::SetStderr(true);
+  std::ifstream in(file);
+  std::string line;
+  for (const auto& c : cases) {
+    ASSERT_TRUE(std::getline(in, line)) << c.message;
+    EXPECT_EQ(line, c.fileLine);
+  }
+  EXPECT_FALSE(std::getline(in, line)) << line;
+  EXPECT_NE(ModLog::Text().find("-<color=red>File not found: a.png</color>\n"), std::string::npos);
+  std::filesystem::remove(file);
 }
 
 TEST(ModLog, ConcurrentWritersKeepWholeLines) {

@@ -53,6 +53,42 @@ TEST(WindowedRuntime, ScreenshotsOfTheShowcaseUnderXvfb) {
   fs::remove_all(dir);
 }
 
+// The map level in a window: the loading screen first (the game's cameras are not drawn under it, and
+// a screenshot due then still gets a drawn frame), the game's picture once the car has loaded.
+TEST(WindowedRuntime, MapLevelShowsTheLoadingScreenThenTheGame) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run not installed";
+  const fs::path dir = fs::temp_directory_path() / ("softcar-window-level-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string cmd = "xvfb-run -a -s \"-screen 0 640x480x24\" " + std::string(SOFTCAR_BIN_DIR) +
+                          "/softcar --scene 2 --no-ads --width 320 --height 200 --dt 0.05 --seconds 1 --screenshot " +
+                          (dir / "loading.png").string() + "@0 --screenshot " + (dir / "game.png").string() +
+                          "@0.9 --data-dir " + (dir / "data").string() + " >" + (dir / "out.txt").string() + " 2>&1";
+  const int st = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(st));
+  std::ifstream out(dir / "out.txt");
+  const std::string log((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(WEXITSTATUS(st), 0) << log;
+  EXPECT_NE(log.find("Car loaded in"), std::string::npos) << log;
+
+  eng::Image loading, game;
+  ASSERT_TRUE(LoadPng(dir / "loading.png", loading));
+  ASSERT_TRUE(LoadPng(dir / "game.png", game));
+  auto colours = [](const eng::Image& img) {
+    std::set<uint32_t> c;
+    for (size_t i = 0; i < img.rgba.size(); i += 4) c.insert(img.rgba[i] | img.rgba[i + 1] << 8 | img.rgba[i + 2] << 16);
+    return c.size();
+  };
+  // The screen's dark backdrop in every corner, nothing of the city behind it.
+  for (const auto& [x, y] : {std::pair{1, 1}, std::pair{318, 1}, std::pair{1, 198}, std::pair{318, 198}}) {
+    const uint8_t* px = &loading.rgba[(static_cast<size_t>(y) * loading.width + x) * 4];
+    EXPECT_LE(px[0], 20) << x << "," << y;
+    EXPECT_LE(px[2], 30) << x << "," << y;
+  }
+  EXPECT_GT(colours(game), 2 * colours(loading)) << "the game is drawn once the car has loaded";
+  EXPECT_GT(colours(game), 200u);
+  fs::remove_all(dir);
+}
+
 TEST(WindowedRuntime, NoDisplayIsAnErrorNotACrash) {
   const fs::path dir = fs::temp_directory_path() / ("softcar-nodisplay-" + std::to_string(::getpid()));
   const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " + std::string(SOFTCAR_BIN_DIR) +

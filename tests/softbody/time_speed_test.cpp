@@ -1,6 +1,8 @@
 // Game speed: the index stays within the speed table; pause stops game time.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "softbody/time_speed_controller.h"
@@ -24,11 +26,11 @@ TEST(TimeSpeed, IndexStaysInRangeAndDrivesTheTimeScale) {
   EXPECT_EQ(t->TimeSpeedNumber(), 6);
   t->Update();
   EXPECT_FLOAT_EQ(eng::Time::timeScale, 4.0f);
-  EXPECT_EQ(label, "4.00");
+  EXPECT_EQ(label, "4");
   for (int i = 0; i < 10; ++i) down.Invoke();
   EXPECT_EQ(t->TimeSpeedNumber(), 0);
   t->Update();
-  EXPECT_EQ(label, "0.06");
+  EXPECT_EQ(label, "1/16");
 
   TimeSpeedController::paused = true;
   t->Update();
@@ -40,11 +42,19 @@ TEST(TimeSpeed, IndexStaysInRangeAndDrivesTheTimeScale) {
   eng::Time::Reset();
 }
 
+TEST(TimeSpeed, LabelShowsEveryStepAsAFractionOrWholeNumber) {
+  const char* const texts[] = {"1/16", "1/8", "1/4", "1/2", "1", "2", "4"};
+  static_assert(std::size(texts) == TimeSpeedController::kSpeeds.size());
+  for (size_t i = 0; i < std::size(texts); ++i)
+    EXPECT_EQ(TimeSpeedController::FormatSpeed(TimeSpeedController::kSpeeds[i]), texts[i]) << i;
+}
+
 TEST(TimeSpeed, LabelShowsTheSpeedReachedWhenTheSolverFallsBehind) {
   const struct {
     float speed;
     double share;
     const char* text;
-  } cases[] = {{4, 1.0, "4.00"}, {1, 0.98, "1.00"}, {4, 0.52, "4.00 (2.08)"}, {0.25f, 0.5, "0.25 (0.12)"}};
+  } cases[] = {{4, 1.0, "4"},           {1, 0.98, "1"},          {4, 0.52, "4 (2.08)"},
+               {0.25f, 0.5, "1/4 (1/8)"}, {0.25f, 0.4, "1/4 (0.10)"}, {2, 0.5, "2 (1)"}};
   for (const auto& c : cases) EXPECT_EQ(TimeSpeedController::SpeedText(c.speed, c.share), c.text) << c.share;
 }

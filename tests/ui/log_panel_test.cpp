@@ -1,6 +1,11 @@
 // The log panel (mod log shown as rich text, scrolled to its last line, rebuilt only on change) and
-// the loading screen (registration as Instance across scenes, show, hide, texts).
+// the loading screen (registration as Instance across scenes, show, hide, texts, bar and preview).
+#include <limits>
+#include <tuple>
+
 #include "engine/core/log.h"
+#include "engine/render/render_pipeline.h"
+#include "engine/render/texture.h"
 #include "mods/mod_log.h"
 #include "mods/new_loading_screen_controller.h"
 #include "ui/safe_area_controller.h"
@@ -114,4 +119,51 @@ TEST_F(LoadingScreenTest, TextPanelIsLaidOutAt1080UnitsOnAnyScreen) {
   screen->_titleText->rectTransform()->GetScreenCorners(c);
   EXPECT_NEAR(c[2].x - c[0].x, 1600 * 720.0f / 1080, 1e-2f);
   EXPECT_NEAR((c[0].x + c[2].x) / 2, 640, 1e-2f);
+}
+
+// A load shows its mod's preview and a bar; while the screen is up the game's cameras are not drawn,
+// and however the screen goes (hidden, destroyed with its scene) they are drawn again.
+TEST_F(LoadingScreenTest, BarAndPreviewFollowTheLoadAndTheGameIsDrawnAgainAfterIt) {
+  NewLoadingScreenController* screen = NewLoadingScreenController::Create(world);
+  screen->Init();
+  EXPECT_FALSE(RenderPipeline::screenCovered());
+  screen->Show();
+  EXPECT_TRUE(RenderPipeline::screenCovered());
+  auto named = [this](const std::string& name) -> eng::GameObject* {
+    for (eng::GameObject* go : world.AllObjects())
+      if (!go->destroyed() && go->name() == name) return go;
+    return nullptr;
+  };
+  eng::GameObject* bar = named("ProgressBar");
+  ASSERT_TRUE(bar);
+  EXPECT_FALSE(bar->activeSelf()) << "no bar until a load reports progress";
+
+  RectTransform* fill = bar->transform()->Find("Fill")->gameObject()->GetComponent<RectTransform>();
+  const struct {
+    float share, shown;
+  } steps[] = {{0, 0}, {0.4f, 0.4f}, {1.5f, 1}, {std::numeric_limits<float>::quiet_NaN(), 0}};
+  for (const auto& s : steps) {
+    screen->SetProgress(s.share);
+    EXPECT_TRUE(bar->activeSelf());
+    EXPECT_FLOAT_EQ(screen->progress(), s.shown) << s.share;
+    EXPECT_FLOAT_EQ(fill->anchorMax.x, s.shown) << s.share;
+  }
+
+  // The preview keeps its shape inside its box: a wide car picture, a square map picture.
+  eng::GameObject* preview = named("Preview");
+  ASSERT_TRUE(preview);
+  for (const auto& [w, h, size] : {std::tuple{512, 256, Vec2(720, 360)}, std::tuple{256, 256, Vec2(360, 360)}}) {
+    screen->SetPreview(std::make_shared<Texture2D>(w, h, TextureFormat::RGBA32, false));
+    EXPECT_TRUE(preview->activeSelf());
+    EXPECT_EQ(preview->GetComponent<RectTransform>()->sizeDelta, size) << w << "x" << h;
+  }
+
+  screen->Hide();
+  EXPECT_FALSE(RenderPipeline::screenCovered());
+  EXPECT_FALSE(bar->activeSelf()) << "the next user starts without the last load's bar";
+  EXPECT_FALSE(preview->activeSelf());
+
+  screen->Show();
+  world.DestroyImmediate(screen->gameObject());
+  EXPECT_FALSE(RenderPipeline::screenCovered());
 }
