@@ -103,7 +103,9 @@ TEST_F(LoadTask, ASecondLoadCancelsTheRunningOneAndLoadsOnlyItsOwnFolder) {
     ModLog::Clear();
     Start(full, 1);
     Frames(framesBefore);
-    if (!loader->loading()) continue;  // a machine this fast finished already: nothing to cancel
+    // A machine this fast finished already: nothing to cancel. The task counts as running until its
+    // thread returns, a moment after the load's last main-thread step, so ask whether that step ran.
+    if (!loader->loading() || SoftBodyModelLoader::IsLoaded) continue;
     Start(light, 2);
     Wait();
     ASSERT_TRUE(SoftBodyModelLoader::IsLoaded);
