@@ -17,6 +17,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui_builder.h"
+#include "player/cam_car.h"
 #include "player/control.h"
 #include "softbody/time_speed_controller.h"
 #include "ui/changer_ui_texts.h"
@@ -162,6 +163,7 @@ void BuildDashboard(eng::GameObject* host, Transform* safe) {
   RectTransform* root = Rect("Dashboard", safe, {0.5f, 0}, {0, 20}, {640, 270}, {0.5f, 0});
   auto* ui = host->AddComponent<UIPriborka>();
   ui->root = root->gameObject();
+  ui->hiddenByView = [] { return CamCar::Instance && CamCar::Instance->CameraMode() == CamCar::kCabinMode; };
   auto* fit = host->AddComponent<DashboardFit>();
   fit->safe = safe->gameObject()->GetComponent<RectTransform>();
   fit->dashboard = root;

@@ -5,6 +5,7 @@
 // while the pause menu is open must not stop the component that shows it again.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/core/component.h"
@@ -28,6 +29,8 @@ class UIPriborka : public eng::Component {
   eng::Handle<eng::ui::Text> TahomText, SpeedText, GearText;
   float StartTahomStrelPosition = 0, StartSpeedStrelPosition = 0, StartFuelStrelPosition = 0;  // degrees
   float MnozhTahomStrel = 0, MnozhSpeedStrel = 0, MnozhFuelStrel = 0;  // degrees per unit
+  // Hides `root` while it returns true (the cabin view, where the car's own dashboard shows the gauges).
+  std::function<bool()> hiddenByView;
 
   void Update() override;
 

@@ -14,6 +14,7 @@ namespace modgen::car {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr double kLiningDepth = 0.012;  // metres between the skin and its inside lining
 
 V3 SkinNormal(double z, double s, int side) {
   const double dz = 1e-3, ds = 1e-3;
@@ -98,6 +99,17 @@ void BuildSkin(bool light, std::map<Part, std::map<std::string, Node>>& nodes,
                d = SkinCorner(z0, s1, side);
         if (glm::length(glm::cross(b.p - a.p, c.p - a.p)) > 1e-10) AddTriangle(sm, a, b, c);
         if (glm::length(glm::cross(c.p - a.p, d.p - a.p)) > 1e-10) AddTriangle(sm, a, c, d);
+        // The skin is one-sided: everything but the glass is lined on the inside, so the cabin view
+        // sees the roof lining, the pillars and the door insides instead of the street through them.
+        if (mat == "glass" || sc >= kSFloorEdge) continue;
+        SubMesh& lining = target(p, sc < kSRoofEdge ? "headliner" : "interior");
+        auto inside = [](Corner k) {
+          k.p -= k.n * kLiningDepth;
+          k.n = -k.n;
+          return k;
+        };
+        if (glm::length(glm::cross(b.p - a.p, c.p - a.p)) > 1e-10) AddTriangle(lining, inside(a), inside(c), inside(b));
+        if (glm::length(glm::cross(c.p - a.p, d.p - a.p)) > 1e-10) AddTriangle(lining, inside(a), inside(d), inside(c));
       }
     }
   }
@@ -177,6 +189,17 @@ void AddInterior(std::vector<Node>& extra) {
   AddBox(sw, {-0.04, -0.04, -0.02}, {0.04, 0.04, 0.02});
   extra.push_back(wheel);
 
+  // Interior mirror under the top of the windscreen, its glass towards the driver; the scene makes the
+  // glass reflect the car's surroundings.
+  Node mirror;
+  mirror.name = "interior_mirror";
+  SubMesh& mirrorHousing = mirror.Sub("trim");
+  AddBox(mirrorHousing, {-0.12, 1.27, 0.37}, {0.12, 1.345, 0.40});
+  AddBox(mirrorHousing, {-0.012, 1.345, 0.38}, {0.012, 1.40, 0.395});
+  AddQuad(mirror.Sub("mirror_glass_inner"), {0.11, 1.278, 0.368}, {-0.11, 1.278, 0.368}, {-0.11, 1.337, 0.368},
+          {0.11, 1.337, 0.368}, {0, 0, -1});
+  extra.push_back(mirror);
+
   // Needles: pointing up (+y) from their pivot, turned by the dashboard about their own z axis.
   struct N {
     const char* name;
@@ -219,7 +242,8 @@ void AddMirror(Node& shell, int side) {
   // Stalk to the door frame.
   double sx0 = side > 0 ? 0.80 : -0.88, sx1 = side > 0 ? 0.88 : -0.80;
   AddBox(housing, {sx0, 0.90, 0.79}, {sx1, 0.93, 0.82});
-  SubMesh& glass = shell.Sub("mirror_glass");
+  // The glass shows the mirror camera of its side (a material the scene reserves by name).
+  SubMesh& glass = shell.Sub(side > 0 ? "mirror_glass_left" : "mirror_glass_right");
   AddQuad(glass, {x0 + 0.01, 0.89, 0.759}, {x1 - 0.01, 0.89, 0.759}, {x1 - 0.01, 0.97, 0.759},
           {x0 + 0.01, 0.97, 0.759}, {0, 0, -1});
 }
@@ -241,7 +265,8 @@ std::map<std::string, Model> BuildCarModels(bool light, const std::vector<Materi
     Node& shell = NodeFor(nodes[o], order[o], std::string(PartName(p)) + "_shell");
     AddMirror(shell, side);
     // Mirror camera, looking back from the mirror face.
-    AddMarkerAt(shell, side > 0 ? "cam_mirror_left" : "cam_mirror_right", {side * 0.94, 0.93, 0.74}, {0, 0, -1});
+    AddMarkerAt(shell, side > 0 ? "cam_mirror_left" : "cam_mirror_right", {side * 0.94, 0.93, 0.74},
+                {-side * 0.12, -0.04, -1});
   }
 
   // Markers of the body: exhaust, cameras, head and front turn lamps.
@@ -326,7 +351,10 @@ std::vector<Material> CarPalette() {
           {"ind_blue", {0.25, 0.45, 1, 1}, ""},
           {"ind_red", {1, 0.2, 0.15, 1}, ""},
           {"ind_amber", {1, 0.7, 0.1, 1}, ""},
-          {"mirror_glass", {0.75, 0.8, 0.85, 1}, ""}};
+          {"mirror_glass_left", {0.75, 0.8, 0.85, 1}, ""},
+          {"mirror_glass_right", {0.75, 0.8, 0.85, 1}, ""},
+          {"mirror_glass_inner", {0.75, 0.8, 0.85, 1}, ""},
+          {"headliner", {0.58, 0.56, 0.52, 1}, ""}};
 }
 
 Model BuildWheelModel() {
