@@ -15,6 +15,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kLiningDepth = 0.012;  // metres between the skin and its inside lining
+constexpr double kMirrorGlassTurn = 15 * kPi / 180;  // side mirror glass towards the car's centre line
 
 V3 SkinNormal(double z, double s, int side) {
   const double dz = 1e-3, ds = 1e-3;
@@ -164,7 +165,10 @@ void AddInterior(std::vector<Node>& extra) {
   interior.name = "interior";
   SubMesh& in = interior.Sub("interior");
   // Dashboard, seats, rear bench, parcel shelf.
-  AddBox(in, {-0.74, 0.74, 0.48}, {0.74, 0.98, 0.80});
+  // The dashboard's top steps down at the sides (far down on the passenger's), so the driver sees both
+  // side mirrors over it.
+  AddBox(in, {-0.74, 0.74, 0.48}, {0.74, 0.90, 0.80});
+  AddBox(in, {-0.45, 0.90, 0.48}, {0.64, 0.98, 0.80}, 0, false);
   AddBox(in, {0.17, 0.30, -0.35}, {0.57, 0.50, 0.10});
   AddBox(in, {0.19, 0.50, -0.42}, {0.55, 1.12, -0.30});
   AddBox(in, {-0.57, 0.30, -0.35}, {-0.17, 0.50, 0.10});
@@ -243,9 +247,12 @@ void AddMirror(Node& shell, int side) {
   double sx0 = side > 0 ? 0.80 : -0.88, sx1 = side > 0 ? 0.88 : -0.80;
   AddBox(housing, {sx0, 0.90, 0.79}, {sx1, 0.93, 0.82});
   // The glass shows the mirror camera of its side (a material the scene reserves by name).
+  // Turned towards the driver by kMirrorGlassTurn: its outer edge stands further back.
   SubMesh& glass = shell.Sub(side > 0 ? "mirror_glass_left" : "mirror_glass_right");
-  AddQuad(glass, {x0 + 0.01, 0.89, 0.759}, {x1 - 0.01, 0.89, 0.759}, {x1 - 0.01, 0.97, 0.759},
-          {x0 + 0.01, 0.97, 0.759}, {0, 0, -1});
+  const double back = 0.14 * std::sin(kMirrorGlassTurn);
+  const double z0 = side > 0 ? 0.759 : 0.759 - back, z1 = side > 0 ? 0.759 - back : 0.759;
+  AddQuad(glass, {x0 + 0.01, 0.89, z0}, {x1 - 0.01, 0.89, z1}, {x1 - 0.01, 0.97, z1}, {x0 + 0.01, 0.97, z0},
+          {0, 0, -1});
 }
 
 }  // namespace
@@ -264,9 +271,10 @@ std::map<std::string, Model> BuildCarModels(bool light, const std::vector<Materi
     Part o = light ? kBody : p;
     Node& shell = NodeFor(nodes[o], order[o], std::string(PartName(p)) + "_shell");
     AddMirror(shell, side);
-    // Mirror camera, looking back from the mirror face.
-    AddMarkerAt(shell, side > 0 ? "cam_mirror_left" : "cam_mirror_right", {side * 0.94, 0.93, 0.74},
-                {-side * 0.12, -0.04, -1});
+    // Mirror camera, looking back from the mirror face along the driver's view reflected in the glass
+    // (the driver sits on the left: the right mirror looks further out).
+    AddMarkerAt(shell, side > 0 ? "cam_mirror_left" : "cam_mirror_right", {side * 0.94, 0.93, 0.70},
+                side > 0 ? V3(-0.2, -0.15, -1) : V3(0.48, -0.17, -1));
   }
 
   // Markers of the body: exhaust, cameras, head and front turn lamps.
@@ -276,7 +284,7 @@ std::map<std::string, Model> BuildCarModels(bool light, const std::vector<Materi
     AddMarkerAt(holder, "exhaust", {-0.45, 0.26, -1.93}, {0, 0, -1});
     AddMarkerAt(holder, "cam_front", {0, 0.82, 1.98}, {0, 0, 1});
     AddMarkerAt(holder, "cam_back", {0, 1.05, -1.98}, {0, 0, -1});
-    AddMarkerAt(holder, "cam_cabin", {0.37, 1.17, -0.12}, {0, 0, 1});
+    AddMarkerAt(holder, "cam_cabin", {0.37, 1.17, -0.12}, {0, -0.07, 1});
     for (int side : {1, -1}) {
       std::string sn = side > 0 ? "left" : "right";
       AddMarkerAt(holder, "light_head_" + sn, {side * 0.54, 0.66, 1.92}, {0, 0, 1});
