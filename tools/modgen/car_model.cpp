@@ -167,8 +167,9 @@ void AddInterior(std::vector<Node>& extra) {
   // Dashboard, seats, rear bench, parcel shelf.
   // The dashboard's top steps down at the sides (far down on the passenger's), so the driver sees both
   // side mirrors over it.
-  AddBox(in, {-0.74, 0.74, 0.48}, {0.74, 0.90, 0.80});
-  AddBox(in, {-0.45, 0.90, 0.48}, {0.64, 0.98, 0.80}, 0, false);
+  AddBox(in, {-0.10, 0.74, 0.48}, {0.74, 0.90, 0.80});
+  AddBox(in, {-0.74, 0.74, 0.48}, {-0.10, 0.82, 0.80});
+  AddBox(in, {-0.10, 0.90, 0.48}, {0.64, 0.98, 0.80}, 0, false);
   AddBox(in, {0.17, 0.30, -0.35}, {0.57, 0.50, 0.10});
   AddBox(in, {0.19, 0.50, -0.42}, {0.55, 1.12, -0.30});
   AddBox(in, {-0.57, 0.30, -0.35}, {-0.17, 0.50, 0.10});
