@@ -35,7 +35,7 @@ eng::GameObject* MirrorCameraTemplate(eng::World& w, eng::GameObject* holder, co
   cam->SetEnabled(false);  // an instance never renders by itself
   cam->fieldOfView = 22;
   cam->nearClipPlane = 0.05f;
-  cam->farClipPlane = 400;
+  cam->farClipPlane = 150;  // a mirror is small: what lies further is a few pixels
   cam->targetTexture = std::move(texture);
   go->AddComponent<zarkala>()->renderFrameNumber = 1;
   return go;
