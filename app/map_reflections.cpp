@@ -48,7 +48,8 @@ void BuildReflectionsAndMirrors(eng::World& w, MapModLoader& mapLoader, SoftBody
   // The probe reflects everything but the car itself, which it sits inside.
   eng::GameObject* probeObj = w.CreateObject("ReflectionProbe");
   auto* probe = probeObj->AddComponent<RenderCubemapReflection>();
-  probe->sceneLayerMask = ~(1u << SoftBodyModelLoader::kCarLayer);
+  // (A setting outside the quality table keeps these values.)
+  probe->sceneLayerMask = probe->layerMask = ~(1u << SoftBodyModelLoader::kCarLayer);
   eng::Handle<MapModLoader> hm(&mapLoader);
   probe->mapLoaded = [hm] { return hm && hm->IsLoaded(); };
   probe->carLoaded = [] { return SoftBodyModelLoader::IsLoaded.load(); };
