@@ -66,6 +66,10 @@ TEST_F(ReflectionProbe, FastQualityRendersTheSkyAtMapLoadAfterTheCarAndThenEvery
   EXPECT_EQ(faces, 6u);
   EXPECT_GT(waited, 10000);
   EXPECT_LE(waited, 10200);
+  // The probe's own counts agree (they are all a null device leaves to look at).
+  EXPECT_EQ(probe->renders, 3);
+  EXPECT_EQ(probe->facesRendered, 18);
+  EXPECT_EQ(probe->lastFaceMask, RenderCubemapReflection::kAllFaces);
 }
 
 TEST_F(ReflectionProbe, FantasticQualityRendersOne512PixelFaceAFrameCyclingThroughAllSix) {
