@@ -7,6 +7,7 @@
 #include "app/level_ui_widgets.h"
 #include "engine/core/world.h"
 #include "engine/ui/rect_transform.h"
+#include "player/cam_car.h"
 #include "ui/level_ui_art.h"
 #include "ui/ui_priborka.h"
 #include "vehicle/instrument_values.h"
@@ -120,6 +121,7 @@ void BuildDashboard(eng::GameObject* host, Transform* safe) {
   RectTransform* root = Rect("Dashboard", safe, {0.5f, 0}, {0, 20}, {640, 270}, {0.5f, 0});
   auto* ui = host->AddComponent<UIPriborka>();
   ui->root = root->gameObject();
+  ui->hiddenByView = [] { return CamCar::Instance && CamCar::Instance->CameraMode() == CamCar::kCabinMode; };
   auto* fit = host->AddComponent<DashboardFit>();
   fit->safe = safe->gameObject()->GetComponent<RectTransform>();
   fit->dashboard = root;

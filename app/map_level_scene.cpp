@@ -5,6 +5,7 @@
 #include "app/mod_authoring.h"
 #include "app/headlight_beams.h"
 #include "app/map_day_cycle.h"
+#include "app/map_reflections.h"
 
 #include "carmods/soft_body_model_loader.h"
 #include "engine/audio/audio_listener.h"
@@ -237,6 +238,7 @@ void BuildMapLevel(eng::World& w, const Options& o) {
   mapLoader->WaterMaterialLow = PlanarWater::CreateLowMaterial();
   mapLoader->WaterMaterialHight = PlanarWater::CreateHighMaterial();
   mapLoader->mainThreadQueue = carLoader->queue();  // the map load shares the car loader's queue
+  BuildReflectionsAndMirrors(w, *mapLoader, *carLoader, *driver);
 
   // The mod library drives the level start.
   auto* lib = w.FindObjectOfType<FileLoader>(true);

@@ -13,6 +13,7 @@
 #include "engine/core/tasks.h"
 #include "engine/core/world.h"
 #include "engine/render/mesh_renderer.h"
+#include "environment/render_cubemap_reflection.h"
 #include "import/dae_loader2.h"
 #include "import/model_folder.h"
 #include "mods/folder_path.h"
@@ -303,6 +304,7 @@ void SoftBodyModelLoader::LoadCoroutine(std::function<void()> endFunction, CarLo
     if (SoftBodyEngineComponent)
       PlayEngineSound(*SoftBodyEngineComponent, engineSoundClip, effects ? effects->engineSound : nullptr);
     if (auto* screen = NewLoadingScreenController::Instance()) screen->Hide();
+    RenderCubemapReflection::UpdateCubemapOnAllObjects();
     if (endFunction) endFunction();
   });
 }
@@ -429,6 +431,7 @@ void SoftBodyModelLoader::LoadMeshAndFrame(const std::string& meshFileName, cons
           m->PartName = loadFolder_->Info() + " : " + partName;
           m->frame = partFrame;
           softBodyMeshes.push_back(m);
+          go->AddComponent<RenderCubemapReflectionObject>()->Init();
         }
         bodyPoints = model->AddComponent<SoftBodyBodyPoints>();
         bodyPoints->frame = partFrame;
@@ -460,6 +463,8 @@ CarSectionContext SoftBodyModelLoader::SectionContext() {
     ctx.BrokeGlassParticlesPrefab = effects->brokeGlassParticles;
     ctx.BrokeGlassSound = effects->brokeGlassSound;
   }
+  ctx.mirrorCameraLPrefab = mirrorCameraLPrefab;
+  ctx.mirrorCameraRPrefab = mirrorCameraRPrefab;
   ctx.createdCameraMirrorLeftObject = &_createdCameraMirrorLeftObject;
   ctx.createdCameraMirrorRightObject = &_createdCameraMirrorRightObject;
   ctx.loadCarTexture = [this](const std::string& fileName, bool& fromCache) {
@@ -498,6 +503,7 @@ void SoftBodyModelLoader::LoadWheelModel(const SoftBodyLoadedWheel& wheel, const
         auto* m = go->AddComponent<SoftBodyMesh>();
         m->frame = wheelFrame;
         softBodyMeshes.push_back(m);
+        go->AddComponent<RenderCubemapReflectionObject>()->Init();
       }
     });
   } catch (const LoadCancelled&) {

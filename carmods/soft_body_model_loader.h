@@ -150,6 +150,9 @@ class SoftBodyModelLoader : public eng::Component {
   PanelLights* _panelLights = nullptr;
   CamCar* _camCar = nullptr;
   const VehicleEffects* effects = nullptr;
+  // Templates of the mirror cameras (null: the mirror points get empty objects).
+  const eng::GameObject* mirrorCameraLPrefab = nullptr;
+  const eng::GameObject* mirrorCameraRPrefab = nullptr;
   eng::Handle<eng::GameObject> _createdCameraMirrorLeftObject, _createdCameraMirrorRightObject;
   // Meshes to bind after the last part, and the frame edges of the part being loaded.
   std::vector<SoftBodyMesh*> softBodyMeshes;

@@ -170,6 +170,15 @@ void PlanarWater::FreeViews() {
   builtSize_ = 0;
 }
 
+void PlanarWater::SetWaterMode(WaterMode mode) {
+  waterMode = mode;
+  if (mode != WaterMode::Simple) return;
+  if (eng::GameObject* go = refractionHolder_.get())
+    if (go->world()) go->world()->Destroy(go);
+  refractionHolder_.reset();
+  refraction_.reset();
+}
+
 eng::Camera* PlanarWater::reflectionCamera() const {
   eng::GameObject* go = reflectionHolder_.get();
   return go ? go->GetComponent<eng::Camera>() : nullptr;

@@ -55,6 +55,8 @@ class PlanarWater : public eng::Component {
   void OnDestroy() override;
   void Update() override;
 
+  // Switches the mode; going simple frees the refraction view, which that mode never draws.
+  void SetWaterMode(WaterMode mode);
   // Renders the views `camera` needs for this frame (called before the camera renders).
   void RenderFor(eng::Camera& camera);
 

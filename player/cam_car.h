@@ -11,6 +11,7 @@
 class CamCar : public eng::Component {
  public:
   static inline CamCar* Instance = nullptr;
+  static constexpr int kCabinMode = 2;
 
   int CameraMode() const { return _cameraMode; }
   eng::Transform* Car() const;

@@ -35,7 +35,7 @@ std::string UIPriborka::IntegerText(float v) {
 }
 
 void UIPriborka::Update() {
-  if (menupause::onoff != 0) {
+  if (menupause::onoff != 0 || (hiddenByView && hiddenByView())) {
     if (root) root->SetActive(false);
     return;
   }

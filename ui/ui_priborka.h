@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "engine/core/component.h"
@@ -32,6 +33,8 @@ class UIPriborka : public eng::Component {
   // Where the tachometer's and speedometer's needles stop, like at the peg past a scale's end (the labels
   // still show the value); infinity: nowhere.
   float TahomStrelStop = INFINITY, SpeedStrelStop = INFINITY;
+  // Hides `root` while it returns true (the cabin view, where the car's own dashboard shows the gauges).
+  std::function<bool()> hiddenByView;
 
   void Update() override;
 

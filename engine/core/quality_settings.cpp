@@ -24,5 +24,6 @@ QualitySettings QualitySettings::Preset(int level) {
 
 const QualitySettings& QualitySettings::Current() { return g_current; }
 void QualitySettings::SetQualityLevel(int level) { g_current = Preset(level); }
+void QualitySettings::SetCurrent(const QualitySettings& q) { g_current = q; }
 
 }  // namespace eng

@@ -23,6 +23,8 @@ struct QualitySettings {
   static int levelCount() { return 6; }
   static const QualitySettings& Current();
   static void SetQualityLevel(int level);
+  // Replaces the current values (a view that renders with less, such as a mirror, and restores them).
+  static void SetCurrent(const QualitySettings& q);
 };
 
 }  // namespace eng

@@ -439,7 +439,6 @@ void RenderPipeline::RenderCubemap(Camera& cam, RenderTexture& cube, int faceMas
 
 void RenderPipeline::RenderFrame(World& world, int width, int height) {
   State& s = S();
-  s.building = {};
   ++s.frameNumber;
   s.inFrame = true;
   Camera::SetScreenSize(width, height);
@@ -483,7 +482,9 @@ void RenderPipeline::RenderFrame(World& world, int width, int height) {
       dev->EndPass();
     }
   }
+  // Views rendered on request since the last frame (probes, mirrors) count towards this one.
   s.stats = s.building;
+  s.building = {};
   s.inFrame = false;
 }
 

@@ -64,6 +64,7 @@ class RenderPipeline {
   // Rotation of the camera that renders cube face `face` (CubemapFace order).
   static Quat CubeFaceRotation(int face);
 
+  // What the last frame drew, with the views rendered on request since the frame before it.
   static const RenderStats& lastFrame();
 
   // While an opaque overlay (a loading screen) covers the whole window, the cameras that draw to the

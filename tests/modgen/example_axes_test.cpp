@@ -242,10 +242,11 @@ TEST_P(ExampleCarAxes, FacesTheHeadingWithItsLeftOnTheLeft) {
     float side;   // sign of the side it is on (0: the middle)
     float end;    // +1 ahead, -1 behind
     float looks;  // +1 forward, -1 backward
+    float aim = 0.99f;  // least cosine between the look and straight ahead or back (a mirror looks outward)
   };
   for (const Marker& mk : {Marker{"cam_front", 0, 1, 1}, Marker{"cam_back", 0, -1, -1}, Marker{"exhaust", 1, -1, -1},
                            Marker{"light_head_left", -1, 1, 1}, Marker{"light_head_right", 1, 1, 1},
-                           Marker{"light_brake_left", -1, -1, -1}, Marker{"cam_mirror_right", 1, 0, -1}}) {
+                           Marker{"light_brake_left", -1, -1, -1}, Marker{"cam_mirror_right", 1, 0, -1, 0.85f}}) {
     SCOPED_TRACE(mk.name);
     eng::Transform* t = FindInWorld(world, mk.name);
     ASSERT_NE(t, nullptr);
@@ -258,8 +259,9 @@ TEST_P(ExampleCarAxes, FacesTheHeadingWithItsLeftOnTheLeft) {
     if (mk.end != 0) {
       EXPECT_GT(p.z * mk.end, 1.7f);
     }
-    EXPECT_GT(glm::dot(t->forward(), forward) * mk.looks, 0.99f);
-    EXPECT_GT(t->up().y, 0.99f);
+    EXPECT_GT(glm::dot(t->forward(), forward) * mk.looks, mk.aim);
+    EXPECT_GT(t->up().y, mk.aim);
+    if (mk.aim < 0.99f) EXPECT_GT(Local(t->position() + t->forward()).x - p.x, 0.1f) << "looks out, away from the car";
   }
   // Left-hand drive: the steering wheel and the cabin camera sit left of the middle.
   EXPECT_LT(LocalOf("steering_wheel").x, -0.2f);

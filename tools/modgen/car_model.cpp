@@ -14,6 +14,8 @@ namespace modgen::car {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr double kLiningDepth = 0.012;  // metres between the skin and its inside lining
+constexpr double kMirrorGlassTurn = 15 * kPi / 180;  // side mirror glass towards the car's centre line
 
 V3 SkinNormal(double z, double s, int side) {
   const double dz = 1e-3, ds = 1e-3;
@@ -98,6 +100,17 @@ void BuildSkin(bool light, std::map<Part, std::map<std::string, Node>>& nodes,
                d = SkinCorner(z0, s1, side);
         if (glm::length(glm::cross(b.p - a.p, c.p - a.p)) > 1e-10) AddTriangle(sm, a, b, c);
         if (glm::length(glm::cross(c.p - a.p, d.p - a.p)) > 1e-10) AddTriangle(sm, a, c, d);
+        // The skin is one-sided: everything but the glass is lined on the inside, so the cabin view
+        // sees the roof lining, the pillars and the door insides instead of the street through them.
+        if (mat == "glass" || sc >= kSFloorEdge) continue;
+        SubMesh& lining = target(p, sc < kSRoofEdge ? "headliner" : "interior");
+        auto inside = [](Corner k) {
+          k.p -= k.n * kLiningDepth;
+          k.n = -k.n;
+          return k;
+        };
+        if (glm::length(glm::cross(b.p - a.p, c.p - a.p)) > 1e-10) AddTriangle(lining, inside(a), inside(c), inside(b));
+        if (glm::length(glm::cross(c.p - a.p, d.p - a.p)) > 1e-10) AddTriangle(lining, inside(a), inside(d), inside(c));
       }
     }
   }
@@ -152,7 +165,11 @@ void AddInterior(std::vector<Node>& extra) {
   interior.name = "interior";
   SubMesh& in = interior.Sub("interior");
   // Dashboard, seats, rear bench, parcel shelf.
-  AddBox(in, {-0.74, 0.74, 0.48}, {0.74, 0.98, 0.80});
+  // The dashboard's top steps down at the sides (far down on the passenger's), so the driver sees both
+  // side mirrors over it.
+  AddBox(in, {-0.10, 0.74, 0.48}, {0.74, 0.90, 0.80});
+  AddBox(in, {-0.74, 0.74, 0.48}, {-0.10, 0.82, 0.80});
+  AddBox(in, {-0.10, 0.90, 0.48}, {0.64, 0.98, 0.80}, 0, false);
   AddBox(in, {0.17, 0.30, -0.35}, {0.57, 0.50, 0.10});
   AddBox(in, {0.19, 0.50, -0.42}, {0.55, 1.12, -0.30});
   AddBox(in, {-0.57, 0.30, -0.35}, {-0.17, 0.50, 0.10});
@@ -176,6 +193,17 @@ void AddInterior(std::vector<Node>& extra) {
   AddBox(sw, {-0.015, -0.17, -0.01}, {0.015, 0.0, 0.01});
   AddBox(sw, {-0.04, -0.04, -0.02}, {0.04, 0.04, 0.02});
   extra.push_back(wheel);
+
+  // Interior mirror under the top of the windscreen, its glass towards the driver; the scene makes the
+  // glass reflect the car's surroundings.
+  Node mirror;
+  mirror.name = "interior_mirror";
+  SubMesh& mirrorHousing = mirror.Sub("trim");
+  AddBox(mirrorHousing, {-0.12, 1.27, 0.37}, {0.12, 1.345, 0.40});
+  AddBox(mirrorHousing, {-0.012, 1.345, 0.38}, {0.012, 1.40, 0.395});
+  AddQuad(mirror.Sub("mirror_glass_inner"), {0.11, 1.278, 0.368}, {-0.11, 1.278, 0.368}, {-0.11, 1.337, 0.368},
+          {0.11, 1.337, 0.368}, {0, 0, -1});
+  extra.push_back(mirror);
 
   // Needles: pointing up (+y) from their pivot, turned by the dashboard about their own z axis.
   struct N {
@@ -219,9 +247,13 @@ void AddMirror(Node& shell, int side) {
   // Stalk to the door frame.
   double sx0 = side > 0 ? 0.80 : -0.88, sx1 = side > 0 ? 0.88 : -0.80;
   AddBox(housing, {sx0, 0.90, 0.79}, {sx1, 0.93, 0.82});
-  SubMesh& glass = shell.Sub("mirror_glass");
-  AddQuad(glass, {x0 + 0.01, 0.89, 0.759}, {x1 - 0.01, 0.89, 0.759}, {x1 - 0.01, 0.97, 0.759},
-          {x0 + 0.01, 0.97, 0.759}, {0, 0, -1});
+  // The glass shows the mirror camera of its side (a material the scene reserves by name).
+  // Turned towards the driver by kMirrorGlassTurn: its outer edge stands further back.
+  SubMesh& glass = shell.Sub(side > 0 ? "mirror_glass_left" : "mirror_glass_right");
+  const double back = 0.14 * std::sin(kMirrorGlassTurn);
+  const double z0 = side > 0 ? 0.759 : 0.759 - back, z1 = side > 0 ? 0.759 - back : 0.759;
+  AddQuad(glass, {x0 + 0.01, 0.89, z0}, {x1 - 0.01, 0.89, z1}, {x1 - 0.01, 0.97, z1}, {x0 + 0.01, 0.97, z0},
+          {0, 0, -1});
 }
 
 }  // namespace
@@ -240,8 +272,10 @@ std::map<std::string, Model> BuildCarModels(bool light, const std::vector<Materi
     Part o = light ? kBody : p;
     Node& shell = NodeFor(nodes[o], order[o], std::string(PartName(p)) + "_shell");
     AddMirror(shell, side);
-    // Mirror camera, looking back from the mirror face.
-    AddMarkerAt(shell, side > 0 ? "cam_mirror_left" : "cam_mirror_right", {side * 0.94, 0.93, 0.74}, {0, 0, -1});
+    // Mirror camera, looking back from the mirror face along the driver's view reflected in the glass
+    // (the driver sits on the left: the right mirror looks further out).
+    AddMarkerAt(shell, side > 0 ? "cam_mirror_left" : "cam_mirror_right", {side * 0.94, 0.93, 0.70},
+                side > 0 ? V3(-0.2, -0.15, -1) : V3(0.48, -0.17, -1));
   }
 
   // Markers of the body: exhaust, cameras, head and front turn lamps.
@@ -251,7 +285,7 @@ std::map<std::string, Model> BuildCarModels(bool light, const std::vector<Materi
     AddMarkerAt(holder, "exhaust", {-0.45, 0.26, -1.93}, {0, 0, -1});
     AddMarkerAt(holder, "cam_front", {0, 0.82, 1.98}, {0, 0, 1});
     AddMarkerAt(holder, "cam_back", {0, 1.05, -1.98}, {0, 0, -1});
-    AddMarkerAt(holder, "cam_cabin", {0.37, 1.17, -0.12}, {0, 0, 1});
+    AddMarkerAt(holder, "cam_cabin", {0.37, 1.17, -0.12}, {0, -0.07, 1});
     for (int side : {1, -1}) {
       std::string sn = side > 0 ? "left" : "right";
       AddMarkerAt(holder, "light_head_" + sn, {side * 0.54, 0.66, 1.92}, {0, 0, 1});
@@ -326,7 +360,10 @@ std::vector<Material> CarPalette() {
           {"ind_blue", {0.25, 0.45, 1, 1}, ""},
           {"ind_red", {1, 0.2, 0.15, 1}, ""},
           {"ind_amber", {1, 0.7, 0.1, 1}, ""},
-          {"mirror_glass", {0.75, 0.8, 0.85, 1}, ""}};
+          {"mirror_glass_left", {0.75, 0.8, 0.85, 1}, ""},
+          {"mirror_glass_right", {0.75, 0.8, 0.85, 1}, ""},
+          {"mirror_glass_inner", {0.75, 0.8, 0.85, 1}, ""},
+          {"headliner", {0.58, 0.56, 0.52, 1}, ""}};
 }
 
 Model BuildWheelModel() {
