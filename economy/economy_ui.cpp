@@ -11,6 +11,7 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/ui_builder.h"
 #include "mods/folder_path.h"
+#include "player/control.h"
 #include "ui/safe_area_controller.h"
 
 namespace {
@@ -28,6 +29,17 @@ constexpr int kMinimapCanvasOrder = 5;   // under the driving buttons (10)
 constexpr int kEconomyCanvasOrder = 11;  // panels over them
 const Color kPanelColor(0.06f, 0.07f, 0.1f, 0.82f);
 const Color kValueColor(1.0f, 0.9f, 0.55f, 1);
+
+// The pause menu is drawn with the driving buttons (10), under these panels: hide them while it is open,
+// or the balance and the Map button would sit on its buttons.
+class HiddenWhilePaused : public eng::Component {
+ public:
+  eng::Handle<eng::GameObject> target;
+  void LateUpdate() override {
+    const bool show = control::pauseMenuState == 0;
+    if (target && target->activeSelf() != show) target->SetActive(show);
+  }
+};
 
 RectTransform* SafeArea(eng::World& w, const char* canvasName, int order) {
   eng::ui::Canvas* canvas = eng::ui::CreateCanvas(w, canvasName, order);
@@ -185,6 +197,8 @@ EconomyUi BuildEconomyUi(eng::World& w, eng::GameObject* camera, const mapmods::
   BuildMinimap(w, ui, camera, m, folder);
 
   RectTransform* safe = SafeArea(w, "EconomyUI", kEconomyCanvasOrder);
+  w.CreateObject("EconomyUIPauseHider")->AddComponent<HiddenWhilePaused>()->target =
+      safe->transform()->parent()->gameObject();
   auto* money = safe->gameObject()->AddComponent<Money>();
   money->TextMoney = Label("TextMoney", safe->transform(), "", 50, {0.5f, 1}, {0, -185}, {420, 64},
                            Color(0.55f, 1.0f, 0.55f, 1), TextAnchor::MiddleCenter);
