@@ -47,6 +47,7 @@ void CamCar::SetCar(eng::GameObject* car) {
   if (!car) return;
   _x = _x2 = car->transform()->eulerAngles().y;
   _y = _y2 = kChasePitch;
+  _snapSeconds = 0.5f;
 }
 
 void CamCar::UpdateDistance() {
@@ -87,6 +88,11 @@ void CamCar::LateUpdate() {
     case 0:
       _x = car->eulerAngles().y;
       _y = kChasePitch;
+      if (_snapSeconds > 0) {
+        _x2 = _x;
+        _y2 = _y;
+        _snapSeconds -= eng::Time::unscaledDeltaTime;
+      }
       Orbit(eng::Time::deltaTime, _speedPlavnAuto);
       break;
     case 1:

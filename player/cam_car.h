@@ -58,5 +58,8 @@ class CamCar : public eng::Component {
   eng::Handle<eng::GameObject> _car, _cameraCabinTransform, _cameraFrontTransform, _cameraBackTransform;
   eng::Vec3 _lowPassValue{0, 0, 0};
   float _x = 0, _y = 0, _x2 = 0, _y2 = 0;
+  // Seconds left in which the chase view jumps to the car instead of easing: a new car is placed at
+  // its spawn pose, and its camera target turned with it, only after it is handed over.
+  float _snapSeconds = 0;
   float _last_povor_head = 0;
 };

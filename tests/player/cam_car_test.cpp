@@ -78,6 +78,16 @@ TEST_F(CamCarTest, CabinHeadTurnEasesTowardsSixtyDegrees) {
   control::povor_cam = 0;
 }
 
+// The loader hands the car over before spawning turns it to its start pose: the view must not swing
+// round from the pose it had at hand-over.
+TEST_F(CamCarTest, ANewCarTurnedAfterHandOverIsSeenFromBehindAtOnce) {
+  car->transform()->SetRotation(eng::Euler(0, 90, 0));
+  Frame();
+  EXPECT_NEAR(cam->transform()->eulerAngles().y, 90.0f, 0.5f);
+  const Vec3 p = cam->transform()->position();
+  EXPECT_LT(p.x, -4.0f);  // behind a car that faces +X
+}
+
 TEST_F(CamCarTest, ChasePlacesCameraBehindAndAboveTheCar) {
   car->transform()->SetPosition({10, 0, 0});
   for (int i = 0; i < 300; ++i) Frame();
