@@ -244,6 +244,18 @@ void SoftBodySolver::Build(const SoftBodyVertexList& inVertices, const SoftBodyS
     ringStart_.push_back(static_cast<int32_t>(ringVertex_.size()));
   }
   ringAirSteps_.assign(ringA_.size(), kRingAirSteps);
+  yieldSlot_.clear();
+  yieldAbove_.clear();
+  yieldBelow_.clear();
+  for (size_t k = 0; k < slots; ++k) {
+    float above = 0, below = 0;
+    if (list_[k] < 0 || (flags_[k] & (kInert | kDeformable | kSteering | kSupport)) || !YieldBand(spring_[k], above, below))
+      continue;
+    yieldSlot_.push_back(static_cast<int32_t>(k));
+    yieldAbove_.push_back(above);
+    yieldBelow_.push_back(below);
+  }
+  yieldSteps_.assign(yieldSlot_.size(), 0);
   const size_t states = wheels.size();
   wheelCrossX.assign(states, 0);
   wheelCrossY.assign(states, 0);
@@ -428,7 +440,10 @@ void SoftBodySolver::Step() {
   DriveWheels();
   DampSprings();
   Integrate();
+  YieldOverstrainedSprings();
+  const sbm::YawBalance yaw = YawBeforeSpringPass();
   SolveSprings();
+  CancelSpringPassYaw(yaw);
   Collide();
   PlayCrashSound();
   UpdateVelocities();
@@ -647,6 +662,58 @@ void SoftBodySolver::SolveSprings() {
 #endif
     for (; k < r.end; ++k) SolveOne(k);
   }
+}
+
+bool SoftBodySolver::YieldBand(float stiffness, float& above, float& below) {
+  if (!(stiffness > 0)) return false;
+  const float strain = kYieldStress / stiffness;
+  above = 1.0f + strain;
+  below = 1.0f - strain;
+  return true;
+}
+
+void SoftBodySolver::YieldOverstrainedSprings() {
+  const SV* pos = Position.data();
+  for (size_t j = 0; j < yieldSlot_.size(); ++j) {
+    const int k = yieldSlot_[j];
+    const float len = sbm::Magnitude(pos[v1_[k]] - pos[v2_[k]]);
+    float& length = length_[k];
+    const float coef = len / length;
+    if (!(coef > yieldAbove_[j] || coef < yieldBelow_[j])) {
+      yieldSteps_[j] = 0;
+      continue;
+    }
+    if (++yieldSteps_[j] < kYieldSteps) continue;
+    yieldSteps_[j] = 0;
+    const float start = springsCold[list_[k]].startLength;
+    length = std::clamp(coef > yieldAbove_[j] ? len * deformValue : len * deformValueReverse, 0.5f * start, 2.0f * start);
+  }
+}
+
+sbm::YawBalance SoftBodySolver::YawBeforeSpringPass() const {
+  sbm::YawBalance b;
+  b.axis = sbm::Normalized(settings.g);
+  const size_t n = Position.size();
+  for (size_t i = 0; i < n; ++i)
+    if (massShare_[i] > 0) sbm::AddToCentre(b, massShare_[i], SavedPosition[i]);
+  for (size_t i = 0; i < n; ++i)
+    if (massShare_[i] > 0) {
+      b.momentum += sbm::YawMomentumOf(b, Mass[i], SavedPosition[i], Position[i]);
+      b.inertia += sbm::YawInertiaOf(b, Mass[i], SavedPosition[i]);
+    }
+  return b;
+}
+
+void SoftBodySolver::CancelSpringPassYaw(const sbm::YawBalance& b) {
+  if (!(b.inertia > 0)) return;
+  const size_t n = Position.size();
+  double after = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (massShare_[i] > 0) after += sbm::YawMomentumOf(b, Mass[i], SavedPosition[i], Position[i]);
+  const float turn = sbm::YawTurn(b, after);
+  if (turn == 0) return;
+  for (size_t i = 0; i < n; ++i)
+    if (massShare_[i] > 0) Position[i] += sbm::YawMove(b, turn, SavedPosition[i]);
 }
 
 void SoftBodySolver::BreakGroup(int group) {
@@ -1189,6 +1256,7 @@ void SoftBodySolver::ResetToDefault(const eng::Mat4& localToWorld) {
     Position[i] = eng::TransformPoint(localToWorld, DefaultPosition[i]) + OffsetVector;
     Velocity[i] = Vec3(0);
   }
+  std::fill(yieldSteps_.begin(), yieldSteps_.end(), 0);
   for (size_t i = 0; i < springsCold.size(); ++i) {
     length_[slot_[i]] = springsCold[i].startLength;
     springsCold[i].isGlassBreak = false;
