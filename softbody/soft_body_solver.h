@@ -201,12 +201,13 @@ class SoftBodySolver {
   // that its stress (stiffness factor x strain) passes kYieldStress takes a new rest length as a
   // deformable spring does, within 0.5 to 2 times its load-time length. A crash that crushes the stiff
   // springs round a suspension mount, or a tyre, otherwise leaves them fighting their dented neighbours
-  // for ever, every step pushing the frame round (a wreck at rest moved by itself). Driving over kerbs,
-  // bumps and a ramp's landing strains the frame's by at most about 7 % (stress 0.06); a tyre's springs
-  // go far beyond the limit on a kerb's edge, but for a few milliseconds; the coil springs' large travel
-  // stays far from it.
+  // for ever, every step pushing the frame round (a wreck at rest moved by itself). Measured on the
+  // example cars: a ramp's landing strains the frame's stiff springs by up to 7 % (stress 0.057) and a
+  // tyre's by far more on a kerb's edge, each for a few milliseconds; the longest load that driving
+  // holds, cornering at full lock, stays below 0.05 (at 0.05 the light car's frame yielded in it). The
+  // coil springs' large travel stays far from the limit.
   void YieldOverstrainedSprings();
-  static constexpr float kYieldStress = 0.1f;
+  static constexpr float kYieldStress = 0.07f;
   static constexpr int32_t kYieldSteps = 200;
   // The strain ratios len / rest length beyond which a spring of this stiffness factor yields; false:
   // never (no stiffness).
