@@ -72,15 +72,17 @@ void SpringConstraint::Solve(float controlH, std::vector<BreakEdgesGroupConstrai
 
 void SpringConstraint::Yield() {
   if (!yields) return;
-  len = sbm::Magnitude(vertex1->Position - vertex2->Position);
-  coef = len / Length;
-  if (!(coef > yieldAbove || coef < yieldBelow)) {
-    yieldSteps = 0;
+  const float sq = sbm::SqrMagnitude(vertex1->Position - vertex2->Position);
+  const float hi = Length * yieldAbove, lo = Length * yieldBelow;
+  const bool stretched = sq > hi * hi;
+  if (!(stretched || sq < lo * lo)) {
+    yieldChecks = 0;
     return;
   }
-  if (++yieldSteps < SoftBodySolver::kYieldSteps) return;
-  yieldSteps = 0;
-  Length = std::clamp(coef > yieldAbove ? len * SoftBodySolver::deformValue : len * SoftBodySolver::deformValueReverse,
+  if (++yieldChecks < SoftBodySolver::kYieldChecks) return;
+  yieldChecks = 0;
+  len = std::sqrt(sq);
+  Length = std::clamp(stretched ? len * SoftBodySolver::deformValue : len * SoftBodySolver::deformValueReverse,
                       0.5f * StartLength, 2.0f * StartLength);
 }
 
@@ -266,7 +268,10 @@ void Solver::Step() {
     v->Position += Mul(v->Velocity, dt);
   }
   for (WheelRing& ring : rings) ring.Turn(vertices, dt);
-  for (SpringConstraint* s : springConstraints) s->Yield();
+  if (++yieldClock >= SoftBodySolver::kYieldEvery) {
+    yieldClock = 0;
+    for (SpringConstraint* s : springConstraints) s->Yield();
+  }
   // The spring pass keeps the angular momentum about the vertical (softbody/yaw_balance.h).
   sbm::YawBalance yaw;
   yaw.axis = sbm::Normalized(g);

@@ -50,7 +50,7 @@ class SpringConstraint {
   // Plastic limit of a non-deformable frame spring (SoftBodySolver::YieldOverstrainedSprings).
   bool yields = false;
   float yieldAbove = 0, yieldBelow = 0;
-  int yieldSteps = 0;
+  int yieldChecks = 0;
   // Scratch.
   Vec3 grads{0};
   float len = 0, coef = 0, c = 0, s = 0;
@@ -101,7 +101,8 @@ class Solver {
   std::map<int, int> breakGroupByBreakGroupsConstraint;
   std::vector<Wheel*> wheels;
   std::vector<WheelRing> rings;
-  std::vector<float> massShares;  // each vertex's part of the car's mass, 0 for immovable ones
+  std::vector<float> massShares;
+  int yieldClock = 0;  // steps since the plastic limits were last checked  // each vertex's part of the car's mass, 0 for immovable ones
 
   void Build(const SoftBodyVertexList& vertices, const SoftBodySpringList& springs, int breakGroupCount,
              const std::vector<const SoftBodyWheelDef*>& wheels);

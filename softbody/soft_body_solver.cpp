@@ -255,7 +255,8 @@ void SoftBodySolver::Build(const SoftBodyVertexList& inVertices, const SoftBodyS
     yieldAbove_.push_back(above);
     yieldBelow_.push_back(below);
   }
-  yieldSteps_.assign(yieldSlot_.size(), 0);
+  yieldChecks_.assign(yieldSlot_.size(), 0);
+  yieldClock_ = 0;
   const size_t states = wheels.size();
   wheelCrossX.assign(states, 0);
   wheelCrossY.assign(states, 0);
@@ -668,25 +669,29 @@ bool SoftBodySolver::YieldBand(float stiffness, float& above, float& below) {
   if (!(stiffness > 0)) return false;
   const float strain = kYieldStress / stiffness;
   above = 1.0f + strain;
-  below = 1.0f - strain;
+  below = std::max(1.0f - strain, 0.0f);
   return true;
 }
 
 void SoftBodySolver::YieldOverstrainedSprings() {
+  if (++yieldClock_ < kYieldEvery) return;
+  yieldClock_ = 0;
   const SV* pos = Position.data();
   for (size_t j = 0; j < yieldSlot_.size(); ++j) {
     const int k = yieldSlot_[j];
-    const float len = sbm::Magnitude(pos[v1_[k]] - pos[v2_[k]]);
+    const float sq = sbm::SqrMagnitude(pos[v1_[k]] - pos[v2_[k]]);
     float& length = length_[k];
-    const float coef = len / length;
-    if (!(coef > yieldAbove_[j] || coef < yieldBelow_[j])) {
-      yieldSteps_[j] = 0;
+    const float hi = length * yieldAbove_[j], lo = length * yieldBelow_[j];
+    const bool stretched = sq > hi * hi;
+    if (!(stretched || sq < lo * lo)) {
+      yieldChecks_[j] = 0;
       continue;
     }
-    if (++yieldSteps_[j] < kYieldSteps) continue;
-    yieldSteps_[j] = 0;
+    if (++yieldChecks_[j] < kYieldChecks) continue;
+    yieldChecks_[j] = 0;
+    const float len = std::sqrt(sq);
     const float start = springsCold[list_[k]].startLength;
-    length = std::clamp(coef > yieldAbove_[j] ? len * deformValue : len * deformValueReverse, 0.5f * start, 2.0f * start);
+    length = std::clamp(stretched ? len * deformValue : len * deformValueReverse, 0.5f * start, 2.0f * start);
   }
 }
 
@@ -1256,7 +1261,8 @@ void SoftBodySolver::ResetToDefault(const eng::Mat4& localToWorld) {
     Position[i] = eng::TransformPoint(localToWorld, DefaultPosition[i]) + OffsetVector;
     Velocity[i] = Vec3(0);
   }
-  std::fill(yieldSteps_.begin(), yieldSteps_.end(), 0);
+  std::fill(yieldChecks_.begin(), yieldChecks_.end(), 0);
+  yieldClock_ = 0;
   for (size_t i = 0; i < springsCold.size(); ++i) {
     length_[slot_[i]] = springsCold[i].startLength;
     springsCold[i].isGlassBreak = false;

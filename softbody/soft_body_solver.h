@@ -197,7 +197,8 @@ class SoftBodySolver {
   void DampSprings();
   void Integrate();  // includes TurnWheelRings
   void SolveSprings();
-  // Plastic limit of the non-deformable springs: one that kYieldSteps steps running find strained so far
+  // Plastic limit of the non-deformable springs: one that kYieldChecks checks running (one every
+  // kYieldEvery steps: 0.2 s) find strained so far
   // that its stress (stiffness factor x strain) passes kYieldStress takes a new rest length as a
   // deformable spring does, within 0.5 to 2 times its load-time length. A crash that crushes the stiff
   // springs round a suspension mount, or a tyre, otherwise leaves them fighting their dented neighbours
@@ -208,7 +209,8 @@ class SoftBodySolver {
   // coil springs' large travel stays far from the limit.
   void YieldOverstrainedSprings();
   static constexpr float kYieldStress = 0.07f;
-  static constexpr int32_t kYieldSteps = 200;
+  static constexpr int32_t kYieldEvery = 10;
+  static constexpr int32_t kYieldChecks = 20;
   // The strain ratios len / rest length beyond which a spring of this stiffness factor yields; false:
   // never (no stiffness).
   static bool YieldBand(float stiffness, float& above, float& below);
@@ -296,7 +298,8 @@ class SoftBodySolver {
   // Springs that may yield (YieldOverstrainedSprings): slot and strain ratios of their limit.
   std::vector<int32_t> yieldSlot_;
   std::vector<float> yieldAbove_, yieldBelow_;
-  std::vector<int32_t> yieldSteps_;  // steps in a row beyond the limit
+  std::vector<int32_t> yieldChecks_;  // checks in a row beyond the limit
+  int32_t yieldClock_ = 0;            // steps since the last check
   // Share of each vertex in the car's mass (0 for immovable vertices): the centre of mass's velocity.
   std::vector<float> massShare_;
 };
