@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "softbody/soft_body_math.h"
+#include "softbody/yaw_balance.h"
 
 namespace reference {
 
@@ -67,6 +68,22 @@ void SpringConstraint::Solve(float controlH, std::vector<BreakEdgesGroupConstrai
   vertex1->Position += Mul(result, w1);
   vertex2->Position -= Mul(result, w2);
   isWithDamping = true;
+}
+
+void SpringConstraint::Yield() {
+  if (!yields) return;
+  const float sq = sbm::SqrMagnitude(vertex1->Position - vertex2->Position);
+  const float hi = Length * yieldAbove, lo = Length * yieldBelow;
+  const bool stretched = sq > hi * hi;
+  if (!(stretched || sq < lo * lo)) {
+    yieldChecks = 0;
+    return;
+  }
+  if (++yieldChecks < SoftBodySolver::kYieldChecks) return;
+  yieldChecks = 0;
+  len = std::sqrt(sq);
+  Length = std::clamp(stretched ? len * SoftBodySolver::deformValue : len * SoftBodySolver::deformValueReverse,
+                      0.5f * StartLength, 2.0f * StartLength);
 }
 
 void SpringConstraint::Damping() {
@@ -194,6 +211,11 @@ void Solver::Build(const SoftBodyVertexList& inVertices, const SoftBodySpringLis
       w->handbrakeForce = wd->HandbrakeForce;
       wheels.push_back(w);
     }
+  double totalMass = 0;
+  for (const Vertex* v : vertices)
+    if (std::isfinite(v->Mass) && v->Mass > 0) totalMass += v->Mass;
+  for (const Vertex* v : vertices)
+    massShares.push_back(std::isfinite(v->Mass) && v->Mass > 0 ? static_cast<float>(v->Mass / totalMass) : 0.0f);
   for (const SoftBodyWheelDef* wd : inWheels) {
     WheelRing ring;
     ring.pointA = indexOf(wd->Point1);
@@ -202,6 +224,9 @@ void Solver::Build(const SoftBodyVertexList& inVertices, const SoftBodySpringLis
     if (ring.vertexIDs.empty()) continue;
     rings.push_back(ring);
   }
+  for (SpringConstraint* s : springConstraints)
+    s->yields = !s->IsDeformable && s->SteeringMultiply == 0 && s->Type != 1 && s->w != 0 &&
+                SoftBodySolver::YieldBand(s->Spring, s->yieldAbove, s->yieldBelow);
 }
 
 Vec3 Solver::Resistance() const {
@@ -243,7 +268,29 @@ void Solver::Step() {
     v->Position += Mul(v->Velocity, dt);
   }
   for (WheelRing& ring : rings) ring.Turn(vertices, dt);
+  if (++yieldClock >= SoftBodySolver::kYieldEvery) {
+    yieldClock = 0;
+    for (SpringConstraint* s : springConstraints) s->Yield();
+  }
+  // The spring pass keeps the angular momentum about the vertical (softbody/yaw_balance.h).
+  sbm::YawBalance yaw;
+  yaw.axis = sbm::Normalized(g);
+  for (size_t i = 0; i < vertices.size(); ++i)
+    if (massShares[i] > 0) sbm::AddToCentre(yaw, massShares[i], vertices[i]->SavedPosition);
+  for (size_t i = 0; i < vertices.size(); ++i)
+    if (massShares[i] > 0) {
+      yaw.momentum += sbm::YawMomentumOf(yaw, vertices[i]->Mass, vertices[i]->SavedPosition, vertices[i]->Position);
+      yaw.inertia += sbm::YawInertiaOf(yaw, vertices[i]->Mass, vertices[i]->SavedPosition);
+    }
   for (SpringConstraint* s : springConstraints) s->Solve(ControlH, breakEdgesGroupConstraints, breakGroupByBreakGroupsConstraint);
+  if (yaw.inertia > 0) {
+    double after = 0;
+    for (size_t i = 0; i < vertices.size(); ++i)
+      if (massShares[i] > 0) after += sbm::YawMomentumOf(yaw, vertices[i]->Mass, vertices[i]->SavedPosition, vertices[i]->Position);
+    const float turn = sbm::YawTurn(yaw, after);
+    for (size_t i = 0; i < vertices.size() && turn != 0; ++i)
+      if (massShares[i] > 0) vertices[i]->Position += sbm::YawMove(yaw, turn, vertices[i]->SavedPosition);
+  }
   for (Vertex* v : vertices) v->Velocity = Mul(v->Position - v->SavedPosition, static_cast<float>(PhysicIterationsPerSecondCount));
 }
 

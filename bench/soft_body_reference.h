@@ -47,6 +47,10 @@ class SpringConstraint {
   float alpha = 0, w1 = 0, w2 = 0, w = 0, w_plus_alpha_reverse = 0;
   bool isWithDamping = true;
   float maxLength = 0, minLength = 0;
+  // Plastic limit of a non-deformable frame spring (SoftBodySolver::YieldOverstrainedSprings).
+  bool yields = false;
+  float yieldAbove = 0, yieldBelow = 0;
+  int yieldChecks = 0;
   // Scratch.
   Vec3 grads{0};
   float len = 0, coef = 0, c = 0, s = 0;
@@ -58,6 +62,7 @@ class SpringConstraint {
   void Init(float compliance, float dt);
   void Solve(float controlH, std::vector<BreakEdgesGroupConstraint*>& groups, const std::map<int, int>& breakBy);
   void Damping();
+  void Yield();
 };
 
 class Wheel {
@@ -96,6 +101,8 @@ class Solver {
   std::map<int, int> breakGroupByBreakGroupsConstraint;
   std::vector<Wheel*> wheels;
   std::vector<WheelRing> rings;
+  std::vector<float> massShares;
+  int yieldClock = 0;  // steps since the plastic limits were last checked  // each vertex's part of the car's mass, 0 for immovable ones
 
   void Build(const SoftBodyVertexList& vertices, const SoftBodySpringList& springs, int breakGroupCount,
              const std::vector<const SoftBodyWheelDef*>& wheels);

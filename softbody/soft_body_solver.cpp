@@ -244,6 +244,19 @@ void SoftBodySolver::Build(const SoftBodyVertexList& inVertices, const SoftBodyS
     ringStart_.push_back(static_cast<int32_t>(ringVertex_.size()));
   }
   ringAirSteps_.assign(ringA_.size(), kRingAirSteps);
+  yieldSlot_.clear();
+  yieldAbove_.clear();
+  yieldBelow_.clear();
+  for (size_t k = 0; k < slots; ++k) {
+    float above = 0, below = 0;
+    if (list_[k] < 0 || (flags_[k] & (kInert | kDeformable | kSteering | kSupport)) || !YieldBand(spring_[k], above, below))
+      continue;
+    yieldSlot_.push_back(static_cast<int32_t>(k));
+    yieldAbove_.push_back(above);
+    yieldBelow_.push_back(below);
+  }
+  yieldChecks_.assign(yieldSlot_.size(), 0);
+  yieldClock_ = 0;
   const size_t states = wheels.size();
   wheelCrossX.assign(states, 0);
   wheelCrossY.assign(states, 0);
@@ -428,7 +441,10 @@ void SoftBodySolver::Step() {
   DriveWheels();
   DampSprings();
   Integrate();
+  YieldOverstrainedSprings();
+  const sbm::YawBalance yaw = YawBeforeSpringPass();
   SolveSprings();
+  CancelSpringPassYaw(yaw);
   Collide();
   PlayCrashSound();
   UpdateVelocities();
@@ -647,6 +663,62 @@ void SoftBodySolver::SolveSprings() {
 #endif
     for (; k < r.end; ++k) SolveOne(k);
   }
+}
+
+bool SoftBodySolver::YieldBand(float stiffness, float& above, float& below) {
+  if (!(stiffness > 0)) return false;
+  const float strain = kYieldStress / stiffness;
+  above = 1.0f + strain;
+  below = std::max(1.0f - strain, 0.0f);
+  return true;
+}
+
+void SoftBodySolver::YieldOverstrainedSprings() {
+  if (++yieldClock_ < kYieldEvery) return;
+  yieldClock_ = 0;
+  const SV* pos = Position.data();
+  for (size_t j = 0; j < yieldSlot_.size(); ++j) {
+    const int k = yieldSlot_[j];
+    const float sq = sbm::SqrMagnitude(pos[v1_[k]] - pos[v2_[k]]);
+    float& length = length_[k];
+    const float hi = length * yieldAbove_[j], lo = length * yieldBelow_[j];
+    const bool stretched = sq > hi * hi;
+    if (!(stretched || sq < lo * lo)) {
+      yieldChecks_[j] = 0;
+      continue;
+    }
+    if (++yieldChecks_[j] < kYieldChecks) continue;
+    yieldChecks_[j] = 0;
+    const float len = std::sqrt(sq);
+    const float start = springsCold[list_[k]].startLength;
+    length = std::clamp(stretched ? len * deformValue : len * deformValueReverse, 0.5f * start, 2.0f * start);
+  }
+}
+
+sbm::YawBalance SoftBodySolver::YawBeforeSpringPass() const {
+  sbm::YawBalance b;
+  b.axis = sbm::Normalized(settings.g);
+  const size_t n = Position.size();
+  for (size_t i = 0; i < n; ++i)
+    if (massShare_[i] > 0) sbm::AddToCentre(b, massShare_[i], SavedPosition[i]);
+  for (size_t i = 0; i < n; ++i)
+    if (massShare_[i] > 0) {
+      b.momentum += sbm::YawMomentumOf(b, Mass[i], SavedPosition[i], Position[i]);
+      b.inertia += sbm::YawInertiaOf(b, Mass[i], SavedPosition[i]);
+    }
+  return b;
+}
+
+void SoftBodySolver::CancelSpringPassYaw(const sbm::YawBalance& b) {
+  if (!(b.inertia > 0)) return;
+  const size_t n = Position.size();
+  double after = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (massShare_[i] > 0) after += sbm::YawMomentumOf(b, Mass[i], SavedPosition[i], Position[i]);
+  const float turn = sbm::YawTurn(b, after);
+  if (turn == 0) return;
+  for (size_t i = 0; i < n; ++i)
+    if (massShare_[i] > 0) Position[i] += sbm::YawMove(b, turn, SavedPosition[i]);
 }
 
 void SoftBodySolver::BreakGroup(int group) {
@@ -1189,6 +1261,8 @@ void SoftBodySolver::ResetToDefault(const eng::Mat4& localToWorld) {
     Position[i] = eng::TransformPoint(localToWorld, DefaultPosition[i]) + OffsetVector;
     Velocity[i] = Vec3(0);
   }
+  std::fill(yieldChecks_.begin(), yieldChecks_.end(), 0);
+  yieldClock_ = 0;
   for (size_t i = 0; i < springsCold.size(); ++i) {
     length_[slot_[i]] = springsCold[i].startLength;
     springsCold[i].isGlassBreak = false;

@@ -36,6 +36,7 @@
 
 #include "engine/core/math.h"
 #include "softbody/soft_body_records.h"
+#include "softbody/yaw_balance.h"
 
 struct SoftBodySolverSettings {
   int PhysicIterationsPerSecondCount = 1000;
@@ -196,6 +197,27 @@ class SoftBodySolver {
   void DampSprings();
   void Integrate();  // includes TurnWheelRings
   void SolveSprings();
+  // Plastic limit of the non-deformable springs: one that kYieldChecks checks running (one every
+  // kYieldEvery steps: 0.2 s) find strained so far
+  // that its stress (stiffness factor x strain) passes kYieldStress takes a new rest length as a
+  // deformable spring does, within 0.5 to 2 times its load-time length. A crash that crushes the stiff
+  // springs round a suspension mount, or a tyre, otherwise leaves them fighting their dented neighbours
+  // for ever, every step pushing the frame round (a wreck at rest moved by itself). Measured on the
+  // example cars: a ramp's landing strains the frame's stiff springs by up to 7 % (stress 0.057) and a
+  // tyre's by far more on a kerb's edge, each for a few milliseconds; the longest load that driving
+  // holds, cornering at full lock, stays below 0.05 (at 0.05 the light car's frame yielded in it). The
+  // coil springs' large travel stays far from the limit.
+  void YieldOverstrainedSprings();
+  static constexpr float kYieldStress = 0.07f;
+  static constexpr int32_t kYieldEvery = 10;
+  static constexpr int32_t kYieldChecks = 20;
+  // The strain ratios len / rest length beyond which a spring of this stiffness factor yields; false:
+  // never (no stiffness).
+  static bool YieldBand(float stiffness, float& above, float& below);
+  // The spring pass keeps the frame's angular momentum about the vertical (see yaw_balance.h): measured
+  // before it, and the frame turned back by what the pass changed.
+  sbm::YawBalance YawBeforeSpringPass() const;
+  void CancelSpringPassYaw(const sbm::YawBalance& before);
   void Collide();
   void PlayCrashSound();
   void UpdateVelocities();
@@ -273,6 +295,11 @@ class SoftBodySolver {
   std::vector<int32_t> ringA_, ringB_, ringStart_, ringVertex_;
   std::vector<int32_t> ringAirSteps_;  // steps since a tyre vertex touched the world, up to kRingAirSteps
   int RingContact(size_t ring) const;  // surface type of the ring's first contact, -1 none
+  // Springs that may yield (YieldOverstrainedSprings): slot and strain ratios of their limit.
+  std::vector<int32_t> yieldSlot_;
+  std::vector<float> yieldAbove_, yieldBelow_;
+  std::vector<int32_t> yieldChecks_;  // checks in a row beyond the limit
+  int32_t yieldClock_ = 0;            // steps since the last check
   // Share of each vertex in the car's mass (0 for immovable vertices): the centre of mass's velocity.
   std::vector<float> massShare_;
 };

@@ -40,12 +40,10 @@ struct ChassisRun {
 // gearbox, mirrors, deformation, fps limit, volume).
 constexpr const char* kTiltSteering = "2\n2\n0\n1\n1\n0\n2\n0\n0\n0\n1\n1\n";
 
-// The full car's panels (0.04 kg vertices; the fenders' shortest springs are 2 cm) still move a few
-// rest lengths by more than 1 % over the bumps and the kerb, below a millimetre: its own figures.
 const ChassisRun kRuns[] = {
-    {"BumpsFull", 0, 1, "cruise_30.txt", "100,10,0", 16, 2.5, 14, 24, 36, 0.12, 0.10, 8},
+    {"BumpsFull", 0, 1, "cruise_30.txt", "100,10,0", 16, 2.5, 14, 24, 36, 0.12, 0.10, 0},
     {"BumpsLight", 1, 1, "cruise_30.txt", "100,10,0", 16, 2.5, 14, 24, 36, 0.12, 0.10, 0},
-    {"KerbFull", 0, 1, "cruise_30.txt", "120,10,0", 9, 5, 8, 24, 36, 0.15, 0.10, 12},
+    {"KerbFull", 0, 1, "cruise_30.txt", "120,10,0", 9, 5, 8, 24, 36, 0.15, 0.10, 0},
     {"KerbLight", 1, 1, "cruise_30.txt", "120,10,0", 9, 5, 8, 24, 36, 0.15, 0.10, 0},
     {"FullLockFull", 0, 1, "full_lock_65.txt", "", 11, 6.6, 11, -100, 200, 0, 0, 0, "", 10},
     {"FullLockLight", 1, 1, "full_lock_65.txt", "", 11, 6.6, 11, -100, 200, 0, 0, 0, "", 10},
@@ -55,7 +53,7 @@ const ChassisRun kRuns[] = {
     {"SlalomFull", 0, 1, "slalom_50.txt", "", 19.5, 6, 18, 45, 55, 0, 0, 0},
     {"SlalomLight", 1, 1, "slalom_50.txt", "", 19.5, 6, 18, 45, 55, 0, 0, 0},
     // At a slant from the street by the city's start onto the pavement of the block east of it.
-    {"CityKerbFull", 0, 0, "city_kerb_30.txt", "4,100,30", 8, 2.5, 4.3, 24, 36, 0.15, 0.10, 5},
+    {"CityKerbFull", 0, 0, "city_kerb_30.txt", "4,100,30", 8, 2.5, 4.3, 24, 36, 0.15, 0.10, 0},
     {"CityKerbLight", 1, 0, "city_kerb_30.txt", "4,100,30", 8, 2.5, 4.3, 24, 36, 0.15, 0.10, 0},
 };
 

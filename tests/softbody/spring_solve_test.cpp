@@ -159,3 +159,55 @@ TEST(SpringSolve, GlassWatchMarksRestLengthLeavingTheBand) {
     EXPECT_EQ(p.solver.springsCold[0].isGlassBreak, c.marked) << c.found;
   }
 }
+
+// A non-deformable spring held at a length: every step's plastic-limit pass sees it there.
+void HoldFor(Pair& p, float len, int steps) {
+  for (int i = 0; i < steps; ++i) {
+    p.solver.Position[0] = eng::Vec3(0, 0, 0);
+    p.solver.Position[1] = eng::Vec3(len, 0, 0);
+    p.solver.YieldOverstrainedSprings();
+  }
+}
+
+TEST(SpringSolve, NonDeformableSpringYieldsOnlyWhenHeldBeyondItsPlasticLimit) {
+  const int held = SoftBodySolver::kYieldEvery * SoftBodySolver::kYieldChecks;  // 0.2 s of steps
+  struct Case {
+    const char* name;
+    float spring;  // raw stiffness
+    float found;   // length held (rest length 1)
+    int steps;
+    float rest;  // afterwards
+  } cases[] = {
+      // The default spring's limit is a stress of 0.07 / 0.8: 8.75 % of strain.
+      {"stretched beyond, 0.2 s", 200000, 1.10f, held, 1.10f * 0.98f},
+      {"compressed beyond, 0.2 s", 200000, 0.90f, held, 0.90f * 1.0204082f},
+      {"stretched beyond, just short of 0.2 s", 200000, 1.10f, held - 1, 1.0f},
+      {"within the limit", 200000, 1.08f, 3 * held, 1.0f},
+      {"crushed past half, clamped", 250000, 0.30f, held, 0.5f},
+      // A soft coil spring never reaches the stress.
+      {"soft spring stretched by half", 3000, 1.5f, 3 * held, 1.0f},
+  };
+  for (const Case& c : cases) {
+    Pair p(1.0f, [&](SoftBodySpring2& s) {
+      s.IsDeform = false;
+      s.Spring = c.spring;
+    });
+    HoldFor(p, c.found, c.steps);
+    EXPECT_FLOAT_EQ(p.solver.RestLength(0), c.rest) << c.name;
+  }
+  // A blow that passes and comes back (a kerb's edge, then the next) starts the count again.
+  Pair p(1.0f, [](SoftBodySpring2& s) { s.IsDeform = false; });
+  HoldFor(p, 1.10f, held - SoftBodySolver::kYieldEvery);
+  HoldFor(p, 1.0f, SoftBodySolver::kYieldEvery);
+  HoldFor(p, 1.10f, held - SoftBodySolver::kYieldEvery);
+  EXPECT_FLOAT_EQ(p.solver.RestLength(0), 1.0f);
+  // Steering and support springs keep their own rules.
+  for (auto edit : {+[](SoftBodySpring2& s) { s.SteeringMultiply = 0.1f; }, +[](SoftBodySpring2& s) { s.Type = 1; }}) {
+    Pair q(1.0f, [&](SoftBodySpring2& s) {
+      s.IsDeform = false;
+      edit(s);
+    });
+    HoldFor(q, 0.8f, held);
+    EXPECT_FLOAT_EQ(q.solver.RestLength(0), 1.0f);
+  }
+}

@@ -114,6 +114,23 @@ SpringParams PanelSprings() {
   return p;
 }
 
+// A panel's springs shorter than kShortPanelSpring never dent: a kerb's blow shakes the thin sheet by
+// a fraction of a millimetre, which is already the 2 % that dents a spring of 2 cm (the fenders' lower
+// edge, and their 3.5 cm between the two layers). The sheet still dents in its longer springs, and a
+// crash that crushes it flat bends the short ones past their plastic limit.
+constexpr double kShortPanelSpring = 0.04;
+void KeepShortSprings(Frame& f) {
+  for (auto& e : f.edges)
+    if (glm::length(f.vertices[e.a].p - f.vertices[e.b].p) < kShortPanelSpring) e.params.deformable = false;
+}
+
+// A mirror's small box shakes on its stalk over every bump; it breaks off in a crash and never dents.
+SpringParams MirrorSprings() {
+  SpringParams p = PanelSprings();
+  p.deformable = false;
+  return p;
+}
+
 SpringParams Rigid() {
   SpringParams p;
   p.spring = 250000;
@@ -130,6 +147,8 @@ SpringParams Breakable(const std::string& group, double compression, double mass
   SpringParams p;
   p.breakGroup = group;
   p.strength = std::round(compression * stiffness / ((1 / massA + 1 / massB) * 4e-7));
+  // A bolt or a hinge holds or breaks; it does not dent from the panel's shaking over a kerb.
+  p.deformable = false;
   return p;
 }
 
@@ -443,13 +462,15 @@ std::vector<int> Layer(const Lattice& l, int k) {
 
 // A panel on the skin: rows along z (index j), columns along s (index i), two layers (k: outer, inner).
 Lattice SkinPanel(Frame& f, const std::vector<double>& zs, const std::vector<double>& ss, int side, double mass) {
-  return AddLattice(
+  Lattice l = AddLattice(
       f, static_cast<int>(ss.size()), static_cast<int>(zs.size()), 2,
       [&](int i, int j, int k) {
         V3 p = Skin(zs[j], ss[i], side);
         return k == 0 ? p : p + Inward(zs[j], ss[i], side) * kSidePanel;
       },
       mass, PanelSprings());
+  KeepShortSprings(f);
+  return l;
 }
 
 std::vector<int> RowVerts(const Lattice& l, int j) {
@@ -519,6 +540,7 @@ CarBuild BuildCar(bool light) {
             return k == 0 ? p : p + InwardU(zs[j], us[i]) * kTopPanel;
           },
           panelMass, PanelSprings(), true);
+      KeepShortSprings(f);
       Attach(f, RowVerts(l, 0), b, bodyVerts, 2, Breakable("hinge", 0.007, panelMass, bodyMass));
       Attach(f, RowVerts(l, 4), b, bodyVerts, 2, Breakable("lock", 0.005, panelMass, bodyMass));
       std::vector<int> middle;
@@ -569,6 +591,7 @@ CarBuild BuildCar(bool light) {
             return V3(us[i] / 0.21 * w, r.y, k == 0 ? -kHalfLength : -kHalfLength + kTopPanel);
           },
           panelMass, PanelSprings(), true);
+      KeepShortSprings(f);
       Attach(f, RowVerts(l, 0), b, bodyVerts, 2, Breakable("hinge", 0.007, panelMass, bodyMass));
       Attach(f, RowVerts(l, 5), b, bodyVerts, 2, Breakable("lock", 0.005, panelMass, bodyMass));
       std::vector<int> middle;
@@ -622,7 +645,7 @@ CarBuild BuildCar(bool light) {
       double x0 = side > 0 ? 0.86 : -1.02, x1 = side > 0 ? 1.02 : -0.86;
       Lattice l = AddLattice(
           f, 2, 2, 2, [&](int i, int j, int k) { return V3(i ? x1 : x0, j ? 0.98 : 0.88, k ? 0.84 : 0.76); },
-          panelMass, PanelSprings());
+          panelMass, MirrorSprings());
       std::vector<int> inner;
       for (int v : l.ids)
         if (std::abs(f.vertices[v].p.x) < 0.9) inner.push_back(v);

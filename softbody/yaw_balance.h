@@ -1,0 +1,57 @@
+// The spring pass only moves the ends of each spring along the spring, in proportion to their inverse
+// masses, so every single correction keeps the frame's momentum. One Gauss-Seidel pass over springs that
+// fight each other (a crushed frame whose stiff springs can no longer all reach their lengths) moves each
+// vertex round a small loop within the step, though, and the loops add up to a turn of the whole frame
+// that no force caused: the wreck of a crash turned on the spot at rest, a little more every step, and
+// the contacts' friction only slowed it. About the vertical only contacts can change the car's angular
+// momentum (gravity and a level ground's push have no moment there), so the step measures it before and
+// after the spring pass and turns the frame back by what the pass added. The other two axes are left alone:
+// there the ground holds a resting wreck anyway, and a spinning wheel's spin lives there.
+//
+// Momentum of a step, as the solver's velocities are chords: sum of m (saved - centre) x (position -
+// saved), per second, about the axis. The solver and the benchmark's reference both use these helpers,
+// vertex by vertex in index order, so the two stay bit-identical.
+#pragma once
+
+#include <algorithm>
+
+#include "softbody/soft_body_math.h"
+
+namespace sbm {
+
+struct YawBalance {
+  Vec3 axis{0, 0, 0};    // unit vector along gravity; zero: nothing to keep
+  Vec3 centre{0, 0, 0};  // centre of mass of the saved positions
+  double momentum = 0;   // sum of m ((saved - centre) x (position - saved)) . axis, before the pass
+  double inertia = 0;    // sum of m |saved - centre|^2 across the axis
+};
+
+// The centre is accumulated first (share = the vertex's part of the car's mass, 0 for immovable ones).
+inline void AddToCentre(YawBalance& b, float share, const Vec3& saved) { b.centre += Mul(saved, share); }
+
+inline double YawMomentumOf(const YawBalance& b, float mass, const Vec3& saved, const Vec3& position) {
+  const Vec3 r = saved - b.centre;
+  return static_cast<double>(mass) * static_cast<double>(Dot(Cross(r, position - saved), b.axis));
+}
+
+inline double YawInertiaOf(const YawBalance& b, float mass, const Vec3& saved) {
+  const Vec3 r = saved - b.centre;
+  const float along = Dot(r, b.axis);
+  return static_cast<double>(mass) * static_cast<double>(Dot(r, r) - along * along);
+}
+
+// Turn (radians this step) that takes back what the pass added, given the momentum `after` it. The pass
+// may slow a turning frame (its spin loss acts as a little yaw damping, which keeps a fast car on its
+// line), never start or speed up a turn.
+inline float YawTurn(const YawBalance& b, double after) {
+  if (!(b.inertia > 0)) return 0.0f;
+  const double kept = b.momentum > 0 ? std::clamp(after, 0.0, b.momentum) : std::clamp(after, b.momentum, 0.0);
+  return static_cast<float>((after - kept) / b.inertia);
+}
+
+// A vertex's move by that turn about the centre (small angle: the turn is far below a milliradian).
+inline Vec3 YawMove(const YawBalance& b, float turn, const Vec3& saved) {
+  return Mul(Cross(b.axis, saved - b.centre), -turn);
+}
+
+}  // namespace sbm
