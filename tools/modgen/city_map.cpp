@@ -184,8 +184,7 @@ void BlockContent(MapBuilder& m, int bx, int by) {
         }
         if (n == 3 && i == 2) w = 88;
         double bx1 = std::min(qx + w, x1 - 8), by1 = std::min(qy + d, y1 - 8);
-        m.Box("Buildings", "facade", {qx, qy, kKerb}, {bx1, by1, hgt}, 12);
-        m.Ground("Roofs", "roof", qx, qy, bx1, by1, hgt, 8);
+        m.Building({qx, qy, kKerb}, {bx1, by1, hgt});
       }
       return;
     }
