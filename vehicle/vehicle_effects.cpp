@@ -110,18 +110,18 @@ GameObject* MakeExhaustTemplate(eng::World& world, GameObject* parent) {
   auto* ps = AddFadingParticles(go);
   // Small thin puffs that swell, spin, lighten and rise as they fade; the engine sets their start size,
   // speed and opacity every frame, so the over-lifetime keys keep even an opaque start faint.
-  ps->emissionRate = 24;
-  ps->startLifetime = 2.2f;
+  ps->emissionRate = 12;
+  ps->startLifetime = 1.8f;
   ps->startSize = 0.25f;
   ps->startSpeed = 0.3f;
   ps->startColor = Color(0.42f, 0.42f, 0.44f, 0.35f);
   ps->gravityModifier = -0.03f;
   ps->shapeAngle = 15;
-  ps->sizeOverLifetimeEnd = 5;
+  ps->sizeOverLifetimeEnd = 3;
   ps->startRotationRange = 360;
   ps->angularVelocityRange = 40;
   ps->colorOverLifetime.SetKeys({{Color::White(), 0}, {Color(1.5f, 1.5f, 1.5f, 1), 1}},
-                                {{0, 0}, {0.3f, 0.08f}, {0.16f, 0.45f}, {0, 1}});
+                                {{0, 0}, {0.14f, 0.1f}, {0.07f, 0.5f}, {0, 1}});
   ps->maxParticles = 200;
   auto mat = std::make_shared<eng::Material>(std::string("Particles/Alpha Blended"));
   mat->name = "ExhaustSmoke";
