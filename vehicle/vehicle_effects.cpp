@@ -108,8 +108,9 @@ GameObject* MakeBrokeGlassParticlesTemplate(eng::World& world, GameObject* paren
 GameObject* MakeExhaustTemplate(eng::World& world, GameObject* parent) {
   GameObject* go = world.CreateObject("exhaust_smoke", parent ? parent->transform() : nullptr);
   auto* ps = AddFadingParticles(go);
-  // Small thin puffs that swell, spin, lighten and rise as they fade; the engine sets their start size,
-  // speed and opacity every frame, so the over-lifetime keys keep even an opaque start faint.
+  // Small thin puffs that swell, spin, lighten a little and rise as they fade. The engine sets their
+  // start size, speed and opacity every frame, so the over-lifetime keys keep even an opaque start
+  // faint (the particles are unlit: anything stronger glows in the dark).
   ps->emissionRate = 12;
   ps->startLifetime = 1.8f;
   ps->startSize = 0.25f;
@@ -120,8 +121,8 @@ GameObject* MakeExhaustTemplate(eng::World& world, GameObject* parent) {
   ps->sizeOverLifetimeEnd = 3;
   ps->startRotationRange = 360;
   ps->angularVelocityRange = 40;
-  ps->colorOverLifetime.SetKeys({{Color::White(), 0}, {Color(1.5f, 1.5f, 1.5f, 1), 1}},
-                                {{0, 0}, {0.14f, 0.1f}, {0.07f, 0.5f}, {0, 1}});
+  ps->colorOverLifetime.SetKeys({{Color::White(), 0}, {Color(1.2f, 1.2f, 1.2f, 1), 1}},
+                                {{0, 0}, {0.1f, 0.1f}, {0.05f, 0.5f}, {0, 1}});
   ps->maxParticles = 200;
   auto mat = std::make_shared<eng::Material>(std::string("Particles/Alpha Blended"));
   mat->name = "ExhaustSmoke";
