@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
+#include "app/sky_discs.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/mesh_renderer.h"
 #include "environment/game_time.h"
+#include "environment/street_lamps.h"
+#include "mapmods/level_content.h"
 #include "mapmods/level_time_of_day.h"
 #include "mapmods/map_mod_loader.h"
 #include "mods/file_loader.h"
@@ -68,7 +72,7 @@ std::shared_ptr<FolderPath> LoadedMapFolder() {
 
 void StartMapDayCycle(eng::World& w, eng::GameObject* sun, double startHour) {
   if (GameTime* old = w.FindObjectOfType<GameTime>(true)) {
-    if (sun) sun->transform()->SetParent(nullptr);
+    if (sun) sun->transform()->SetParent(nullptr);  // it lives on below the next clock
     w.Destroy(old->gameObject());
   }
   const std::shared_ptr<FolderPath> folder = LoadedMapFolder();
@@ -82,9 +86,7 @@ void StartMapDayCycle(eng::World& w, eng::GameObject* sun, double startHour) {
 
   eng::GameObject* clockObj = w.CreateObject("DayCycle");
   // Midnight has the light pointing up from below the horizon; a quarter day later it rises.
-  sun->transform()->SetParent(clockObj->transform(), false);
-  sun->transform()->SetLocalPosition(eng::Vec3(0));
-  sun->transform()->SetLocalRotation(eng::Euler(-90, 0, 0));
+  const SkyDiscs discs = AddSkyDiscs(clockObj, sun, eng::Euler(-90, 0, 0));
   if (eng::Material* sky = eng::RenderSettings::skybox.get()) {
     static const char* const kNight[6] = {"_FrontTex2", "_BackTex2", "_LeftTex2",
                                           "_RightTex2", "_UpTex2",   "_DownTex2"};
@@ -92,7 +94,8 @@ void StartMapDayCycle(eng::World& w, eng::GameObject* sun, double startHour) {
       if (!sky->GetTexture(kNight[f])) sky->SetTexture(kNight[f], NightFace(f));
   }
   auto* clock = clockObj->AddComponent<GameTime>();
-  clock->sun = sun;
+  clock->sun = discs.sun;
+  clock->moon = discs.moon;
   if (eng::Camera* cam = eng::Camera::main()) {
     clock->playerCamera = cam;
     clock->attachedTo = cam->gameObject();
@@ -107,6 +110,17 @@ void StartMapDayCycle(eng::World& w, eng::GameObject* sun, double startHour) {
     const int state = StateAt(section.transitions, clock->timeInHours);
     if (state >= 0) clock->InitialStateIndex = state;
   }
+}
+
+void StartStreetLamps(eng::World& w, const mapmods::LevelStreetLamps& lamps) {
+  if (StreetLamps* old = w.FindObjectOfType<StreetLamps>(true)) w.Destroy(old->gameObject());
+  if (lamps.heads.empty()) return;
+  auto* s = w.CreateObject("StreetLamps")->AddComponent<StreetLamps>();
+  if (!lamps.material.empty())
+    for (eng::MeshRenderer* r : w.FindObjectsOfType<eng::MeshRenderer>(true))
+      for (const eng::MaterialPtr& m : r->sharedMaterials)
+        if (m && m->name == lamps.material) s->headMaterial = m;
+  for (const eng::Vec3& head : lamps.heads) s->AddLamp(head);
 }
 
 }  // namespace app

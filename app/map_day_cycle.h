@@ -9,9 +9,15 @@ class GameObject;
 class World;
 }  // namespace eng
 
+namespace mapmods {
+struct LevelStreetLamps;
+}
+
 namespace app {
 
 // After a map load; `startHour` >= 0 overrides the section's start hour (testing).
 void StartMapDayCycle(eng::World& w, eng::GameObject* sun, double startHour);
+// After a map load: the level's street lamps (none: the previous map's go and nothing comes).
+void StartStreetLamps(eng::World& w, const mapmods::LevelStreetLamps& lamps);
 
 }  // namespace app

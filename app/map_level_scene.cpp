@@ -284,6 +284,7 @@ void BuildMapLevel(eng::World& w, const Options& o) {
       if (player && hcam) BuildLevelEconomy(*player->world(), content, folder, hcam.get());
       if (player) GiveTowTheRepairStations(*player->world());
       if (hsun) StartMapDayCycle(w, hsun.get(), startHour);
+      StartStreetLamps(w, content.streetLamps);
       if (onLoaded) onLoaded();
     });
   };

@@ -15,6 +15,12 @@ float AngleFromZenith(const eng::Vec3& p) {
   return std::acos(std::clamp(p.y / len, -1.0f, 1.0f)) * eng::kRad2Deg;
 }
 
+namespace {
+eng::Vec3 FromCentre(const eng::Transform* t, const eng::Handle<eng::GameObject>& centre) {
+  return t->position() - (centre ? centre->transform()->position() : eng::Vec3(0));
+}
+}  // namespace
+
 float SizeController::SizeAt(float a, float mn, float mx) {
   if (a < 45) return mn;
   if (a > 90) return mx;
@@ -22,7 +28,7 @@ float SizeController::SizeAt(float a, float mn, float mx) {
 }
 
 void SizeController::Update() {
-  const eng::Vec3 p = transform()->position();
+  const eng::Vec3 p = FromCentre(transform(), centre);
   const float a = p == eng::Vec3(0) ? 0.0f : AngleFromZenith(p);
   transform()->SetLocalScale(eng::Vec3(SizeAt(a, minSize, maxSize)));
 }
@@ -35,7 +41,7 @@ float SkyGlowController::AlphaAt(float a, float d) {
 
 void SkyGlowController::Update() {
   eng::Transform* t = transform();
-  const float a = AngleFromZenith(t->position());
+  const float a = AngleFromZenith(FromCentre(t, centre));
   if (eng::Transform* parent = t->parent()) t->LookAt(parent->position(), eng::kUp);
   t->Rotate(eng::Vec3(90, 0, 0));
   auto* r = gameObject()->GetComponent<eng::MeshRenderer>();

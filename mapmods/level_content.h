@@ -77,6 +77,13 @@ struct LevelSpawner {
   std::vector<LevelBotTemplate> templates;
 };
 
+// Street lamps a day cycle lights at night: the centres of their heads and the map material of the
+// heads, which glows while they are lit (empty: none named).
+struct LevelStreetLamps {
+  std::string material;
+  std::vector<eng::Vec3> heads;  // engine axes
+};
+
 struct LevelContent {
   bool present = false;  // the file was there and parsed
   std::vector<LevelWaypoint> waypoints;
@@ -86,6 +93,7 @@ struct LevelContent {
   std::vector<LevelZone> speedZones;
   LevelSpawner spawner;
   LevelEconomy economy;  // warehouses, stations, checkpoints, minimap
+  LevelStreetLamps streetLamps;
   int redLines = 0;  // problems reported while reading
 };
 

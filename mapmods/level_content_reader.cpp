@@ -88,6 +88,16 @@ void ReadSpeedZones(eng::XmlNode root, LevelContent& c) {
   }
 }
 
+void ReadStreetLamps(eng::XmlNode root, LevelContent& c) {
+  eng::XmlNode list = eng::GetChildByName(root, "street_lamps");
+  if (!list) return;
+  if (const char* m = AttributeText(list, "material")) c.streetLamps.material = m;
+  for (eng::XmlNode e : eng::GetChildsByName(list, "street_lamp")) {
+    eng::Vec3 p;
+    if (ReadPosition(e, p, ElementLog(c, "street_lamp", ""))) c.streetLamps.heads.push_back(p);
+  }
+}
+
 bool ParseColor(const std::string& s, eng::Color& out) {
   if (s == "red") out = eng::Color(1, 0.1f, 0.05f, 1);
   else if (s == "yellow") out = eng::Color(1, 0.75f, 0.05f, 1);
@@ -263,6 +273,7 @@ LevelContent ReadLevelContent(eng::XmlNode root) {
   ReadSpeedZones(root, c);
   ReadSpawner(root, c);
   ReadEconomySections(root, c);
+  ReadStreetLamps(root, c);
   return c;
 }
 

@@ -32,6 +32,37 @@ eng::ParticleSystem* AddFadingParticles(GameObject* go) {
   return ps;
 }
 
+// A soft, lumpy puff: a few overlapping round blobs (fixed, so every run looks the same) whose
+// alpha falls smoothly to nothing at the edge, so overlapping puffs blend into a plume, not a disc.
+eng::Texture2DPtr SmokePuffTexture() {
+  static eng::Texture2DPtr tex = [] {
+    constexpr int n = 64;
+    struct Blob {
+      float x, y, r;
+    };
+    static const Blob kBlobs[] = {{0, 0, 0.62f},       {-0.3f, 0.22f, 0.4f}, {0.32f, 0.18f, 0.38f},
+                                  {0.05f, -0.3f, 0.42f}, {-0.22f, -0.2f, 0.3f}, {0.28f, -0.22f, 0.3f}};
+    auto t = std::make_shared<eng::Texture2D>(n, n, eng::TextureFormat::RGBA32, true);
+    t->name = "smoke_puff";
+    t->wrapMode = eng::TextureWrapMode::Clamp;
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        const float u = (x + 0.5f) / n * 2 - 1, v = (y + 0.5f) / n * 2 - 1;
+        float density = 0;
+        for (const Blob& b : kBlobs) {
+          const float d = std::hypot(u - b.x, v - b.y) / b.r;
+          if (d < 1) density += (1 - d * d) * (1 - d * d);
+        }
+        const float edge = std::clamp(1.0f - std::hypot(u, v), 0.0f, 1.0f);  // nothing reaches the quad's rim
+        const float a = std::clamp(density * 0.6f, 0.0f, 1.0f) * std::min(edge * 3, 1.0f);
+        t->SetPixel(x, y, Color(1, 1, 1, a));
+      }
+    t->Apply();
+    return t;
+  }();
+  return tex;
+}
+
 }  // namespace
 
 GameObject* MakeSurfaceParticlesTemplate(eng::World& world, int surfaceType, GameObject* parent) {
@@ -77,14 +108,26 @@ GameObject* MakeBrokeGlassParticlesTemplate(eng::World& world, GameObject* paren
 GameObject* MakeExhaustTemplate(eng::World& world, GameObject* parent) {
   GameObject* go = world.CreateObject("exhaust_smoke", parent ? parent->transform() : nullptr);
   auto* ps = AddFadingParticles(go);
-  ps->emissionRate = 30;
-  ps->startLifetime = 1.4f;
-  ps->startSize = 0.5f;
+  // Small thin puffs that swell, spin, lighten a little and rise as they fade. The engine sets their
+  // start size, speed and opacity every frame, so the over-lifetime keys keep even an opaque start
+  // faint (the particles are unlit: anything stronger glows in the dark).
+  ps->emissionRate = 12;
+  ps->startLifetime = 1.8f;
+  ps->startSize = 0.25f;
   ps->startSpeed = 0.3f;
-  ps->startColor = Color(0.35f, 0.35f, 0.37f, 0.35f);
-  ps->gravityModifier = -0.04f;
-  ps->shapeAngle = 12;
+  ps->startColor = Color(0.42f, 0.42f, 0.44f, 0.35f);
+  ps->gravityModifier = -0.03f;
+  ps->shapeAngle = 15;
+  ps->sizeOverLifetimeEnd = 3;
+  ps->startRotationRange = 360;
+  ps->angularVelocityRange = 40;
+  ps->colorOverLifetime.SetKeys({{Color::White(), 0}, {Color(1.2f, 1.2f, 1.2f, 1), 1}},
+                                {{0, 0}, {0.1f, 0.1f}, {0.05f, 0.5f}, {0, 1}});
   ps->maxParticles = 200;
+  auto mat = std::make_shared<eng::Material>(std::string("Particles/Alpha Blended"));
+  mat->name = "ExhaustSmoke";
+  mat->SetMainTexture(SmokePuffTexture());
+  ps->material = mat;
   go->AddComponent<glushit>();
   return go;
 }

@@ -22,10 +22,10 @@ uniform vec3 u_Ambient;
 uniform vec3 u_SunDir;
 uniform vec3 u_SunColor;
 uniform vec3 u_SkyLight;  // sky dome colour on an upward face
-uniform int u_SpotCount;  // spot lights (headlights, lamps), up to 4
-uniform vec4 u_SpotPosRange[4];
-uniform vec4 u_SpotDirCos[4];  // direction the light travels, cosine of the half cone
-uniform vec3 u_SpotColor[4];
+uniform int u_SpotCount;  // spot lights (headlights, street lamps), up to 8
+uniform vec4 u_SpotPosRange[8];
+uniform vec4 u_SpotDirCos[8];  // direction the light travels, cosine of the half cone
+uniform vec3 u_SpotColor[8];
 #include "fog.glsl"
 #include "shadow.glsl"
 #ifdef SOFTBODY
@@ -64,7 +64,7 @@ void main() {
   // Hemisphere sky light: full from straight above, half at the horizon, none from below.
   vec3 sky = u_SkyLight * (0.5 + 0.5 * n.y);
   vec3 spots = vec3(0.0);
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 8; ++i) {
     if (i >= u_SpotCount) break;
     vec3 toLight = u_SpotPosRange[i].xyz - v_WorldPos;
     float dist = length(toLight);

@@ -16,10 +16,12 @@ float SunShadow(vec4 shadowPos, float ndl) {
   if (u_ShadowParams.x < 1.5) {
     lit = texture(u_ShadowMap, p);
   } else {
-    lit = 0.0;
-    for (int y = -1; y <= 1; ++y)
-      for (int x = -1; x <= 1; ++x) lit += texture(u_ShadowMap, p + vec3(vec2(x, y) * u_ShadowParams.y, 0.0));
-    lit /= 9.0;
+    // Four filtered taps a texel apart each way: each already blends four texels, so together they
+    // cover the same 4 x 4 texels as a 3 x 3 kernel at under half its cost in a software rasteriser.
+    vec2 d = vec2(u_ShadowParams.y);
+    lit = texture(u_ShadowMap, p + vec3(-d.x, -d.y, 0.0)) + texture(u_ShadowMap, p + vec3(d.x, -d.y, 0.0)) +
+          texture(u_ShadowMap, p + vec3(-d.x, d.y, 0.0)) + texture(u_ShadowMap, p + vec3(d.x, d.y, 0.0));
+    lit *= 0.25;
   }
   return mix(1.0, lit, fade);
 }

@@ -1,5 +1,6 @@
 // Unlit colour, textured, particle and line surfaces. Variants: TEXTURE, VERTEX_COLOR, TINT
-// (texture x vertex colour x 2 x _TintColor, the particle look), NOFOG.
+// (texture x vertex colour x 2 x _TintColor, the particle look), NOFOG, FAR_PLANE (drawn at the far
+// plane, so only where the sky shows: the sun and moon discs).
 layout(location = 0) in vec3 a_Position;
 layout(location = 3) in vec4 a_Color;
 layout(location = 4) in vec2 a_UV;
@@ -19,4 +20,7 @@ void main() {
   v_Color = a_Color;
   v_ViewDepth = view.z;
   gl_Position = u_Proj * view;
+#ifdef FAR_PLANE
+  gl_Position.z = gl_Position.w;
+#endif
 }

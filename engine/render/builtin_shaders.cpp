@@ -93,6 +93,8 @@ std::vector<ShaderDesc> BuiltinShaders() {
   // Particles and lines: texture times vertex colour times twice the tint, unlit, fogged.
   s.push_back(Unlit("Particles/Alpha Blended", {"TEXTURE", "VERTEX_COLOR", "TINT"}, BlendMode::AlphaBlend, 3000));
   s.push_back(Unlit("Particles/Additive", {"TEXTURE", "VERTEX_COLOR", "TINT"}, BlendMode::Additive, 3000));
+  // Sun and moon discs and their glow: additive, never fogged, behind everything but the sky.
+  s.push_back(Unlit("Skybox/Disc", {"TEXTURE", "TINT", "NOFOG", "FAR_PLANE"}, BlendMode::Additive, 2600));
   // Lens flare sprites: additive, never fogged; depth test decided per flare.
   s.push_back(Unlit("Hidden/Flare", {"TEXTURE", "VERTEX_COLOR", "NOFOG"}, BlendMode::Additive, 3100));
 

@@ -47,7 +47,7 @@ struct ViewState {
   float fogDensity = 0;        // above 0: exponential-squared fog instead of the linear one
   Vec3 skyLight{0, 0, 0};      // light from the sky dome on an upward face (fades to half at the horizon)
   // Spot lights: position and range, direction and cosine of the half cone, colour times intensity.
-  static constexpr int kMaxSpots = 4;
+  static constexpr int kMaxSpots = 8;
   int spotCount = 0;
   Vec4 spotPosRange[kMaxSpots];
   Vec4 spotDirCos[kMaxSpots];

@@ -103,13 +103,24 @@ void ParticleSystem::EmitOne(const EmitParams& p) {
   q.remainingLifetime = q.startLifetime;
   q.startColor = p.startColor ? *p.startColor : startColor;
   q.color = q.startColor;
-  q.angularVelocity = p.angularVelocity ? *p.angularVelocity : 0.0f;
-  q.rotation = 0;
+  q.size = q.startSize;
+  q.rotation = startRotationRange > 0 ? Rand01() * startRotationRange : 0.0f;
+  if (p.angularVelocity) q.angularVelocity = *p.angularVelocity;
+  else q.angularVelocity = angularVelocityRange > 0 ? (Rand01() * 2 - 1) * angularVelocityRange : 0.0f;
   if (q.startLifetime > 0) particles_.push_back(q);
+}
+
+float Particle::age() const {
+  return startLifetime > 0 ? 1.0f - std::max(remainingLifetime, 0.0f) / startLifetime : 1.0f;
+}
+
+float ParticleSystem::SizeOf(const Particle& p) const {
+  return p.startSize * (1 + (sizeOverLifetimeEnd - 1) * p.age());
 }
 
 void ParticleSystem::SetParticles(std::vector<Particle> p) {
   if (static_cast<int>(p.size()) > maxParticles) p.resize(std::max(maxParticles, 0));
+  for (Particle& q : p) q.size = SizeOf(q);
   particles_ = std::move(p);
 }
 
@@ -144,8 +155,9 @@ void ParticleSystem::Simulate(float dt) {
     p.velocity += g * dt;
     p.position += p.velocity * dt;
     p.rotation += p.angularVelocity * dt;
-    const float age = p.startLifetime > 0 ? 1.0f - std::max(p.remainingLifetime, 0.0f) / p.startLifetime : 1.0f;
+    const float age = p.age();
     p.color = colorOverLifetimeEnabled ? p.startColor * colorOverLifetime.Evaluate(age) : p.startColor;
+    p.size = SizeOf(p);
   }
   particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
                                   [](const Particle& p) { return p.remainingLifetime <= 0; }),
@@ -166,7 +178,7 @@ void ParticleSystem::BuildMesh(const Vec3& camRight, const Vec3& camUp, Mesh& ou
   bool first = true;
   for (const Particle& p : particles_) {
     const Vec3 c = local ? transform()->TransformPoint(p.position) : p.position;
-    const float h = p.startSize * 0.5f;
+    const float h = p.size * 0.5f;
     const float cr = std::cos(p.rotation * kDeg2Rad), sr = std::sin(p.rotation * kDeg2Rad);
     const Vec3 r = (camRight * cr + camUp * sr) * h, u = (camUp * cr - camRight * sr) * h;
     const uint32_t base = static_cast<uint32_t>(pos.size());

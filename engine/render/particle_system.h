@@ -48,6 +48,10 @@ struct Particle {
   float startLifetime = 1;
   float remainingLifetime = 1;
   Color color = Color::White();  // start colour times the colour over lifetime
+  float size = 1;                // start size times the size over lifetime
+
+  // 0 when emitted, 1 at the end of its life.
+  float age() const;
 };
 
 struct EmitParams {
@@ -88,6 +92,12 @@ class ParticleSystem : public Component {
   // Colour over lifetime (multiplies the start colour).
   bool colorOverLifetimeEnabled = false;
   Gradient colorOverLifetime;
+  // Size at the end of a particle's life as a multiple of its start size, reached linearly (1: constant).
+  float sizeOverLifetimeEnd = 1;
+  // Start rotation drawn from 0..this many degrees, spin from -..+ this many degrees per second (0: none
+  // drawn, so systems without them keep their random sequence).
+  float startRotationRange = 0;
+  float angularVelocityRange = 0;
   // Null: "Particles/Alpha Blended" with a soft round spot.
   MaterialPtr material;
   uint32_t randomSeed = 1;
@@ -122,6 +132,7 @@ class ParticleSystem : public Component {
 
  private:
   void EmitOne(const EmitParams& p);
+  float SizeOf(const Particle& p) const;
   float Rand01();
 
   std::vector<Particle> particles_;

@@ -3,7 +3,7 @@
 // preset; its centre snaps to whole texels in light space, so the map does not shimmer as the car
 // moves. Casters are the opaque renderers inside the box, drawn depth-only (a car body through its
 // skinning variant); lit surfaces compare their light-space depth against the map, with one tap (hard)
-// or a filtered 3 x 3 kernel (soft).
+// or four filtered taps (soft).
 #pragma once
 
 #include "engine/core/math.h"

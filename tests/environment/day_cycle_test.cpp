@@ -1,6 +1,6 @@
 // The day and night clocks and the sky helpers, headless: GameTime's day length, transition search and
 // blending across midnight, its initial state; Times' dawn; the disc size and glow curves; the sky
-// camera's fog and ambient switch.
+// camera's fog and ambient switch; discs measured from a sky centre that follows the camera.
 #include <gtest/gtest.h>
 
 #include "engine/core/time.h"
@@ -166,6 +166,30 @@ TEST(SkyHelpers, DiscSizeAndGlowByHeight) {
   }
   EXPECT_EQ(SkyGlowController::AlphaAt(80, 0), 0.0f);
   EXPECT_NEAR(AngleFromZenith({0, 1, 1}), 45, 1e-4f);
+}
+
+// A sky that follows the camera: the disc's height is taken from the sky's centre, so driving away
+// from the world origin does not swell a sun that stands overhead.
+TEST(SkyHelpers, DiscHeightIsMeasuredFromTheSkyCentre) {
+  eng::World world;
+  eng::World::SetCurrent(&world);
+  eng::GameObject* centre = world.CreateObject("Sky");
+  centre->transform()->SetPosition({400, 0, 400});
+  auto* disc = world.CreateObject("Disc", centre->transform())->AddComponent<SizeController>();
+  struct Case {
+    eng::Vec3 offset;
+    float size;
+  } cases[] = {{{0, 100, 0}, 10}, {{100, 0, 0}, 20}, {{0, 100, -100}, 10}};
+  for (const Case& c : cases) {
+    disc->transform()->SetLocalPosition(c.offset);
+    disc->centre = centre;
+    disc->Update();
+    EXPECT_NEAR(disc->transform()->localScale().x, c.size, 1e-3f);
+  }
+  disc->centre = {};
+  disc->transform()->SetLocalPosition({0, 100, 0});
+  disc->Update();
+  EXPECT_GT(disc->transform()->localScale().x, 15) << "without a centre the origin is the sky's centre";
 }
 
 TEST(SkyHelpers, SkyCameraRendersWithoutFogInFullAmbient) {

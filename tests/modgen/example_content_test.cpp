@@ -264,6 +264,26 @@ TEST(ExampleMaps, HaveTheirMarkersAndGroundThatFacesUp) {
   }
 }
 
+// A facade with a top face level with its roof quad fights it for the same depth; the roof must be
+// the only surface up there.
+TEST(ExampleMaps, BuildingWallsLeaveTheTopToTheRoof) {
+  Dae d;
+  ASSERT_TRUE(LoadDae(kMods / "Maps/CityMapModExample/map.dae", d));
+  auto geo = d.doc.child("COLLADA").child("library_geometries").find_child_by_attribute("geometry", "name", "Buildings");
+  ASSERT_TRUE(geo);
+  const std::vector<double> pos = Numbers(geo.child("mesh").child("source").child("float_array").text().get());
+  int horizontal = 0, triangles = 0;
+  for (auto tri : geo.child("mesh").children("triangles")) {
+    const std::vector<double> p = Numbers(tri.child("p").text().get());
+    for (size_t k = 0; k + 8 < p.size(); k += 9, ++triangles) {
+      auto z = [&](size_t c) { return pos[static_cast<size_t>(p[k + c * 3]) * 3 + 2]; };
+      horizontal += z(0) == z(1) && z(1) == z(2);
+    }
+  }
+  EXPECT_GT(triangles, 0);
+  EXPECT_EQ(horizontal, 0);
+}
+
 TEST(ExampleMaps, ParametersNameMaterialsOfTheModelAndEverySection) {
   struct Case {
     const char* dir;

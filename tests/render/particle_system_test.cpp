@@ -82,17 +82,23 @@ TEST_F(Particles, GivenParticlesKeepTheirValuesAndFallUnderGravity) {
   EXPECT_NEAR(ps->particles()[0].position.y, 2 + 10 - 9.81f / 2, 0.02f);
 }
 
-TEST_F(Particles, ColourOverLifetimeFadesAlpha) {
+TEST_F(Particles, ColourFadesAndSizeGrowsOverLifetime) {
   ps->emissionRate = 0;
   ps->startLifetime = 1;
+  ps->startSize = 2;
+  ps->sizeOverLifetimeEnd = 3;
   ps->startColor = Color(1, 0.5f, 0, 1);
   ps->colorOverLifetimeEnabled = true;
   ps->colorOverLifetime.SetKeys({{Color::White(), 0}}, {{1, 0}, {0, 1}});
   ps->Emit(1);
   Run(0.25f);
-  const Color c = ps->particles()[0].color;
-  EXPECT_NEAR(c.a, 0.75f, 0.02f);
-  EXPECT_FLOAT_EQ(c.g, 0.5f);
+  const Particle& p = ps->particles()[0];
+  EXPECT_NEAR(p.color.a, 0.75f, 0.02f);
+  EXPECT_FLOAT_EQ(p.color.g, 0.5f);
+  EXPECT_NEAR(p.size, 3, 0.04f);  // a quarter of the way from 2 to 6
+  Mesh m;
+  ps->BuildMesh(Vec3(1, 0, 0), Vec3(0, 1, 0), m);
+  EXPECT_NEAR(m.bounds().size().x, 3, 0.04f) << "the quad is drawn at the grown size";
 }
 
 TEST_F(Particles, CappedAtMaxParticlesAndPausedSystemsStandStill) {

@@ -127,6 +127,22 @@ TEST(LevelContent, BrokenInputIsOneRedLineAndTheRestLoads) {
   }
 }
 
+TEST(LevelContent, StreetLampsReadInEngineAxesAndABrokenOneIsLeftOut) {
+  ModLog::Clear();
+  const LevelContent c = levelfix::Read(R"(<level>
+  <street_lamps material="lamp_glow">
+    <street_lamp x="10" y="50" z="6"/>
+    <street_lamp x="abc" y="50"/>
+    <street_lamp x="-3" y="0" z="5.5"/>
+  </street_lamps>
+</level>)");
+  EXPECT_EQ(mapfix::RedLines(), std::vector<std::string>{"Not found or error in 'x' in <street_lamp> in level.xml"});
+  EXPECT_EQ(c.streetLamps.material, "lamp_glow");
+  ASSERT_EQ(c.streetLamps.heads.size(), 2u);
+  ExpectNear(c.streetLamps.heads[0], {-10, 6, -50});
+  ExpectNear(c.streetLamps.heads[1], {3, 5.5f, 0});
+}
+
 TEST(LevelContent, MapWithoutTheFileHasNoTrafficAndNoRedLine) {
   fixture::Root root;
   root.Write("maps/Plain/parameters.xml", "<map/>");

@@ -17,8 +17,7 @@ void Corridor(MapBuilder& m) {
   m.Ground("Grass", "grass", L::kRoadHalf, s1, w, L::kTownSouth, 0, 8);
   // The truck stop: a lot beside the road, flush with it.
   m.Ground("TruckStop", "asphalt", L::kRoadHalf, s0, w, s1, kRoadZ, 8);
-  m.Box("Buildings", "facade", {L::kStopX1 - 12, s1 - 14, 0}, {w - 1, s1 - 1, 6}, 12);
-  m.Ground("Roofs", "roof", L::kStopX1 - 12, s1 - 14, w - 1, s1 - 1, 6, 8);
+  m.Building({L::kStopX1 - 12, s1 - 14, 0}, {w - 1, s1 - 1, 6});
   m.Box("Barrier_CorridorWest", "barrier", {-w - 2, L::kCityEdge, 0}, {-w, L::kTownSouth, 4}, 4);
   m.Box("Barrier_CorridorEast", "barrier", {w, L::kCityEdge, 0}, {w + 2, L::kTownSouth, 4}, 4);
 }
@@ -45,10 +44,8 @@ void Town(MapBuilder& m) {
     for (int k = 0; k < 3; ++k) {
       const double bx0 = x0 + k * (x1 - x0) / 3 + 2, bx1 = x0 + (k + 1) * (x1 - x0) / 3 - 2;
       const double top = 7 + 3 * ((i + k) % 3);
-      m.Box("Buildings", "facade", {bx0, y0, 0}, {bx1, y0 + 40, top}, 12);
-      m.Ground("Roofs", "roof", bx0, y0, bx1, y0 + 40, top, 8);
-      m.Box("Buildings", "facade", {bx0, y1 - 40, 0}, {bx1, y1, top + 3}, 12);
-      m.Ground("Roofs", "roof", bx0, y1 - 40, bx1, y1, top + 3, 8);
+      m.Building({bx0, y0, 0}, {bx1, y0 + 40, top});
+      m.Building({bx0, y1 - 40, 0}, {bx1, y1, top + 3});
     }
   }
   const double w = L::kCorridorHalf;

@@ -189,9 +189,12 @@ class CityGraph {
 
 }  // namespace
 
-void AddCityLevel(FileSet& files, const std::string& dir, const CityGrid& grid, const EconomyOut& economy) {
+void AddCityLevel(FileSet& files, const std::string& dir, const CityGrid& grid, const EconomyOut& economy,
+                  const std::vector<V3>& streetLamps) {
   LevelOut out;
   out.dayCycle = true;
+  out.streetLamps = streetLamps;
+  out.streetLampMaterial = "lamp_glow";
   out.economy = economy;
   CityGraph(grid).Build(out);
   // Slow round the park with the ramp and round the pond: the streets along those blocks.

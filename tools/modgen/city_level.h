@@ -3,8 +3,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tools/modgen/economy_writer.h"
+#include "tools/modgen/geom.h"
 #include "tools/modgen/mods.h"
 
 namespace modgen {
@@ -16,7 +18,8 @@ struct CityGrid {
   double pitch, first, streetHalf;
 };
 
-// `economy` goes into the same file.
-void AddCityLevel(FileSet& files, const std::string& dir, const CityGrid& grid, const EconomyOut& economy);
+// `economy` and the street lamps' heads go into the same file.
+void AddCityLevel(FileSet& files, const std::string& dir, const CityGrid& grid, const EconomyOut& economy,
+                  const std::vector<V3>& streetLamps);
 
 }  // namespace modgen

@@ -103,7 +103,8 @@ void Pond(MapBuilder& m, double x0, double y0, double x1, double y1) {
   m.Ground("Water", "water", cx - water, cy - water, cx + water, cy + water, -kWaterBelowGround, 10);
 }
 
-void BlockContent(MapBuilder& m, int bx, int by) {
+// `lamps` gains the centre of every lamp head.
+void BlockContent(MapBuilder& m, int bx, int by, std::vector<V3>& lamps) {
   const double x0 = Line(bx) + kStreetHalf, x1 = Line(bx + 1) - kStreetHalf;
   const double y0 = Line(by) + kStreetHalf, y1 = Line(by + 1) - kStreetHalf;
   const uint32_t seed = Hash(static_cast<uint32_t>(bx), static_cast<uint32_t>(by), 5);
@@ -170,6 +171,7 @@ void BlockContent(MapBuilder& m, int bx, int by) {
       for (const auto& [px, py] : {std::pair{x0 + 1.5, y0 + 1.5}, std::pair{x1 - 1.5, y1 - 1.5}}) {
         m.Box("LampPosts", "pole", {px - 0.1, py - 0.1, kKerb}, {px + 0.1, py + 0.1, 6}, 1);
         m.Box("LampHeads", "lamp_glow", {px - 0.3, py - 0.3, 6}, {px + 0.3, py + 0.3, 6.25}, 1);
+        lamps.push_back({px, py, 6.1});
       }
       if (parking) return;
       // Two to four buildings, kept 8 m inside the kerb so the pavement stays clear.
@@ -184,8 +186,7 @@ void BlockContent(MapBuilder& m, int bx, int by) {
         }
         if (n == 3 && i == 2) w = 88;
         double bx1 = std::min(qx + w, x1 - 8), by1 = std::min(qy + d, y1 - 8);
-        m.Box("Buildings", "facade", {qx, qy, kKerb}, {bx1, by1, hgt}, 12);
-        m.Ground("Roofs", "roof", qx, qy, bx1, by1, hgt, 8);
+        m.Building({qx, qy, kKerb}, {bx1, by1, hgt});
       }
       return;
     }
@@ -279,8 +280,9 @@ void BuildCityMap(FileSet& files) {
     model.AddMaterial(mat);
 
   Streets(m);
+  std::vector<V3> lamps;
   for (int bx = 0; bx < kBlocks; ++bx)
-    for (int by = 0; by < kBlocks; ++by) BlockContent(m, bx, by);
+    for (int by = 0; by < kBlocks; ++by) BlockContent(m, bx, by, lamps);
   BuildCountryRoadAndTown(m);
   // Start on the north-south street through the centre, right lane, facing north.
   m.Marker("SpawnPoint", {3, -60, 0.02}, SpawnMarkerRotation(0));
@@ -291,7 +293,7 @@ void BuildCityMap(FileSet& files) {
   const CityGrid grid{kBlocks, kPitch, kFirst, kStreetHalf};
   EconomyOut economy;
   AddCityEconomy(files, dir, model, grid, economy);
-  AddCityLevel(files, dir, grid, economy);
+  AddCityLevel(files, dir, grid, economy, lamps);
   AddBytes(files, dir + "preview.png", tex::CityPreview().Png());
   AddBytes(files, dir + "asp.jpg", tex::AsphaltTexture(tex::Asphalt::kPlain).Jpg());
   AddBytes(files, dir + "asp01.jpg", tex::AsphaltTexture(tex::Asphalt::kLane).Jpg());

@@ -7,6 +7,7 @@
 
 #include "tools/modgen/bot_bodies.h"
 #include "tools/modgen/economy_writer.h"
+#include "tools/modgen/geom.h"
 #include "tools/modgen/xml.h"
 
 namespace modgen {
@@ -56,6 +57,9 @@ struct LevelOut {
   std::vector<BotBody> bots;
   EconomyOut economy;  // warehouses, stations, checkpoints, minimap
   bool dayCycle = false;  // a time-of-day section: noon start, day, dusk and night
+  // Street lamps lit at night: the heads' centres and the map material that glows then.
+  std::vector<V3> streetLamps;
+  std::string streetLampMaterial;
 
   std::string Document() const;
 };

@@ -31,6 +31,11 @@ void MapBuilder::Box(const std::string& node, const std::string& material, const
   AddBox(NodeNamed(node).Sub(material), lo, hi, uvMetres > 0 ? 1.0 / uvMetres : 0, false);
 }
 
+void MapBuilder::Building(const V3& lo, const V3& hi) {
+  AddWalls(NodeNamed("Buildings").Sub("facade"), lo, hi, 1.0 / 12);
+  Ground("Roofs", "roof", lo.x, lo.y, hi.x, hi.y, hi.z, 8);
+}
+
 void MapBuilder::RaisedRim(const std::string& node, const std::string& material, double x0, double y0, double x1,
                            double y1, double h) {
   SubMesh& s = NodeNamed(node).Sub(material);

@@ -23,6 +23,9 @@ class MapBuilder {
               double z, double uvMetres, bool uvAlongY = false);
   // A box with outward faces; the bottom is left out (nobody sees or hits it from below).
   void Box(const std::string& node, const std::string& material, const V3& lo, const V3& hi, double uvMetres);
+  // A building: facade walls from `lo` up to `hi` and a roof on top. The walls have no top face of
+  // their own, so the roof is the only surface at that height (two would fight for the same depth).
+  void Building(const V3& lo, const V3& hi);
   // A kerb along the edge of a raised rectangle: vertical faces of height h around it.
   void RaisedRim(const std::string& node, const std::string& material, double x0, double y0, double x1, double y1,
                  double h);

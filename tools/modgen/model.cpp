@@ -64,9 +64,14 @@ void AddQuad(SubMesh& s, const V3& a, const V3& b, const V3& c, const V3& d, con
   AddFlatTriangle(s, a, c, d, outward, ua, uc, ud);
 }
 
-void AddBox(SubMesh& s, const V3& lo, const V3& hi, double uvScale, bool withBottom) {
+namespace {
+// The far uv corner of a box face w x h metres (0 scale: the unit square).
+V2 BoxFaceUV(double w, double h, double uvScale) { return uvScale > 0 ? V2(w * uvScale, h * uvScale) : V2(1, 1); }
+}  // namespace
+
+void AddWalls(SubMesh& s, const V3& lo, const V3& hi, double uvScale) {
   V3 size = hi - lo;
-  auto uv = [&](double w, double h) { return uvScale > 0 ? V2(w * uvScale, h * uvScale) : V2(1, 1); };
+  auto uv = [&](double w, double h) { return BoxFaceUV(w, h, uvScale); };
   // +x, -x
   AddQuad(s, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, hi.y, hi.z}, {hi.x, lo.y, hi.z}, {1, 0, 0},
           {0, 0}, uv(size.y, size.z));
@@ -77,7 +82,12 @@ void AddBox(SubMesh& s, const V3& lo, const V3& hi, double uvScale, bool withBot
           {0, 0}, uv(size.x, size.z));
   AddQuad(s, {lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z}, {0, -1, 0},
           {0, 0}, uv(size.x, size.z));
-  // +z, -z
+}
+
+void AddBox(SubMesh& s, const V3& lo, const V3& hi, double uvScale, bool withBottom) {
+  AddWalls(s, lo, hi, uvScale);
+  V3 size = hi - lo;
+  auto uv = [&](double w, double h) { return BoxFaceUV(w, h, uvScale); };
   AddQuad(s, {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}, {0, 0, 1},
           {0, 0}, uv(size.x, size.y));
   if (withBottom)

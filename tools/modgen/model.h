@@ -59,6 +59,8 @@ void AddQuad(SubMesh& s, const V3& a, const V3& b, const V3& c, const V3& d, con
              V2 uv0 = {0, 0}, V2 uv1 = {1, 1});
 // An axis-aligned box with outward faces; uv scaled by `uvScale` per metre (0: unit square per face).
 void AddBox(SubMesh& s, const V3& lo, const V3& hi, double uvScale = 0, bool withBottom = true);
+// The four vertical sides of that box alone.
+void AddWalls(SubMesh& s, const V3& lo, const V3& hi, double uvScale = 0);
 
 // Turns a whole model by the proper rotation `r` about the file origin. A node at the identity stays
 // there: its corners and normals are turned, and its children by the same rule. Any other node has its

@@ -133,6 +133,14 @@ GlesDevice::~GlesDevice() {
   if (shadowTex_) glDeleteTextures(1, &shadowTex_);
 }
 
+bool IsSoftwareRasterizer() {
+  static const bool software = [] {
+    const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return r && (std::strstr(r, "llvmpipe") || std::strstr(r, "softpipe"));
+  }();
+  return software;
+}
+
 std::string GlesDevice::renderer() const {
   const GLubyte* v = glGetString(GL_VERSION);
   const GLubyte* r = glGetString(GL_RENDERER);
@@ -196,14 +204,17 @@ static void SamplerState(GLenum target, const Texture& t, bool hasMips, bool isF
   }
   const GLint wrap = t.wrapMode == TextureWrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
   if (hasMips && !isFloat && target == GL_TEXTURE_2D) {
-    // The preset drops the largest mip levels and filters across steep angles (where the driver can).
+    // The preset drops the largest mip levels and filters across steep angles (where the driver can, and
+    // not in software: there even 2x anisotropy sends every tap down a slow path, measured at over ten
+    // times the frame cost of the city).
     const QualitySettings& q = QualitySettings::Current();
     const int levels = static_cast<int>(std::floor(std::log2(std::max(std::max(t.width(), t.height()), 1))));
     glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, std::clamp(q.textureMipOffset, 0, levels));
     static const float maxAniso = [] {
       const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
       GLfloat m = 0;
-      if (ext && std::strstr(ext, "GL_EXT_texture_filter_anisotropic")) glGetFloatv(kMaxAnisotropy, &m);
+      if (ext && std::strstr(ext, "GL_EXT_texture_filter_anisotropic") && !IsSoftwareRasterizer())
+        glGetFloatv(kMaxAnisotropy, &m);
       return m;
     }();
     if (maxAniso >= 1) glTexParameterf(target, kAnisotropy, std::clamp(static_cast<float>(q.anisoLevel), 1.0f, maxAniso));

@@ -29,6 +29,10 @@ namespace eng {
 
 class Texture;
 
+// True on the current context's software rasteriser (Mesa's llvmpipe or softpipe): every sample and
+// every texture tap is CPU work there, so multisampling and anisotropic filtering stay off.
+bool IsSoftwareRasterizer();
+
 class GlesDevice : public RenderDevice {
  public:
   GlesDevice();

@@ -356,8 +356,7 @@ class SdlDisplay : public Display {
   // rasterisers shade every sample and turn a 25 ms frame into seconds, so they get none.
   static int FrameSamples() {
     static const GLint most = [] {
-      const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-      if (r && (std::strstr(r, "llvmpipe") || std::strstr(r, "softpipe"))) return 0;
+      if (IsSoftwareRasterizer()) return 0;
       GLint m = 0;
       glGetIntegerv(GL_MAX_SAMPLES, &m);
       return m;
