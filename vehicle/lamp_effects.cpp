@@ -37,7 +37,12 @@ void glushit::Start() {
 }
 
 void glushit::Update() {
-  if (!SKRengine || !SKRparticlesystem) return;
+  if (!SKRparticlesystem) return;
+  // A car without an engine (the garage's display car) has nothing to blow out of its exhaust.
+  if (!SKRengine) {
+    if (SKRparticlesystem->isPlaying()) SKRparticlesystem->Stop(true);
+    return;
+  }
   const float g = SKRengine->glush;
   SKRparticlesystem->startSize = g * 0.5f;
   SKRparticlesystem->startSpeed = g * 0.3f;

@@ -81,3 +81,17 @@ TEST(VehicleEffects, ExhaustFollowsEngine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The garage shows its car without an engine: its exhaust must stay clear.
+TEST(VehicleEffects, ExhaustOfACarWithoutAnEngineEmitsNothing) {
+  eng::World world;
+  eng::GameObject* smoke = MakeExhaustTemplate(world, nullptr);
+  auto* ps = smoke->GetComponent<eng::ParticleSystem>();
+  ps->Play();
+  world.RunUpdate();
+  EXPECT_FALSE(ps->isPlaying());
+}
+
+}  // namespace
