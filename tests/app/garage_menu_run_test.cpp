@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/support/run_softcar.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/telemetry_line.h"
 
 namespace fs = std::filesystem;
@@ -14,14 +15,9 @@ namespace fs = std::filesystem;
 namespace {
 
 struct GarageMenuRun : ::testing::Test {
-  fs::path dir;
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("softcar-garage-menu-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  TempDir scratch;
+  const fs::path& dir = scratch.path;
+  void SetUp() override { fs::create_directories(dir / "data"); }
 
   // Runs scene 1 with the script; the telemetry lines.
   std::vector<std::string> Run(const std::string& script, double seconds) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/run_softcar.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/telemetry_line.h"
 
 namespace fs = std::filesystem;
@@ -27,14 +28,8 @@ struct Sample {
 };
 
 struct GarageRun : ::testing::Test {
-  fs::path dir;
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("softcar-garage-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  TempDir scratch;
+  const fs::path& dir = scratch.path;
 
   // Runs from `scene` with the script; every telemetry line (every 5th frame).
   std::vector<Sample> Run(const std::string& script, double seconds, int scene = 1) {

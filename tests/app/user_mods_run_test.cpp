@@ -13,6 +13,7 @@
 #include "engine/platform/document_tree.h"
 #include "engine/platform/settings_store.h"
 #include "tests/support/run_softcar.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/telemetry_line.h"
 
 namespace fs = std::filesystem;
@@ -21,14 +22,9 @@ using testsupport::TelemetryNumber;
 namespace {
 
 struct UserModsRun : ::testing::Test {
-  fs::path dir;
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("softcar-usermods-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  TempDir scratch;
+  const fs::path& dir = scratch.path;
+  void SetUp() override { fs::create_directories(dir / "data"); }
 
   // The light example car as a user mod "UserCar" with its file names in capitals and its own title.
   void WriteUserCar() {

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "engine/platform/paths.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/atomic_file.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 TEST(SettingsStore, ValuesSurviveSaveAndLoadWithTheirTypes) {
   TempDir d;
