@@ -4,6 +4,7 @@ import android.content.Context;
 import android.content.pm.PackageInfo;
 import android.content.pm.PackageManager;
 import android.content.res.AssetManager;
+import android.os.Build;
 
 import java.io.BufferedReader;
 import java.io.File;
@@ -38,7 +39,7 @@ final class PackageAssets {
         } catch (PackageManager.NameNotFoundException e) {
             throw new IOException("own package not found", e);
         }
-        final String stamp = info.getLongVersionCode() + " " + info.lastUpdateTime;
+        final String stamp = versionCode(info) + " " + info.lastUpdateTime;
         final File stampFile = new File(dir, STAMP);
         if (stampFile.isFile() && stamp.equals(readText(stampFile))) return dir.getPath();
 
@@ -64,6 +65,11 @@ final class PackageAssets {
         Files.write(tmp.toPath(), stamp.getBytes(StandardCharsets.UTF_8));
         if (!tmp.renameTo(stampFile)) throw new IOException("cannot write " + stampFile);
         return dir.getPath();
+    }
+
+    @SuppressWarnings("deprecation")  // versionCode: getLongVersionCode needs API 28
+    private static long versionCode(PackageInfo info) {
+        return Build.VERSION.SDK_INT >= 28 ? info.getLongVersionCode() : info.versionCode;
     }
 
     private static String readText(File f) throws IOException {
