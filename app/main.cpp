@@ -1,5 +1,9 @@
 #include <cstdio>
 
+#if defined(__ANDROID__)
+#include <SDL_main.h>  // main becomes SDL_main, which SDL's Android activity calls
+#endif
+
 #include "app/options.h"
 #include "app/runtime.h"
 

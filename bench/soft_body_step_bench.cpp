@@ -2,7 +2,8 @@
 // as the game loads them (car 0 "CarModExample", car 1 "CarModExampleLight"; with no world, a fixed
 // ground plane under the tyres), and the spring passes (damping, integration, solve) per spring for the
 // file's order and for an order that keeps each vertex's springs together. Before timing, main checks
-// that both solvers give bit-identical positions after 1000 steps and prints the speed-up of one run.
+// that both solvers give bit-identical positions after 1000 steps and prints the speed-up of one run, and
+// the speed-up of the vector lanes over one lane.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -113,6 +114,13 @@ void BM_SpringPasses(benchmark::State& state) {
 }
 BENCHMARK(BM_SpringPasses)->ArgName("adjacent")->Arg(0)->Arg(1);
 
+template <class S>
+double SecondsOf800Steps(S& solver) {
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < 800; ++i) solver.Step();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
 // Bit-identical check and one timed comparison; false when the positions differ.
 bool CheckAgainstReference(int kind) {
   Car c(kind);
@@ -125,17 +133,11 @@ bool CheckAgainstReference(int kind) {
     s.Step();
     r.Step();
   }
-  using clock = std::chrono::steady_clock;
-  auto t0 = clock::now();
-  for (int i = 0; i < 800; ++i) s.Step();
-  auto t1 = clock::now();
-  for (int i = 0; i < 800; ++i) r.Step();
-  auto t2 = clock::now();
+  const double fast = SecondsOf800Steps(s);
+  const double ref = SecondsOf800Steps(r);
   int differ = 0;
   for (int i = 0; i < s.vertexCount(); ++i)
     if (std::memcmp(&s.Position[i], &r.vertices[i]->Position, sizeof(eng::Vec3)) != 0) ++differ;
-  const double fast = std::chrono::duration<double>(t1 - t0).count();
-  const double ref = std::chrono::duration<double>(t2 - t1).count();
   std::printf("%s: chains of up to %d springs; %d of %d springs in %d vectors of %d lanes\n", kCars[kind],
               s.chainDepth(), s.laneSpringCount(), s.springCount(), s.vectorCount(), s.laneWidth());
   std::printf("%s: %zu vertices, %zu springs; after 1000 steps, last 800 timed: solver %.1f ms, reference %.1f ms, %.2fx; "
@@ -143,6 +145,25 @@ bool CheckAgainstReference(int kind) {
               kCars[kind], c.car.vertices.size(), c.car.springs.size(), fast * 1e3, ref * 1e3,
               ref / fast, differ);
   return differ == 0;
+}
+
+// The solver's step at every lane width the processor runs against one lane, timed over the same 800
+// steps after 200 (one run; under an emulator only the ratio means anything).
+void CompareLaneWidths(int kind) {
+  Car c(kind);
+  double oneLane = 0;
+  for (int width : {1, 4, 8}) {
+    if (!SoftBodySolver::LaneWidthSupported(width)) continue;
+    SoftBodySolver::requestedLaneWidth = width;
+    SoftBodySolver s;
+    c.BuildFast(s);
+    for (int i = 0; i < 200; ++i) s.Step();
+    const double t = SecondsOf800Steps(s);
+    if (width == 1) oneLane = t;
+    std::printf("%s: %d lane%s: %.1f us per step, %.2fx the one-lane step's speed\n", kCars[kind], width,
+                width == 1 ? "" : "s", t / 800 * 1e6, oneLane / t);
+  }
+  SoftBodySolver::requestedLaneWidth = 0;
 }
 
 }  // namespace
@@ -153,6 +174,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "solver and reference differ\n");
     return 1;
   }
+  CompareLaneWidths(0);
+  CompareLaneWidths(1);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

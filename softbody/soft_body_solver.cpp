@@ -4,12 +4,9 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "softbody/lanes4.h"
 #include "softbody/soft_body_math.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#define SOFTBODY_SIMD 1
-#endif
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define SOFTBODY_AVX 1
@@ -20,6 +17,10 @@ using SV = SoftBodyVec3;
 using sbm::Div;
 using sbm::Dot;
 using sbm::Mul;
+#if SOFTBODY_SIMD
+namespace l4 = lanes4;
+using lanes4::F4;
+#endif
 
 float SoftBodySolver::StiffnessFactor(float spring) { return std::min(spring, 250000.0f) / 250000.0f; }
 
@@ -480,8 +481,8 @@ void SoftBodySolver::ApplyGravity() {
   SV* vel = Velocity.data();
 #if SOFTBODY_SIMD
   // Whole 16-byte vertices: the padding lane adds 0 and stays 0.
-  const __m128 g4 = _mm_setr_ps(gdt.x, gdt.y, gdt.z, 0);
-  for (size_t i = 0; i < n; ++i) _mm_store_ps(&vel[i].x, _mm_add_ps(_mm_load_ps(&vel[i].x), g4));
+  const F4 g4 = l4::Make(gdt.x, gdt.y, gdt.z, 0);
+  for (size_t i = 0; i < n; ++i) l4::Store(&vel[i].x, l4::Add(l4::Load(&vel[i].x), g4));
 #else
   for (size_t i = 0; i < n; ++i) vel[i] += gdt;
 #endif
@@ -594,11 +595,11 @@ void SoftBodySolver::Integrate() {
   SV* saved = SavedPosition.data();
   const SV* vel = Velocity.data();
 #if SOFTBODY_SIMD
-  const __m128 dt4 = _mm_set1_ps(dt);
+  const F4 dt4 = l4::Splat(dt);
   for (size_t i = 0; i < n; ++i) {
-    const __m128 p = _mm_load_ps(&pos[i].x);
-    _mm_store_ps(&saved[i].x, p);
-    _mm_store_ps(&pos[i].x, _mm_add_ps(p, _mm_mul_ps(_mm_load_ps(&vel[i].x), dt4)));
+    const F4 p = l4::Load(&pos[i].x);
+    l4::Store(&saved[i].x, p);
+    l4::Store(&pos[i].x, l4::Add(p, l4::Mul(l4::Load(&vel[i].x), dt4)));
   }
 #else
   for (size_t i = 0; i < n; ++i) {
@@ -773,43 +774,43 @@ void SoftBodySolver::SolveOne(int k) {
 #if SOFTBODY_SIMD
 namespace {
 
-inline __m128 Select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+using lanes4::Select;
 
 // The four vertices at the given indices as x, y and z lanes (w: their padding, kept for the store).
 struct Rows {
-  __m128 x, y, z, w;
+  F4 x, y, z, w;
 };
 inline Rows Gather(const SV* v, const int32_t* idx) {
-  Rows r{_mm_load_ps(&v[idx[0]].x), _mm_load_ps(&v[idx[1]].x), _mm_load_ps(&v[idx[2]].x), _mm_load_ps(&v[idx[3]].x)};
-  _MM_TRANSPOSE4_PS(r.x, r.y, r.z, r.w);
+  Rows r{l4::Load(&v[idx[0]].x), l4::Load(&v[idx[1]].x), l4::Load(&v[idx[2]].x), l4::Load(&v[idx[3]].x)};
+  l4::Transpose(r.x, r.y, r.z, r.w);
   return r;
 }
 
 inline void Scatter(SV* v, const int32_t* idx, Rows r) {
-  _MM_TRANSPOSE4_PS(r.x, r.y, r.z, r.w);
-  _mm_store_ps(&v[idx[0]].x, r.x);
-  _mm_store_ps(&v[idx[1]].x, r.y);
-  _mm_store_ps(&v[idx[2]].x, r.z);
-  _mm_store_ps(&v[idx[3]].x, r.w);
+  l4::Transpose(r.x, r.y, r.z, r.w);
+  l4::Store(&v[idx[0]].x, r.x);
+  l4::Store(&v[idx[1]].x, r.y);
+  l4::Store(&v[idx[2]].x, r.z);
+  l4::Store(&v[idx[3]].x, r.w);
 }
 
 struct Lanes {
-  __m128 x, y, z;
+  F4 x, y, z;
 };
 inline Lanes Sub(const Rows& a, const Rows& b) {
-  return {_mm_sub_ps(a.x, b.x), _mm_sub_ps(a.y, b.y), _mm_sub_ps(a.z, b.z)};
+  return {l4::Sub(a.x, b.x), l4::Sub(a.y, b.y), l4::Sub(a.z, b.z)};
 }
 // (x*x' + y*y') + z*z', the scalar Dot's order.
-inline __m128 DotLanes(const Lanes& a, const Lanes& b) {
-  return _mm_add_ps(_mm_add_ps(_mm_mul_ps(a.x, b.x), _mm_mul_ps(a.y, b.y)), _mm_mul_ps(a.z, b.z));
+inline F4 DotLanes(const Lanes& a, const Lanes& b) {
+  return l4::Add(l4::Add(l4::Mul(a.x, b.x), l4::Mul(a.y, b.y)), l4::Mul(a.z, b.z));
 }
-inline __m128 MaskOf(const int32_t* m) { return _mm_loadu_ps(reinterpret_cast<const float*>(m)); }
+inline F4 MaskOf(const int32_t* m) { return l4::LoadU(reinterpret_cast<const float*>(m)); }
 
 }  // namespace
 
 __attribute__((always_inline)) inline void SoftBodySolver::DampFour(int k) {
-  const __m128 on = MaskOf(&withDamping_[k]);
-  if (_mm_movemask_ps(on) == 0) return;
+  const F4 on = MaskOf(&withDamping_[k]);
+  if (l4::SignBits(on) == 0) return;
   const int32_t* i1 = &v1_[k];
   const int32_t* i2 = &v2_[k];
   SV* vel = Velocity.data();
@@ -817,17 +818,17 @@ __attribute__((always_inline)) inline void SoftBodySolver::DampFour(int k) {
   const Rows v1 = Gather(vel, i1), v2 = Gather(vel, i2);
   const Lanes d = Sub(Gather(pos, i2), Gather(pos, i1));
   const Lanes dv = Sub(v2, v1);
-  const __m128 sq = DotLanes(d, d);
-  const __m128 dot = DotLanes(dv, d);
-  const __m128 ok = _mm_cmpge_ps(sq, _mm_set1_ps(std::numeric_limits<float>::min()));
-  const __m128 kk = _mm_loadu_ps(&damperK_[k]);
-  const __m128 px = _mm_mul_ps(_mm_and_ps(ok, _mm_div_ps(_mm_mul_ps(d.x, dot), sq)), kk);
-  const __m128 py = _mm_mul_ps(_mm_and_ps(ok, _mm_div_ps(_mm_mul_ps(d.y, dot), sq)), kk);
-  const __m128 pz = _mm_mul_ps(_mm_and_ps(ok, _mm_div_ps(_mm_mul_ps(d.z, dot), sq)), kk);
-  Scatter(vel, i1, {Select(on, _mm_add_ps(v1.x, px), v1.x), Select(on, _mm_add_ps(v1.y, py), v1.y),
-                    Select(on, _mm_add_ps(v1.z, pz), v1.z), v1.w});
-  Scatter(vel, i2, {Select(on, _mm_sub_ps(v2.x, px), v2.x), Select(on, _mm_sub_ps(v2.y, py), v2.y),
-                    Select(on, _mm_sub_ps(v2.z, pz), v2.z), v2.w});
+  const F4 sq = DotLanes(d, d);
+  const F4 dot = DotLanes(dv, d);
+  const F4 ok = l4::GreaterEqual(sq, l4::Splat(std::numeric_limits<float>::min()));
+  const F4 kk = l4::LoadU(&damperK_[k]);
+  const F4 px = l4::Mul(l4::And(ok, l4::Div(l4::Mul(d.x, dot), sq)), kk);
+  const F4 py = l4::Mul(l4::And(ok, l4::Div(l4::Mul(d.y, dot), sq)), kk);
+  const F4 pz = l4::Mul(l4::And(ok, l4::Div(l4::Mul(d.z, dot), sq)), kk);
+  Scatter(vel, i1, {Select(on, l4::Add(v1.x, px), v1.x), Select(on, l4::Add(v1.y, py), v1.y),
+                    Select(on, l4::Add(v1.z, pz), v1.z), v1.w});
+  Scatter(vel, i2, {Select(on, l4::Sub(v2.x, px), v2.x), Select(on, l4::Sub(v2.y, py), v2.y),
+                    Select(on, l4::Sub(v2.z, pz), v2.z), v2.w});
 }
 
 void SoftBodySolver::ClampToDeformLimits(float* lengths, int mask, int slot) const {
@@ -875,111 +876,111 @@ __attribute__((always_inline)) inline void SoftBodySolver::SolveFour(int k) {
   SV* pos = Position.data();
   const Rows p1 = Gather(pos, i1), p2 = Gather(pos, i2);
   const Lanes d = Sub(p1, p2);
-  const __m128 len = _mm_sqrt_ps(DotLanes(d, d));
-  const __m128 moving = _mm_cmpneq_ps(len, _mm_setzero_ps());
-  const __m128 big = _mm_cmpgt_ps(len, _mm_set1_ps(0.00001f));
-  const __m128 nx = _mm_and_ps(big, _mm_div_ps(d.x, len));
-  const __m128 ny = _mm_and_ps(big, _mm_div_ps(d.y, len));
-  const __m128 nz = _mm_and_ps(big, _mm_div_ps(d.z, len));
+  const F4 len = l4::Sqrt(DotLanes(d, d));
+  const F4 moving = l4::NotEqual(len, l4::Zero());
+  const F4 big = l4::Greater(len, l4::Splat(0.00001f));
+  const F4 nx = l4::And(big, l4::Div(d.x, len));
+  const F4 ny = l4::And(big, l4::Div(d.y, len));
+  const F4 nz = l4::And(big, l4::Div(d.z, len));
 
-  __m128 length = _mm_loadu_ps(&length_[k]);
-  const __m128 deformable = _mm_and_ps(MaskOf(&deformable_[k]), moving);
-  const __m128 inside =
-      _mm_and_ps(_mm_and_ps(_mm_cmple_ps(len, _mm_mul_ps(length, _mm_set1_ps(kInsideHi))),
-                            _mm_cmpge_ps(len, _mm_mul_ps(length, _mm_set1_ps(kInsideLo)))),
-                 _mm_and_ps(big, _mm_cmple_ps(len, _mm_set1_ps(kInsideMaxLen))));
+  F4 length = l4::LoadU(&length_[k]);
+  const F4 deformable = l4::And(MaskOf(&deformable_[k]), moving);
+  const F4 inside =
+      l4::And(l4::And(l4::LessEqual(len, l4::Mul(length, l4::Splat(kInsideHi))),
+                            l4::GreaterEqual(len, l4::Mul(length, l4::Splat(kInsideLo)))),
+                 l4::And(big, l4::LessEqual(len, l4::Splat(kInsideMaxLen))));
   int changedMask = 0;
-  if (_mm_movemask_ps(_mm_andnot_ps(inside, deformable))) {
-    const __m128 coef = _mm_div_ps(len, length);
-    const __m128 up = _mm_cmpgt_ps(coef, _mm_set1_ps(deformValueReverse));
-    const __m128 down = _mm_cmplt_ps(coef, _mm_set1_ps(deformValue));
-    const __m128 changed = _mm_and_ps(deformable, _mm_or_ps(up, down));
-    changedMask = _mm_movemask_ps(changed);
+  if (l4::SignBits(l4::AndNot(inside, deformable))) {
+    const F4 coef = l4::Div(len, length);
+    const F4 up = l4::Greater(coef, l4::Splat(deformValueReverse));
+    const F4 down = l4::Less(coef, l4::Splat(deformValue));
+    const F4 changed = l4::And(deformable, l4::Or(up, down));
+    changedMask = l4::SignBits(changed);
     if (changedMask) {
-      const __m128 moved =
-          Select(up, _mm_mul_ps(len, _mm_set1_ps(deformValue)), _mm_mul_ps(len, _mm_set1_ps(deformValueReverse)));
+      const F4 moved =
+          Select(up, l4::Mul(len, l4::Splat(deformValue)), l4::Mul(len, l4::Splat(deformValueReverse)));
       alignas(16) float l[4];
-      _mm_store_ps(l, Select(changed, moved, length));
+      l4::Store(l, Select(changed, moved, length));
       ClampToDeformLimits(l, changedMask, k);
-      length = _mm_load_ps(l);
+      length = l4::Load(l);
     }
   }
   bool store = changedMask != 0;
   if (rare & kRareSteer) {
-    const __m128 steer = _mm_and_ps(MaskOf(&steering_[k]), moving);
-    const __m128 h = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(&steerMul_[k]), _mm_set1_ps(ControlH)), _mm_set1_ps(1.0f));
-    length = Select(steer, _mm_mul_ps(_mm_loadu_ps(&startLength_[k]), h), length);
+    const F4 steer = l4::And(MaskOf(&steering_[k]), moving);
+    const F4 h = l4::Add(l4::Mul(l4::LoadU(&steerMul_[k]), l4::Splat(ControlH)), l4::Splat(1.0f));
+    length = Select(steer, l4::Mul(l4::LoadU(&startLength_[k]), h), length);
     store = true;
   }
   // Support edges longer than their rest length stop here (the rest length keeps its update).
-  const __m128 active = _mm_andnot_ps(_mm_and_ps(MaskOf(&support_[k]), _mm_cmpgt_ps(len, length)), moving);
-  const __m128 C = _mm_sub_ps(len, length);
-  const __m128 sv = _mm_mul_ps(_mm_xor_ps(C, _mm_set1_ps(-0.0f)), _mm_loadu_ps(&wPlusAlphaReverse_[k]));
-  const __m128 f = _mm_mul_ps(sv, _mm_loadu_ps(&spring_[k]));
-  if (breaking && _mm_movemask_ps(_mm_and_ps(active, _mm_cmpgt_ps(f, _mm_loadu_ps(&breakK_[k]))))) {
+  const F4 active = l4::AndNot(l4::And(MaskOf(&support_[k]), l4::Greater(len, length)), moving);
+  const F4 C = l4::Sub(len, length);
+  const F4 sv = l4::Mul(l4::Xor(C, l4::Splat(-0.0f)), l4::LoadU(&wPlusAlphaReverse_[k]));
+  const F4 f = l4::Mul(sv, l4::LoadU(&spring_[k]));
+  if (breaking && l4::SignBits(l4::And(active, l4::Greater(f, l4::LoadU(&breakK_[k]))))) {
     // A lane breaks its group: nothing is written yet, so the springs run one by one instead.
     for (int j = 0; j < 4; ++j) SolveOne(k + j);
     return;
   }
-  if (store) _mm_storeu_ps(&length_[k], length);
+  if (store) l4::StoreU(&length_[k], length);
   if (rare & kRareGlass) {
-    const __m128 out = _mm_or_ps(_mm_cmpgt_ps(length, _mm_loadu_ps(&glassHi_[k])),
-                                 _mm_cmplt_ps(length, _mm_loadu_ps(&glassLo_[k])));
-    if (const int glass = _mm_movemask_ps(_mm_and_ps(active, out))) MarkGlassLanes(k, glass);
+    const F4 out = l4::Or(l4::Greater(length, l4::LoadU(&glassHi_[k])),
+                                 l4::Less(length, l4::LoadU(&glassLo_[k])));
+    if (const int glass = l4::SignBits(l4::And(active, out))) MarkGlassLanes(k, glass);
   }
-  const __m128 rx = _mm_mul_ps(nx, f), ry = _mm_mul_ps(ny, f), rz = _mm_mul_ps(nz, f);
-  const __m128 w1 = _mm_loadu_ps(&w1_[k]);
-  const __m128 w2 = _mm_loadu_ps(&w2_[k]);
-  Scatter(pos, i1, {Select(active, _mm_add_ps(p1.x, _mm_mul_ps(rx, w1)), p1.x),
-                    Select(active, _mm_add_ps(p1.y, _mm_mul_ps(ry, w1)), p1.y),
-                    Select(active, _mm_add_ps(p1.z, _mm_mul_ps(rz, w1)), p1.z), p1.w});
-  Scatter(pos, i2, {Select(active, _mm_sub_ps(p2.x, _mm_mul_ps(rx, w2)), p2.x),
-                    Select(active, _mm_sub_ps(p2.y, _mm_mul_ps(ry, w2)), p2.y),
-                    Select(active, _mm_sub_ps(p2.z, _mm_mul_ps(rz, w2)), p2.z), p2.w});
-  _mm_storeu_ps(reinterpret_cast<float*>(&withDamping_[k]), active);
+  const F4 rx = l4::Mul(nx, f), ry = l4::Mul(ny, f), rz = l4::Mul(nz, f);
+  const F4 w1 = l4::LoadU(&w1_[k]);
+  const F4 w2 = l4::LoadU(&w2_[k]);
+  Scatter(pos, i1, {Select(active, l4::Add(p1.x, l4::Mul(rx, w1)), p1.x),
+                    Select(active, l4::Add(p1.y, l4::Mul(ry, w1)), p1.y),
+                    Select(active, l4::Add(p1.z, l4::Mul(rz, w1)), p1.z), p1.w});
+  Scatter(pos, i2, {Select(active, l4::Sub(p2.x, l4::Mul(rx, w2)), p2.x),
+                    Select(active, l4::Sub(p2.y, l4::Mul(ry, w2)), p2.y),
+                    Select(active, l4::Sub(p2.z, l4::Mul(rz, w2)), p2.z), p2.w});
+  l4::StoreU(reinterpret_cast<float*>(&withDamping_[k]), active);
 }
 
 void SoftBodySolver::DriveWheelsFour() {
   SV* vel = Velocity.data();
   const SV* pos = Position.data();
-  const __m128 eps = _mm_set1_ps(0.00001f), lo = _mm_set1_ps(-1.0f), hi = _mm_set1_ps(1.0f);
-  const __m128 brake0 = _mm_set1_ps(ControlBreak), hand = _mm_set1_ps(ControlHandbreak);
-  const __m128 drive = _mm_set1_ps(ControlV), dt = _mm_set1_ps(fixedDeltaTime);
+  const F4 eps = l4::Splat(0.00001f), lo = l4::Splat(-1.0f), hi = l4::Splat(1.0f);
+  const F4 brake0 = l4::Splat(ControlBreak), hand = l4::Splat(ControlHandbreak);
+  const F4 drive = l4::Splat(ControlV), dt = l4::Splat(fixedDeltaTime);
   const float* mass = Mass.data();
   for (int k = 0, n = static_cast<int>(wheels.size()) / 4 * 4; k < n; k += 4) {
     const int32_t* iv = &wheelVertex_[k];
     const int32_t* ia = &wheelA_[k];
     const Rows vv = Gather(vel, iv);
     const Rows va = Gather(vel, ia), vb = Gather(vel, &wheelB_[k]);
-    const __m128 half = _mm_set1_ps(0.5f);
-    const Lanes ds{_mm_sub_ps(vv.x, _mm_mul_ps(_mm_add_ps(va.x, vb.x), half)),
-                   _mm_sub_ps(vv.y, _mm_mul_ps(_mm_add_ps(va.y, vb.y), half)),
-                   _mm_sub_ps(vv.z, _mm_mul_ps(_mm_add_ps(va.z, vb.z), half))};
-    const Lanes c{_mm_loadu_ps(&wheelCrossX[k]), _mm_loadu_ps(&wheelCrossY[k]), _mm_loadu_ps(&wheelCrossZ[k])};
-    const __m128 m = _mm_sqrt_ps(DotLanes(c, c));
-    const __m128 big = _mm_cmpgt_ps(m, eps);
-    const Lanes u{_mm_and_ps(big, _mm_div_ps(c.x, m)), _mm_and_ps(big, _mm_div_ps(c.y, m)),
-                  _mm_and_ps(big, _mm_div_ps(c.z, m))};
-    __m128 speed = DotLanes(ds, u);
+    const F4 half = l4::Splat(0.5f);
+    const Lanes ds{l4::Sub(vv.x, l4::Mul(l4::Add(va.x, vb.x), half)),
+                   l4::Sub(vv.y, l4::Mul(l4::Add(va.y, vb.y), half)),
+                   l4::Sub(vv.z, l4::Mul(l4::Add(va.z, vb.z), half))};
+    const Lanes c{l4::LoadU(&wheelCrossX[k]), l4::LoadU(&wheelCrossY[k]), l4::LoadU(&wheelCrossZ[k])};
+    const F4 m = l4::Sqrt(DotLanes(c, c));
+    const F4 big = l4::Greater(m, eps);
+    const Lanes u{l4::And(big, l4::Div(c.x, m)), l4::And(big, l4::Div(c.y, m)),
+                  l4::And(big, l4::Div(c.z, m))};
+    F4 speed = DotLanes(ds, u);
     const Rows pv = Gather(pos, iv);
     const Lanes a = Sub(Gather(pos, ia), pv), b = Sub(Gather(pos, &wheelB_[k]), pv);
-    const Lanes x{_mm_sub_ps(_mm_mul_ps(a.y, b.z), _mm_mul_ps(a.z, b.y)),
-                  _mm_sub_ps(_mm_mul_ps(a.z, b.x), _mm_mul_ps(a.x, b.z)),
-                  _mm_sub_ps(_mm_mul_ps(a.x, b.y), _mm_mul_ps(a.y, b.x))};
-    _mm_storeu_ps(&wheelCrossX[k], x.x);
-    _mm_storeu_ps(&wheelCrossY[k], x.y);
-    _mm_storeu_ps(&wheelCrossZ[k], x.z);
+    const Lanes x{l4::Sub(l4::Mul(a.y, b.z), l4::Mul(a.z, b.y)),
+                  l4::Sub(l4::Mul(a.z, b.x), l4::Mul(a.x, b.z)),
+                  l4::Sub(l4::Mul(a.x, b.y), l4::Mul(a.y, b.x))};
+    l4::StoreU(&wheelCrossX[k], x.x);
+    l4::StoreU(&wheelCrossY[k], x.y);
+    l4::StoreU(&wheelCrossZ[k], x.z);
     // std::clamp: below -1 gives -1, else above 1 gives 1, else the value (NaN included).
-    speed = Select(_mm_cmplt_ps(speed, lo), lo, Select(_mm_cmplt_ps(hi, speed), hi, speed));
-    const __m128 brake =
-        _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(&wheelBrake_[k]), brake0), _mm_mul_ps(_mm_loadu_ps(&wheelHand_[k]), hand));
-    const __m128 motor = _mm_mul_ps(_mm_loadu_ps(&wheelMotor_[k]), drive);
-    const __m128 sb = _mm_mul_ps(speed, brake);
-    const __m128 mv = _mm_setr_ps(mass[iv[0]], mass[iv[1]], mass[iv[2]], mass[iv[3]]);
-    auto add = [&](__m128 v, __m128 xc, float* forceOut) {
-      const __m128 force = _mm_sub_ps(_mm_mul_ps(xc, motor), _mm_mul_ps(xc, sb));
-      _mm_storeu_ps(forceOut, force);
-      return _mm_add_ps(v, _mm_div_ps(_mm_mul_ps(force, dt), mv));
+    speed = Select(l4::Less(speed, lo), lo, Select(l4::Less(hi, speed), hi, speed));
+    const F4 brake =
+        l4::Add(l4::Mul(l4::LoadU(&wheelBrake_[k]), brake0), l4::Mul(l4::LoadU(&wheelHand_[k]), hand));
+    const F4 motor = l4::Mul(l4::LoadU(&wheelMotor_[k]), drive);
+    const F4 sb = l4::Mul(speed, brake);
+    const F4 mv = l4::Make(mass[iv[0]], mass[iv[1]], mass[iv[2]], mass[iv[3]]);
+    auto add = [&](F4 v, F4 xc, float* forceOut) {
+      const F4 force = l4::Sub(l4::Mul(xc, motor), l4::Mul(xc, sb));
+      l4::StoreU(forceOut, force);
+      return l4::Add(v, l4::Div(l4::Mul(force, dt), mv));
     };
     Scatter(vel, iv, {add(vv.x, x.x, &wheelForceX_[k]), add(vv.y, x.y, &wheelForceY_[k]),
                       add(vv.z, x.z, &wheelForceZ_[k]), vv.w});
@@ -1242,9 +1243,9 @@ void SoftBodySolver::UpdateVelocities() {
   const SV* saved = SavedPosition.data();
   SV* vel = Velocity.data();
 #if SOFTBODY_SIMD
-  const __m128 rate4 = _mm_set1_ps(rate);
+  const F4 rate4 = l4::Splat(rate);
   for (size_t i = 0; i < n; ++i)
-    _mm_store_ps(&vel[i].x, _mm_mul_ps(_mm_sub_ps(_mm_load_ps(&pos[i].x), _mm_load_ps(&saved[i].x)), rate4));
+    l4::Store(&vel[i].x, l4::Mul(l4::Sub(l4::Load(&pos[i].x), l4::Load(&saved[i].x)), rate4));
 #else
   for (size_t i = 0; i < n; ++i) vel[i] = Mul(pos[i] - saved[i], rate);
 #endif

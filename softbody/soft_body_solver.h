@@ -8,10 +8,11 @@
 // Order. One Gauss-Seidel pass solves the springs in list order, later springs seeing earlier ones'
 // corrections. Only springs that share something see each other, so Build computes a schedule that keeps
 // the list order of every pair of springs sharing a vertex (or a break-group flag: its group's and those
-// of the groups that break with it) and nothing else: a list of vectors of eight (AVX) or four (SSE2)
-// independent springs, each vector after those holding the springs it depends on, longest chains first.
-// Each lane does the scalar code's IEEE operations in the same order (no FMA), so the result is bit for
-// bit the one of the plain list-order loop, whatever the file order. A vector short of springs fills up
+// of the groups that break with it) and nothing else: a list of vectors of eight (AVX) or four (SSE2 or
+// NEON, both through softbody/lanes4.h) independent springs, each vector after those holding the springs
+// it depends on, longest chains first. Each lane does the scalar code's IEEE operations in the same order
+// (no FMA), so the result is bit for bit the one of the plain list-order loop, whatever the file order and
+// whatever the processor. A vector short of springs fills up
 // with padding lanes (an inert spring on a vertex no other lane uses, written back as read). Immovable
 // springs and springs with both ends on one vertex run one by one where they fall due; a vector that
 // meets a broken group, or breaks one, runs its springs one by one before anything is written. Damping
@@ -167,7 +168,7 @@ class SoftBodySolver {
   // Wheel states per vector (1: one by one, as when two states drive one vertex or one drives a hub).
   int wheelLaneWidth() const { return wheelLanes_; }
   // Lanes per vector for later builds: 0 picks the widest the processor runs (8 with AVX, else 4 with
-  // SSE2, else 1); 1, 4 or 8 force a width the processor supports (tests compare them).
+  // SSE2 or NEON, else 1); 1, 4 or 8 force a width the processor supports (tests compare them).
   static inline int requestedLaneWidth = 0;
   static bool LaneWidthSupported(int width);
 

@@ -79,7 +79,7 @@ class TemplateData {
                                      error))
         << error;
     // The catalogue ids follow the folder listing: ask the game's own scan.
-    const std::string cmd = std::string(SOFTCAR_BIN_DIR) + "/softcar-mod catalogue " + data() + " --package " +
+    const std::string cmd = testsupport::BinCommand("softcar-mod") + " catalogue " + data() + " --package " +
                             SOFTCAR_PACKAGE_DIR + " 2>/dev/null";
     FILE* p = popen(cmd.c_str(), "r");
     char line[1024];
@@ -127,7 +127,7 @@ double SpeedAt(const std::vector<Sample>& run, double t) {
 // past the key press before it could be stopped (the caller sets the files up again and retries).
 constexpr double kKeyAt = 8, kRunSeconds = 11;
 bool RunWithEditBeforeKeyPress(const TemplateData& d, const std::function<void()>& edit) {
-  const std::string cmd = "exec " + std::string(SOFTCAR_BIN_DIR) + "/softcar " +
+  const std::string cmd = "exec " + testsupport::BinCommand("softcar") + " " +
                           d.args(d.script("0.5 key_down W\n" + std::to_string(kKeyAt) + " key_tap F5\n"), kRunSeconds) +
                           " >/dev/null 2>&1";
   std::remove(d.telemetry().c_str());

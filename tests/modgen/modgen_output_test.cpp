@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <string>
 
+#include "tests/support/bin_command.h"
 #include "tools/modgen/example_counts.h"
 #include "tools/modgen/mods.h"
 
@@ -38,7 +39,7 @@ std::set<std::string> FilesUnder(const fs::path& root) {
 TEST(ModgenOutput, RegeneratesTheCommittedModsByteForByte) {
   const fs::path tmp = fs::temp_directory_path() / ("modgen_test_" + std::to_string(::getpid()));
   fs::remove_all(tmp);
-  const std::string cmd = std::string(SOFTCAR_BIN_DIR) + "/modgen " + tmp.string() + " > /dev/null";
+  const std::string cmd = testsupport::BinCommand("modgen") + " " + tmp.string() + " > /dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
 
   const std::set<std::string> generated = FilesUnder(tmp), committed = FilesUnder(kAssets);

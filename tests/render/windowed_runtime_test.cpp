@@ -12,6 +12,7 @@
 #include <set>
 
 #include "engine/io/image.h"
+#include "tests/support/bin_command.h"
 
 namespace fs = std::filesystem;
 
@@ -27,8 +28,8 @@ TEST(WindowedRuntime, ScreenshotsOfTheShowcaseUnderXvfb) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run not installed";
   const fs::path dir = fs::temp_directory_path() / ("softcar-window-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  const std::string cmd = "xvfb-run -a -s \"-screen 0 640x480x24\" " + std::string(SOFTCAR_BIN_DIR) +
-                          "/softcar --scene 3 --width 320 --height 200 --dt 0.05 --seconds 0.6 --screenshot " +
+  const std::string cmd = "xvfb-run -a -s \"-screen 0 640x480x24\" " + testsupport::BinCommand("softcar") +
+                          " --scene 3 --width 320 --height 200 --dt 0.05 --seconds 0.6 --screenshot " +
                           (dir / "a.png").string() + "@0.2 --screenshot " + (dir / "b.png").string() +
                           "@0.5 --data-dir " + (dir / "data").string() + " >" + (dir / "out.txt").string() + " 2>&1";
   const int st = std::system(cmd.c_str());
@@ -91,8 +92,8 @@ TEST(WindowedRuntime, MapLevelShowsTheLoadingScreenThenTheGame) {
 
 TEST(WindowedRuntime, NoDisplayIsAnErrorNotACrash) {
   const fs::path dir = fs::temp_directory_path() / ("softcar-nodisplay-" + std::to_string(::getpid()));
-  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " + std::string(SOFTCAR_BIN_DIR) +
-                          "/softcar --frames 1 --data-dir " + (dir / "data").string() + " >" + (dir.string() + ".txt") +
+  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " + testsupport::BinCommand("softcar") +
+                          " --frames 1 --data-dir " + (dir / "data").string() + " >" + (dir.string() + ".txt") +
                           " 2>&1";
   const int st = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(st));

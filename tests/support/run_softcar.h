@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/bin_command.h"
+
 namespace testsupport {
 
 inline int RunSoftcar(const std::string& args) {
-  const std::string cmd = std::string(SOFTCAR_BIN_DIR) + "/softcar " + args + " >/dev/null 2>&1";
+  const std::string cmd = BinCommand("softcar") + " " + args + " >/dev/null 2>&1";
   const int st = std::system(cmd.c_str());
   return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }

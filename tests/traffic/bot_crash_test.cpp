@@ -73,7 +73,7 @@ TEST(BotCrash, CarAtFiftyShovesAParkedBotAndDentsItsFront) {
   std::ofstream(dir / "crash.txt") << kScript;
 
   // The map's catalogue id, as the game numbers it.
-  const std::string list = Output(std::string(SOFTCAR_BIN_DIR) + "/softcar-mod catalogue " + (dir / "data").string() +
+  const std::string list = Output(testsupport::BinCommand("softcar-mod") + " catalogue " + (dir / "data").string() +
                                " --package " + SOFTCAR_PACKAGE_DIR);
   const size_t line = list.find("Crash Ground");
   ASSERT_NE(line, std::string::npos) << list;

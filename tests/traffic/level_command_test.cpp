@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/bin_command.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -19,7 +21,7 @@ struct Result {
 
 Result Level(const std::string& args) {
   Result r;
-  const std::string cmd = std::string(SOFTCAR_BIN_DIR) + "/softcar-mod level " + args + " --plain 2>/dev/null";
+  const std::string cmd = testsupport::BinCommand("softcar-mod") + " level " + args + " --plain 2>/dev/null";
   if (FILE* p = popen(cmd.c_str(), "r")) {
     char buf[512];
     while (fgets(buf, sizeof buf, p)) r.out += buf;

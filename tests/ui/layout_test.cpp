@@ -133,6 +133,41 @@ TEST_F(LayoutTest, SafeAreaPanelScalesTo1080Units) {
   }
 }
 
+// A phone reports insets off each edge; the safe area follows the window's size, never goes negative,
+// and a rectangle set outright wins until cleared.
+TEST_F(LayoutTest, SafeAreaFromThePlatformsInsetsFollowsTheWindow) {
+  struct Case {
+    const char* name;
+    int w, h;
+    int left, top, right, bottom;
+    Rect expected;
+  };
+  const Case cases[] = {
+      {"no insets", 2400, 1080, 0, 0, 0, 0, {0, 0, 2400, 1080}},
+      {"notch on the left", 2400, 1080, 80, 0, 0, 0, {80, 0, 2320, 1080}},
+      {"cutout right, home bar below", 2400, 1080, 0, 0, 100, 60, {0, 60, 2300, 1020}},
+      {"same insets, smaller window", 1200, 540, 0, 0, 100, 60, {0, 60, 1100, 480}},
+      {"insets wider than the window", 100, 50, 80, 30, 80, 30, {80, 20, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetScreen(c.w, c.h);
+    Screen::SetSafeInsets(c.left, c.top, c.right, c.bottom);
+    const Rect r = Screen::safeArea();
+    EXPECT_EQ(r.x, c.expected.x);
+    EXPECT_EQ(r.y, c.expected.y);
+    EXPECT_EQ(r.width, c.expected.width);
+    EXPECT_EQ(r.height, c.expected.height);
+  }
+  SetScreen(2400, 1080);
+  Screen::SetSafeInsets(80, 0, 0, 0);
+  Screen::SetSafeArea({10, 20, 30, 40});
+  EXPECT_EQ(Screen::safeArea().x, 10);
+  Screen::ClearSafeArea();
+  EXPECT_EQ(Screen::safeArea().x, 0);
+  EXPECT_EQ(Screen::safeArea().width, 2400);
+}
+
 TEST_F(LayoutTest, SafeAreaPanelRefitsWhenTheScreenChanges) {
   Canvas* canvas = CreateCanvas(world, "Canvas");
   RectTransform* safe = CreateRect("SafeArea", canvas->transform());

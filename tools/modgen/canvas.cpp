@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+// The PNG and JPEG writers compiled here, with the project's flags, and private to this file: the
+// system's stb library may be built with fused multiply-adds (Debian's arm64 one is, and its JPEG
+// transform then rounds differently from x86-64's), and the generator must write the committed bytes
+// on every processor.
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
 namespace modgen {

@@ -17,6 +17,7 @@
 #include "engine/core/quality_settings.h"
 #include "engine/core/log.h"
 #include "engine/io/image.h"
+#include "engine/platform/device_tilt.h"
 #include "engine/render/gles3/gl_device.h"
 
 namespace eng {
@@ -125,6 +126,8 @@ class SdlDisplay : public Display {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ACCELEROMETER_AS_JOYSTICK, "0");
+    // Android's back button arrives as a key (Escape, as on the desktop) instead of closing the game.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       error = std::string("cannot start SDL video: ") + SDL_GetError();
       return false;
@@ -252,9 +255,7 @@ class SdlDisplay : public Display {
         }
         case SDL_SENSORUPDATE:
           if (sensor_ && e.sensor.which == SDL_SensorGetInstanceID(sensor_)) {
-            // SDL reports m/s^2 with +Z out of the screen; the game reads g with (0, 0, -1) lying flat.
-            const float* d = e.sensor.data;
-            Input::FeedAcceleration(Vec3(-d[0], -d[1], -d[2]) / SDL_STANDARD_GRAVITY);
+            Input::FeedAcceleration(TiltFromAccelerometer(e.sensor.data, DisplayRotation()));
           }
           break;
         default: break;
