@@ -451,6 +451,9 @@ void AddBodySections(Frame& f, const BodyFrame& b, bool light) {
                         {"ind_blue", "AlphaSelfIllumination", "", false, false},
                         {"ind_red", "AlphaSelfIllumination", "", false, false},
                         {"ind_amber", "AlphaSelfIllumination", "", false, false}};
+  // Instrument lighting: the dials and needles glow with the marker lights, so they read at night.
+  f.lightMaterials.push_back(Lamp("dashboard", "marker", 1, {1, 1, 1}));
+  f.lightMaterials.push_back(Lamp("dashboard_arrow", "marker", 1, {1, 1, 1}));
 }
 
 std::vector<int> Layer(const Lattice& l, int k) {
