@@ -452,8 +452,8 @@ void AddBodySections(Frame& f, const BodyFrame& b, bool light) {
                         {"ind_amber", "AlphaSelfIllumination", "", false, false}};
   // Instrument lighting: the dials and needles glow with the marker lights, so they read at night. The
   // dial face stays opaque (its plain shader glows too): drawn with the see-through parts, the car's
-  // body sorts nearer to the cabin camera than the needles and would cover them. The needles leave the
-  // body's mesh, so only the self-illuminated see-through shader lets them glow.
+  // body sorts nearer to the cabin camera than the needles and would cover them. The needles take the
+  // self-illuminated see-through shader: with the plain see-through one they stay dark at night.
   f.lightMaterials.push_back(Lamp("dashboard", "marker", 1, {1, 1, 1}));
   f.lightMaterials.push_back(Lamp("dashboard_arrow", "marker", 1, {1, 1, 1}));
 }
