@@ -121,7 +121,7 @@ void BuildDashboard(eng::GameObject* host, Transform* safe) {
   RectTransform* root = Rect("Dashboard", safe, {0.5f, 0}, {0, 20}, {640, 270}, {0.5f, 0});
   auto* ui = host->AddComponent<UIPriborka>();
   ui->root = root->gameObject();
-  ui->hiddenByView = [] { return CamCar::Instance && CamCar::Instance->CameraMode() == CamCar::kCabinMode; };
+  ui->hiddenByView = &CamCar::InCabinView;
   auto* fit = host->AddComponent<DashboardFit>();
   fit->safe = safe->gameObject()->GetComponent<RectTransform>();
   fit->dashboard = root;

@@ -56,13 +56,16 @@ struct PadDef {
   Vec2 anchor, pos, size;
 };
 
-// The 20 buttons. W2/S2 share the places of W and S2 that of A: only one set shows at a time.
+// The 20 buttons. W2/S2 share the places of W and S2 that of A: only one set shows at a time. The look
+// buttons sit above the steering buttons, higher than the band (300 to 430 units up) where the cabin
+// view shows the left side mirror on every screen shape (the view keeps its height, so the mirror does
+// too).
 const PadDef kPads[] = {
     {"ButtonA", Icon::Left, &control::rawImageA, &control::ButtonDownA, &control::ButtonUpA, kBottomLeft, {40, 40}, {210, 210}},
     {"ButtonD", Icon::Right, &control::rawImageD, &control::ButtonDownD, &control::ButtonUpD, kBottomLeft, {280, 40}, {210, 210}},
     {"ButtonS2", Icon::Brake, &control::rawImageS2, &control::ButtonDownS2, &control::ButtonUpS2, kBottomLeft, {40, 40}, {250, 200}},
-    {"ButtonPovorCamL", Icon::LookLeft, &control::rawImagePovorCamL, &control::ButtonDownPovorCamL, &control::ButtonUpPovorCamL, kBottomLeft, {40, 290}, {150, 150}},
-    {"ButtonPovorCamR", Icon::LookRight, &control::rawImagePovorCamR, &control::ButtonDownPovorCamR, &control::ButtonUpPovorCamR, kBottomLeft, {220, 290}, {150, 150}},
+    {"ButtonPovorCamL", Icon::LookLeft, &control::rawImagePovorCamL, &control::ButtonDownPovorCamL, &control::ButtonUpPovorCamL, kBottomLeft, {40, 450}, {150, 150}},
+    {"ButtonPovorCamR", Icon::LookRight, &control::rawImagePovorCamR, &control::ButtonDownPovorCamR, &control::ButtonUpPovorCamR, kBottomLeft, {220, 450}, {150, 150}},
     {"ButtonW", Icon::Gas, &control::rawImageW, &control::ButtonDownW, &control::ButtonUpW, kBottomRight, {-40, 40}, {180, 270}},
     {"ButtonW2", Icon::Gas, &control::rawImageW2, &control::ButtonDownW2, &control::ButtonUpW2, kBottomRight, {-40, 40}, {180, 270}},
     {"ButtonS", Icon::Brake, &control::rawImageS, &control::ButtonDownS, &control::ButtonUpS, kBottomRight, {-250, 40}, {240, 200}},

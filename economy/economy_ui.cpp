@@ -1,8 +1,10 @@
 // Layout in units of the 1080-high safe area. The balance sits under the turn-signal buttons at the
 // top centre and the health above the fuel dial; the warehouse panels open in the centre, clear of
 // both thumbs' buttons; the station panels sit above the dashboard. The closed minimap is a window
-// under the top-right buttons with the map button beside it.
+// under the top-right buttons with the map button beside it; both give way in the cabin view.
 #include "economy/economy_ui.h"
+
+#include <vector>
 
 #include "economy/economy_texts.h"
 #include "economy/health_label.h"
@@ -11,6 +13,7 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/ui_builder.h"
 #include "mods/folder_path.h"
+#include "player/cam_car.h"
 #include "player/control.h"
 #include "ui/safe_area_controller.h"
 
@@ -38,6 +41,19 @@ class HiddenWhilePaused : public eng::Component {
   void LateUpdate() override {
     const bool show = control::pauseMenuState == 0;
     if (target && target->activeSelf() != show) target->SetActive(show);
+  }
+};
+
+// The closed minimap and its button sit where the cabin view shows the interior mirror: they give way
+// there, as the on-screen gauges do. An open map stays, with the button that closes it.
+class HiddenInCabinView : public eng::Component {
+ public:
+  eng::Handle<minimap> map;
+  std::vector<eng::Handle<eng::GameObject>> targets;
+  void LateUpdate() override {
+    const bool show = !CamCar::InCabinView() || (map && map->openmap);
+    for (const auto& t : targets)
+      if (t && t->activeSelf() != show) t->SetActive(show);
   }
 };
 
@@ -221,5 +237,8 @@ EconomyUi BuildEconomyUi(eng::World& w, eng::GameObject* camera, const mapmods::
   mapButton->onClick.AddListener([hm] {
     if (hm) hm.get()->OpenMap();
   });
+  auto* cabin = w.CreateObject("MinimapCabinHider")->AddComponent<HiddenInCabinView>();
+  cabin->map = ui.map;
+  cabin->targets = {ui.map->CanvMask->gameObject(), mapButton->gameObject()};
   return ui;
 }

@@ -14,6 +14,9 @@ class CamCar : public eng::Component {
   static constexpr int kCabinMode = 2;
 
   int CameraMode() const { return _cameraMode; }
+  // Whether the level's camera looks from the driver's seat (HUD parts that cover the car's own
+  // dashboard or mirrors give way then).
+  static bool InCabinView() { return Instance && Instance->CameraMode() == kCabinMode; }
   eng::Transform* Car() const;
   // A new car starts with the chase view already behind it instead of swinging round to it.
   void SetCar(eng::GameObject* car);

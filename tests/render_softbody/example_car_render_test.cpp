@@ -48,9 +48,8 @@ void DressCar(const ExampleCar& car) {
       m->SetShader(Shader::Find("SoftBody/SoftBodySpecularBumped"));
       m->SetTexture("_BumpMap", grilleNormal);
     }
-    if (n == "dashboard" || n.rfind("ind_", 0) == 0) m->SetShader(Shader::Find("SoftBody/SoftBodyAlphaSelfillum"));
+    if (n == "dashboard_arrow" || n.rfind("ind_", 0) == 0) m->SetShader(Shader::Find("SoftBody/SoftBodyAlphaSelfillum"));
     if (n == "ind_green") m->SetFloat("_isSelfIllumination", 1);
-    if (n == "dashboard_arrow") m->SetShader(Shader::Find("SoftBody/SoftBodyAlpha"));
     if (n == "lamp_head") {
       m->SetFloat("_isSelfIllumination", 1);
       m->SetColor(Color(1, 1, 0.92f, 1));

@@ -3,6 +3,7 @@
 // dashboard come out wired.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -174,6 +175,18 @@ TEST(ExampleCar, BodyPartWiresTheVehicleSystems) {
   EXPECT_TRUE(lamps->ListOfFlare[static_cast<int>(LightType::TurnLeft)][0]->gameObject()->activeSelf());
   engine->FrameStep(0.02f);
   EXPECT_TRUE(panel->indicatorObjects[PanelLights::TurnLeft][0]->activeSelf());
+  // Instrument lighting: with the lights on the dial face and the needles, as drawn, glow.
+  auto glows = [](const eng::Material* m) {
+    return m && m->HasProperty("_isSelfIllumination") && m->GetFloat("_isSelfIllumination") > 0.5f;
+  };
+  auto face = std::find_if(materials.begin(), materials.end(), [](const auto& m) { return m->name == "dashboard (Instance)"; });
+  ASSERT_NE(face, materials.end());
+  EXPECT_TRUE(glows(face->get())) << (*face)->shader()->name();
+  for (const PanelLights::Needle* n : {&panel->speedNeedle, &panel->tahomNeedle, &panel->fuelNeedle}) {
+    auto* r = n->object ? n->object->GetComponentInChildren<eng::MeshRenderer>() : nullptr;
+    ASSERT_TRUE(r && !r->sharedMaterials.empty());
+    EXPECT_TRUE(glows(r->sharedMaterials[0].get())) << n->object->name() << " " << r->sharedMaterials[0]->shader()->name();
+  }
 }
 
 // The light example car's body: its frame sections find every name in its model too.

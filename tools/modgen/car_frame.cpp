@@ -445,12 +445,17 @@ void AddBodySections(Frame& f, const BodyFrame& b, bool light) {
   f.dashboardArrows = {arrow("needle_speed", "speedometer", -120, 1.2), arrow("needle_tacho", "tachometer", -120, 0.03),
                        arrow("needle_fuel", "fuel_level", -45, 90.0 / 70.0)};
   f.specialMaterials = {{"grille", "WithNormalMap", "grilleNormal.png", false, false},
-                        {"dashboard", "AlphaSelfIllumination", "", false, false},
-                        {"dashboard_arrow", "WithAlpha", "", false, false},
+                        {"dashboard_arrow", "AlphaSelfIllumination", "", false, false},
                         {"ind_green", "AlphaSelfIllumination", "", false, false},
                         {"ind_blue", "AlphaSelfIllumination", "", false, false},
                         {"ind_red", "AlphaSelfIllumination", "", false, false},
                         {"ind_amber", "AlphaSelfIllumination", "", false, false}};
+  // Instrument lighting: the dials and needles glow with the marker lights, so they read at night. The
+  // dial face stays opaque (its plain shader glows too): drawn with the see-through parts, the car's
+  // body sorts nearer to the cabin camera than the needles and would cover them. The needles take the
+  // self-illuminated see-through shader: with the plain see-through one they stay dark at night.
+  f.lightMaterials.push_back(Lamp("dashboard", "marker", 1, {1, 1, 1}));
+  f.lightMaterials.push_back(Lamp("dashboard_arrow", "marker", 1, {1, 1, 1}));
 }
 
 std::vector<int> Layer(const Lattice& l, int k) {

@@ -51,14 +51,16 @@ V2 DialPoint(double cx, double cy, double r, double cwDegFromUp) {
   return {cx + r * std::sin(a), cy - r * std::cos(a)};
 }
 
+// A pale face with dark ticks: it reads in the cabin's shade by day, and glows with the instrument
+// lighting at night.
 void Dial(Canvas& c, double cx, double cy, double r, double from, double to, int major, int minor, double redFrom) {
-  c.FillCircle(cx, cy, r, {0.04, 0.04, 0.05, 1});
-  c.Ring(cx, cy, r - 1.5, r, Gray(0.55));
+  c.FillCircle(cx, cy, r, {0.86, 0.87, 0.84, 1});
+  c.Ring(cx, cy, r - 1.5, r, Gray(0.35));
   for (int i = 0; i <= major * minor; ++i) {
     double t = double(i) / (major * minor);
     double ang = from + (to - from) * t;
     bool isMajor = i % minor == 0;
-    Rgba col = t >= redFrom ? Rgba{0.9, 0.15, 0.1, 1} : Gray(0.92);
+    Rgba col = t >= redFrom ? Rgba{0.85, 0.1, 0.05, 1} : Gray(0.08);
     V2 a = DialPoint(cx, cy, r - 3, ang), b = DialPoint(cx, cy, r - (isMajor ? 11 : 7), ang);
     c.Line(a.x, a.y, b.x, b.y, isMajor ? 2.2 : 1.2, col);
   }
@@ -125,7 +127,7 @@ Canvas Dashboard() {
   Dial(c, 256, 74, 30, -45, 45, 2, 2, 2.0);
   V2 e = DialPoint(256, 74, 20, -38), f = DialPoint(256, 74, 20, 38);
   c.FillCircle(e.x, e.y, 2.5, {0.9, 0.2, 0.1, 1});
-  c.FillCircle(f.x, f.y, 2.5, Gray(0.9));
+  c.FillCircle(f.x, f.y, 2.5, Gray(0.08));
   return c;
 }
 
