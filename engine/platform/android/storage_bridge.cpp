@@ -1,9 +1,10 @@
-// Android backend of DocumentTree: every call goes to the storage plugin
-// (platform/android/java/org/softcar/game/storage/StoragePlugin.java) through JNI, on the game's
-// thread, with SDL's activity. The plugin class is loaded through the activity's class loader (a
-// thread SDL attached sees only the system's classes through FindClass) and kept as a global
-// reference. The picker answers on the UI thread; its address waits here until the game's thread
-// takes it in DeliverPickerAnswer. The calls marked "desktop provider" in the header do not exist here.
+// Android backend of DocumentTree: every call goes to the storage plugin's classes in
+// platform/android/java/com/quillmarten/zuvo (SafHelper copies, SapHelper picks and grants,
+// SAFScanner lists and queries trees) through JNI, on the game's thread, with SDL's activity. Each
+// class is loaded through the activity's class loader (a thread SDL attached sees only the system's
+// classes through FindClass) and kept as a global reference. The picker answers on the UI thread; its
+// address waits here until the game's thread takes it in DeliverPickerAnswer. The calls marked
+// "desktop provider" in the header do not exist here.
 #include <SDL.h>
 #include <SDL_system.h>
 #include <jni.h>
@@ -19,8 +20,16 @@ namespace eng {
 
 namespace {
 
-constexpr const char* kPluginClass = "org.softcar.game.storage.StoragePlugin";
-constexpr jint kCopyDone = 0, kCopyTooLarge = 2;  // StoragePlugin.COPY_*
+// One of the plugin's classes: its name for the activity's class loader and, once loaded on the game's
+// thread, its global reference. A class that failed to load is tried again at the next call.
+struct PluginClass {
+  const char* name;
+  jclass cls = nullptr;
+};
+PluginClass g_copier{"com.quillmarten.zuvo.SafHelper"};     // copies documents to files
+PluginClass g_picker{"com.quillmarten.zuvo.SapHelper"};     // the folder picker and the grants
+PluginClass g_scanner{"com.quillmarten.zuvo.SAFScanner"};  // lists and queries trees
+constexpr jint kCopyDone = 0, kCopyTooLarge = 2;  // SafHelper.COPY_*
 
 std::mutex g_answerMutex;
 std::function<void(const std::string&)> g_onSelected;  // of the open picker
@@ -47,16 +56,15 @@ struct Jni {
   }
 };
 
-jclass PluginClass(Jni& j) {
-  static jclass cls = nullptr;
-  if (cls) return cls;
+jclass LoadClass(Jni& j, const char* className) {
   jclass activityClass = j.env->GetObjectClass(j.activity);
   jmethodID getLoader = j.env->GetMethodID(activityClass, "getClassLoader", "()Ljava/lang/ClassLoader;");
   jobject loader = j.env->CallObjectMethod(j.activity, getLoader);
   jclass loaderClass = j.env->FindClass("java/lang/ClassLoader");
   jmethodID loadClass = j.env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
-  jstring name = j.env->NewStringUTF(kPluginClass);
+  jstring name = j.env->NewStringUTF(className);
   jobject local = j.env->CallObjectMethod(loader, loadClass, name);
+  jclass cls = nullptr;
   if (!j.Failed("loadClass") && local) cls = static_cast<jclass>(j.env->NewGlobalRef(local));
   j.env->DeleteLocalRef(name);
   j.env->DeleteLocalRef(loaderClass);
@@ -66,11 +74,19 @@ jclass PluginClass(Jni& j) {
   return cls;
 }
 
-jmethodID Method(Jni& j, const char* name, const char* signature) {
-  jclass cls = PluginClass(j);
-  if (!cls) return nullptr;
-  jmethodID m = j.env->GetStaticMethodID(cls, name, signature);
-  return j.Failed(name) ? nullptr : m;
+// A static method of one of the plugin's classes, with the class to call it on.
+struct StaticMethod {
+  jclass cls = nullptr;
+  jmethodID id = nullptr;
+  explicit operator bool() const { return cls && id; }
+};
+
+StaticMethod Method(Jni& j, PluginClass& plugin, const char* name, const char* signature) {
+  if (!plugin.cls) plugin.cls = LoadClass(j, plugin.name);
+  if (!plugin.cls) return {};
+  jmethodID m = j.env->GetStaticMethodID(plugin.cls, name, signature);
+  if (j.Failed(name)) return {};
+  return {plugin.cls, m};
 }
 
 std::string ToString(Jni& j, jstring s) {
@@ -83,19 +99,19 @@ std::string ToString(Jni& j, jstring s) {
 }
 
 // Calls returning a reason (null: success).
-bool CallWithReason(const char* name, const std::string& uri, std::string* error) {
+bool CallWithReason(PluginClass& plugin, const char* name, const std::string& uri, std::string* error) {
   Jni j;
   if (!j.ok()) {
     if (error) *error = "no Android activity";
     return false;
   }
-  jmethodID m = Method(j, name, "(Landroid/app/Activity;Ljava/lang/String;)Ljava/lang/String;");
+  StaticMethod m = Method(j, plugin, name, "(Landroid/app/Activity;Ljava/lang/String;)Ljava/lang/String;");
   if (!m) {
     if (error) *error = std::string("the storage plugin has no ") + name;
     return false;
   }
   jstring juri = j.env->NewStringUTF(uri.c_str());
-  auto reason = static_cast<jstring>(j.env->CallStaticObjectMethod(PluginClass(j), m, j.activity, juri));
+  auto reason = static_cast<jstring>(j.env->CallStaticObjectMethod(m.cls, m.id, j.activity, juri));
   j.env->DeleteLocalRef(juri);
   if (j.Failed(name)) {
     if (error) *error = std::string(name) + " threw";
@@ -112,12 +128,13 @@ bool DocumentTree::CopyUriToPath(const std::string& uri, const std::string& dest
   if (tooLarge) *tooLarge = false;
   Jni j;
   if (!j.ok()) return false;
-  jmethodID m = Method(j, "copyUriToPathLimited", "(Landroid/app/Activity;Ljava/lang/String;Ljava/lang/String;J)I");
+  StaticMethod m =
+      Method(j, g_copier, "copyUriToPathLimited", "(Landroid/app/Activity;Ljava/lang/String;Ljava/lang/String;J)I");
   if (!m) return false;
   jstring juri = j.env->NewStringUTF(uri.c_str());
   jstring jdest = j.env->NewStringUTF(destPath.c_str());
   const jlong limit = maxBytes > static_cast<size_t>(INT64_MAX) ? INT64_MAX : static_cast<jlong>(maxBytes);
-  const jint r = j.env->CallStaticIntMethod(PluginClass(j), m, j.activity, juri, jdest, limit);
+  const jint r = j.env->CallStaticIntMethod(m.cls, m.id, j.activity, juri, jdest, limit);
   j.env->DeleteLocalRef(juri);
   j.env->DeleteLocalRef(jdest);
   if (j.Failed("copyUriToPathLimited")) return false;
@@ -129,11 +146,12 @@ std::vector<DocumentRecord> DocumentTree::GetFilesRecursive(const std::string& t
   std::vector<DocumentRecord> out;
   Jni j;
   if (!j.ok()) return out;
-  jmethodID m = Method(j, "getFilesRecursive", "(Landroid/content/Context;Ljava/lang/String;Ljava/lang/String;)Ljava/util/List;");
+  StaticMethod m = Method(j, g_scanner, "getFilesRecursive",
+                          "(Landroid/content/Context;Ljava/lang/String;Ljava/lang/String;)Ljava/util/List;");
   if (!m) return out;
   jstring jtree = j.env->NewStringUTF(treeUri.c_str());
   jstring jid = j.env->NewStringUTF(documentId.c_str());
-  jobject list = j.env->CallStaticObjectMethod(PluginClass(j), m, j.activity, jtree, jid);
+  jobject list = j.env->CallStaticObjectMethod(m.cls, m.id, j.activity, jtree, jid);
   j.env->DeleteLocalRef(jtree);
   j.env->DeleteLocalRef(jid);
   if (j.Failed("getFilesRecursive") || !list) return out;
@@ -167,14 +185,14 @@ std::vector<DocumentRecord> DocumentTree::GetFilesRecursive(const std::string& t
 bool DocumentTree::StartPicker(std::function<void(const std::string&)> onSelected) {
   Jni j;
   if (!j.ok()) return false;
-  jmethodID m = Method(j, "startPicker", "(Landroid/app/Activity;)V");
+  StaticMethod m = Method(j, g_picker, "startPicker", "(Landroid/app/Activity;)V");
   if (!m) return false;
   {
     std::lock_guard<std::mutex> lock(g_answerMutex);
     g_onSelected = std::move(onSelected);
     g_hasAnswer = false;
   }
-  j.env->CallStaticVoidMethod(PluginClass(j), m, j.activity);
+  j.env->CallStaticVoidMethod(m.cls, m.id, j.activity);
   return !j.Failed("startPicker");
 }
 
@@ -197,11 +215,12 @@ void DocumentTree::DeliverPickerAnswer() {
 std::string DocumentTree::FindFile(const std::string& uri, const std::string& displayName) {
   Jni j;
   if (!j.ok()) return "";
-  jmethodID m = Method(j, "findFile", "(Landroid/app/Activity;Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;");
+  StaticMethod m = Method(j, g_scanner, "findFile",
+                          "(Landroid/app/Activity;Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;");
   if (!m) return "";
   jstring juri = j.env->NewStringUTF(uri.c_str());
   jstring jname = j.env->NewStringUTF(displayName.c_str());
-  auto r = static_cast<jstring>(j.env->CallStaticObjectMethod(PluginClass(j), m, j.activity, juri, jname));
+  auto r = static_cast<jstring>(j.env->CallStaticObjectMethod(m.cls, m.id, j.activity, juri, jname));
   j.env->DeleteLocalRef(juri);
   j.env->DeleteLocalRef(jname);
   if (j.Failed("findFile")) return "";
@@ -211,10 +230,10 @@ std::string DocumentTree::FindFile(const std::string& uri, const std::string& di
 std::string DocumentTree::GetDocumentId(const std::string& uri) {
   Jni j;
   if (!j.ok()) return "";
-  jmethodID m = Method(j, "getDocumentId", "(Ljava/lang/String;)Ljava/lang/String;");
+  StaticMethod m = Method(j, g_scanner, "getDocumentId", "(Ljava/lang/String;)Ljava/lang/String;");
   if (!m) return "";
   jstring juri = j.env->NewStringUTF(uri.c_str());
-  auto r = static_cast<jstring>(j.env->CallStaticObjectMethod(PluginClass(j), m, juri));
+  auto r = static_cast<jstring>(j.env->CallStaticObjectMethod(m.cls, m.id, juri));
   j.env->DeleteLocalRef(juri);
   if (j.Failed("getDocumentId")) return "";
   return ToString(j, r);
@@ -223,25 +242,25 @@ std::string DocumentTree::GetDocumentId(const std::string& uri) {
 std::string DocumentTree::TreeError(const std::string& treeUri) {
   std::string why;
   // treeError returns its reason where the others return an error: null means readable.
-  if (CallWithReason("treeError", treeUri, &why)) return "";
+  if (CallWithReason(g_scanner, "treeError", treeUri, &why)) return "";
   return why.empty() ? "the folder " + treeUri + " cannot be read" : why;
 }
 
 bool DocumentTree::TakePersistableUriPermission(const std::string& treeUri, std::string* error) {
-  return CallWithReason("takePersistablePermission", treeUri, error);
+  return CallWithReason(g_picker, "takePersistablePermission", treeUri, error);
 }
 
 bool DocumentTree::ReleasePersistableUriPermission(const std::string& treeUri, std::string* error) {
-  return CallWithReason("releasePersistablePermission", treeUri, error);
+  return CallWithReason(g_picker, "releasePersistablePermission", treeUri, error);
 }
 
 std::vector<std::string> DocumentTree::GetPersistedUriPermissions() {
   std::vector<std::string> out;
   Jni j;
   if (!j.ok()) return out;
-  jmethodID m = Method(j, "persistedPermissions", "(Landroid/app/Activity;)[Ljava/lang/String;");
+  StaticMethod m = Method(j, g_picker, "persistedPermissions", "(Landroid/app/Activity;)[Ljava/lang/String;");
   if (!m) return out;
-  auto arr = static_cast<jobjectArray>(j.env->CallStaticObjectMethod(PluginClass(j), m, j.activity));
+  auto arr = static_cast<jobjectArray>(j.env->CallStaticObjectMethod(m.cls, m.id, j.activity));
   if (j.Failed("persistedPermissions") || !arr) return out;
   const jsize n = j.env->GetArrayLength(arr);
   for (jsize i = 0; i < n; ++i) out.push_back(ToString(j, static_cast<jstring>(j.env->GetObjectArrayElement(arr, i))));
@@ -251,8 +270,8 @@ std::vector<std::string> DocumentTree::GetPersistedUriPermissions() {
 
 }  // namespace eng
 
-// The plugin's answer from the picker, on Android's UI thread.
-extern "C" JNIEXPORT void JNICALL Java_org_softcar_game_storage_StoragePlugin_nativeOnFolderPicked(JNIEnv* env, jclass,
+// SapHelper's answer from the picker, on Android's UI thread.
+extern "C" JNIEXPORT void JNICALL Java_com_quillmarten_zuvo_SapHelper_nativeOnFolderPicked(JNIEnv* env, jclass,
                                                                                                     jstring treeUri) {
   const char* chars = treeUri ? env->GetStringUTFChars(treeUri, nullptr) : nullptr;
   std::lock_guard<std::mutex> lock(eng::g_answerMutex);

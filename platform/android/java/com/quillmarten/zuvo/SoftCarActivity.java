@@ -1,5 +1,6 @@
 package com.quillmarten.zuvo;
 
+import android.content.Intent;
 import android.hardware.display.DisplayManager;
 import android.os.Build;
 import android.os.Bundle;
@@ -21,7 +22,8 @@ import org.libsdl.app.SDLActivity;
  * thread and turns touches, keys, the back button and the sensors into SDL events. This subclass gives
  * the game its folders as command-line arguments (the data directory in the app's files folder, the app
  * package unpacked by {@link PackageAssets}), the cache folder through TMPDIR, and reports the display's
- * rotation and the cut-out's safe insets to the native side whenever they change.
+ * rotation and the cut-out's safe insets to the native side whenever they change. The folder picker's
+ * answer comes back as an activity result, which goes to {@link SapHelper}.
  */
 public class SoftCarActivity extends SDLActivity {
     private static final String TAG = "softcar";
@@ -60,6 +62,12 @@ public class SoftCarActivity extends SDLActivity {
     protected void onDestroy() {
         if (displayListener != null) getSystemService(DisplayManager.class).unregisterDisplayListener(displayListener);
         super.onDestroy();
+    }
+
+    @Override
+    protected void onActivityResult(int requestCode, int resultCode, Intent data) {
+        if (!SapHelper.onActivityResult(requestCode, resultCode, data))
+            super.onActivityResult(requestCode, resultCode, data);
     }
 
     @Override
