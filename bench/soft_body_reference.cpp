@@ -287,9 +287,15 @@ void Solver::Step() {
     double after = 0;
     for (size_t i = 0; i < vertices.size(); ++i)
       if (massShares[i] > 0) after += sbm::YawMomentumOf(yaw, vertices[i]->Mass, vertices[i]->SavedPosition, vertices[i]->Position);
-    const float turn = sbm::YawTurn(yaw, after);
+    yawOwed = sbm::YawExcess(yaw, after, yawOwed);
+    const float turn = sbm::YawTurn(yaw, yawOwed);
     for (size_t i = 0; i < vertices.size() && turn != 0; ++i)
-      if (massShares[i] > 0) vertices[i]->Position += sbm::YawMove(yaw, turn, vertices[i]->SavedPosition);
+      if (massShares[i] > 0) {
+        Vertex* v = vertices[i];
+        const Vec3 from = v->Position;
+        v->Position += sbm::YawMove(yaw, turn, v->SavedPosition);
+        yawOwed += sbm::YawMomentumOfMove(yaw, v->Mass, v->SavedPosition, from, v->Position);
+      }
   }
   for (Vertex* v : vertices) v->Velocity = Mul(v->Position - v->SavedPosition, static_cast<float>(PhysicIterationsPerSecondCount));
 }

@@ -102,6 +102,7 @@ class Solver {
   std::vector<Wheel*> wheels;
   std::vector<WheelRing> rings;
   std::vector<float> massShares;
+  double yawOwed = 0;  // see SoftBodySolver::yawOwed_
   int yieldClock = 0;  // steps since the plastic limits were last checked  // each vertex's part of the car's mass, 0 for immovable ones
 
   void Build(const SoftBodyVertexList& vertices, const SoftBodySpringList& springs, int breakGroupCount,

@@ -258,6 +258,7 @@ void SoftBodySolver::Build(const SoftBodyVertexList& inVertices, const SoftBodyS
   }
   yieldChecks_.assign(yieldSlot_.size(), 0);
   yieldClock_ = 0;
+  yawOwed_ = 0;
   const size_t states = wheels.size();
   wheelCrossX.assign(states, 0);
   wheelCrossY.assign(states, 0);
@@ -716,10 +717,15 @@ void SoftBodySolver::CancelSpringPassYaw(const sbm::YawBalance& b) {
   double after = 0;
   for (size_t i = 0; i < n; ++i)
     if (massShare_[i] > 0) after += sbm::YawMomentumOf(b, Mass[i], SavedPosition[i], Position[i]);
-  const float turn = sbm::YawTurn(b, after);
+  yawOwed_ = sbm::YawExcess(b, after, yawOwed_);
+  const float turn = sbm::YawTurn(b, yawOwed_);
   if (turn == 0) return;
   for (size_t i = 0; i < n; ++i)
-    if (massShare_[i] > 0) Position[i] += sbm::YawMove(b, turn, SavedPosition[i]);
+    if (massShare_[i] > 0) {
+      const Vec3 from = Position[i];
+      Position[i] += sbm::YawMove(b, turn, SavedPosition[i]);
+      yawOwed_ += sbm::YawMomentumOfMove(b, Mass[i], SavedPosition[i], from, Position[i]);
+    }
 }
 
 void SoftBodySolver::BreakGroup(int group) {
@@ -1258,6 +1264,7 @@ void SoftBodySolver::ApplyOffsetChange() {
 }
 
 void SoftBodySolver::ResetToDefault(const eng::Mat4& localToWorld) {
+  yawOwed_ = 0;
   for (size_t i = 0; i < Position.size(); ++i) {
     Position[i] = eng::TransformPoint(localToWorld, DefaultPosition[i]) + OffsetVector;
     Velocity[i] = Vec3(0);

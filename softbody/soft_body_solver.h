@@ -301,6 +301,7 @@ class SoftBodySolver {
   std::vector<float> yieldAbove_, yieldBelow_;
   std::vector<int32_t> yieldChecks_;  // checks in a row beyond the limit
   int32_t yieldClock_ = 0;            // steps since the last check
+  double yawOwed_ = 0;  // momentum the spring pass added that the turns have not yet taken back
   // Share of each vertex in the car's mass (0 for immovable vertices): the centre of mass's velocity.
   std::vector<float> massShare_;
 };

@@ -40,18 +40,28 @@ inline double YawInertiaOf(const YawBalance& b, float mass, const Vec3& saved) {
   return static_cast<double>(mass) * static_cast<double>(Dot(r, r) - along * along);
 }
 
-// Turn (radians this step) that takes back what the pass added, given the momentum `after` it. The pass
-// may slow a turning frame (its spin loss acts as a little yaw damping, which keeps a fast car on its
-// line), never start or speed up a turn.
-inline float YawTurn(const YawBalance& b, double after) {
-  if (!(b.inertia > 0)) return 0.0f;
+// Momentum (as YawMomentumOf) the turn has to take back this step, given the momentum `after` the pass
+// and what earlier turns still owe. The pass may slow a turning frame (its spin loss acts as a little
+// yaw damping, which keeps a fast car on its line), never start or speed up a turn.
+inline double YawExcess(const YawBalance& b, double after, double owed) {
   const double kept = b.momentum > 0 ? std::clamp(after, 0.0, b.momentum) : std::clamp(after, b.momentum, 0.0);
-  return static_cast<float>((after - kept) / b.inertia);
+  return after - kept + owed;
 }
+
+// Turn (radians this step) that takes back `excess`.
+inline float YawTurn(const YawBalance& b, double excess) { return static_cast<float>(excess / b.inertia); }
 
 // A vertex's move by that turn about the centre (small angle: the turn is far below a milliradian).
 inline Vec3 YawMove(const YawBalance& b, float turn, const Vec3& saved) {
   return Mul(Cross(b.axis, saved - b.centre), -turn);
+}
+
+// Momentum of a vertex's actual move from `from` to `to`. A turn's moves are about a float position's
+// rounding step (1e-7 m at 1 m from the origin), so rounding kept a share of what the pass added each
+// step, always the same way, and a crushed wreck still turned at rest. What the moves really took back is
+// summed here and the rest stays owed to the next step, so the turns add up exactly.
+inline double YawMomentumOfMove(const YawBalance& b, float mass, const Vec3& saved, const Vec3& from, const Vec3& to) {
+  return static_cast<double>(mass) * static_cast<double>(Dot(Cross(saved - b.centre, to - from), b.axis));
 }
 
 }  // namespace sbm

@@ -32,6 +32,8 @@ void PrintTo(const Wreck& w, std::ostream* os) { *os << w.name; }
 const Wreck kWrecks[] = {
     {"WallAt73Full", 0, "wall_crash_73.txt", "0,-2380,0", 18, 500},
     {"WallAt73Light", 1, "wall_crash_73.txt", "0,-2380,0", 18, 50},
+    // Full throttle down the whole straight: about 150 km/h into the far wall.
+    {"WallAtFullThrottleLight", 1, "wall_crash_full_throttle.txt", "", 72, 100},
     // Off the ramp's edge, then into the barrier at about 50 km/h.
     {"RampSideIntoTheBarrierFull", 0, "ramp_side_90.txt", "-63.6,90,0", 48, 300},
 };

@@ -18,11 +18,11 @@ struct FightingFrame {
   SoftBodySpringList springs;
   SoftBodySolver solver;
 
-  explicit FightingFrame(int n) {
+  explicit FightingFrame(int n, float x = 0) {
     for (int i = 0; i < n; ++i) {
       auto v = std::make_shared<SoftBodyVertex2>();
       const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
-      v->Position = {std::cos(a), 0.5f, std::sin(a)};
+      v->Position = {x + std::cos(a), 0.5f, std::sin(a)};
       v->Mass = 0.1f + 0.05f * static_cast<float>(i % 3);
       vertices.push_back(v);
     }
@@ -78,5 +78,17 @@ TEST(SpringPass, FightingSpringsNeitherTurnNorMoveTheFrame) {
     // is rounding.
     EXPECT_NEAR(yaw, 0, 1e-3) << n;
     EXPECT_NEAR(horizontal, 0, 5e-3) << n;
+  }
+}
+
+// Long after the start, a frame that fights at rest a few metres from the origin: each step's turn-back
+// is about a float position's rounding step there, and what rounding kept must not add up to a turn.
+TEST(SpringPass, FightingSpringsAwayFromTheOriginDoNotTurnTheFrameOverTime) {
+  for (float x : {0.0f, 3.0f, 40.0f}) {
+    FightingFrame f(12, x);
+    for (int step = 0; step < 3000; ++step) f.solver.Step();
+    double yaw = 0, horizontal = 0;
+    f.Momentum(yaw, horizontal);
+    EXPECT_NEAR(yaw, 0, 1e-3) << x;
   }
 }
