@@ -4,6 +4,9 @@
 // under the top-right buttons with the map button beside it; both give way in the cabin view.
 #include "economy/economy_ui.h"
 
+#include <functional>
+#include <vector>
+
 #include <vector>
 
 #include "economy/economy_texts.h"
@@ -33,29 +36,25 @@ constexpr int kEconomyCanvasOrder = 11;  // panels over them
 const Color kPanelColor(0.06f, 0.07f, 0.1f, 0.82f);
 const Color kValueColor(1.0f, 0.9f, 0.55f, 1);
 
-// The pause menu is drawn with the driving buttons (10), under these panels: hide them while it is open,
-// or the balance and the Map button would sit on its buttons.
-class HiddenWhilePaused : public eng::Component {
+// Keeps objects shown only while `shown` holds; it lives on an object of its own, so hiding them never
+// stops it.
+class ShownWhile : public eng::Component {
  public:
-  eng::Handle<eng::GameObject> target;
-  void LateUpdate() override {
-    const bool show = control::pauseMenuState == 0;
-    if (target && target->activeSelf() != show) target->SetActive(show);
-  }
-};
-
-// The closed minimap and its button sit where the cabin view shows the interior mirror: they give way
-// there, as the on-screen gauges do. An open map stays, with the button that closes it.
-class HiddenInCabinView : public eng::Component {
- public:
-  eng::Handle<minimap> map;
+  std::function<bool()> shown;
   std::vector<eng::Handle<eng::GameObject>> targets;
   void LateUpdate() override {
-    const bool show = !CamCar::InCabinView() || (map && map->openmap);
+    const bool show = !shown || shown();
     for (const auto& t : targets)
       if (t && t->activeSelf() != show) t->SetActive(show);
   }
 };
+
+void ShowOnlyWhile(eng::World& w, const char* name, std::function<bool()> shown,
+                   std::vector<eng::Handle<eng::GameObject>> targets) {
+  auto* c = w.CreateObject(name)->AddComponent<ShownWhile>();
+  c->shown = std::move(shown);
+  c->targets = std::move(targets);
+}
 
 RectTransform* SafeArea(eng::World& w, const char* canvasName, int order) {
   eng::ui::Canvas* canvas = eng::ui::CreateCanvas(w, canvasName, order);
@@ -213,8 +212,10 @@ EconomyUi BuildEconomyUi(eng::World& w, eng::GameObject* camera, const mapmods::
   BuildMinimap(w, ui, camera, m, folder);
 
   RectTransform* safe = SafeArea(w, "EconomyUI", kEconomyCanvasOrder);
-  w.CreateObject("EconomyUIPauseHider")->AddComponent<HiddenWhilePaused>()->target =
-      safe->transform()->parent()->gameObject();
+  // The pause menu is drawn with the driving buttons (10), under these panels: they give way while it is
+  // open, or the balance and the Map button would sit on its buttons.
+  ShowOnlyWhile(w, "EconomyUIPauseHider", [] { return control::pauseMenuState == 0; },
+                {safe->transform()->parent()->gameObject()});
   auto* money = safe->gameObject()->AddComponent<Money>();
   money->TextMoney = Label("TextMoney", safe->transform(), "", 50, {0.5f, 1}, {0, -185}, {420, 64},
                            Color(0.55f, 1.0f, 0.55f, 1), TextAnchor::MiddleCenter);
@@ -237,8 +238,9 @@ EconomyUi BuildEconomyUi(eng::World& w, eng::GameObject* camera, const mapmods::
   mapButton->onClick.AddListener([hm] {
     if (hm) hm.get()->OpenMap();
   });
-  auto* cabin = w.CreateObject("MinimapCabinHider")->AddComponent<HiddenInCabinView>();
-  cabin->map = ui.map;
-  cabin->targets = {ui.map->CanvMask->gameObject(), mapButton->gameObject()};
+  // The closed minimap and its button sit where the cabin view shows the interior mirror: they give way
+  // there, as the on-screen gauges do. An open map stays, with the button that closes it.
+  ShowOnlyWhile(w, "MinimapCabinHider", [hm] { return !CamCar::InCabinView() || (hm && hm->openmap); },
+                {ui.map->CanvMask->gameObject(), mapButton->gameObject()});
   return ui;
 }
