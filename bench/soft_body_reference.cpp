@@ -130,6 +130,7 @@ int WheelRing::Contact(const std::vector<Vertex*>& vertices) const {
 }
 
 void WheelRing::Turn(std::vector<Vertex*>& vertices, float dt) {
+  turned = false;
   if (airSteps >= SoftBodySolver::kRingAirSteps) return;
   const Vertex* a = vertices[pointA];
   const Vertex* b = vertices[pointB];
@@ -148,6 +149,7 @@ void WheelRing::Turn(std::vector<Vertex*>& vertices, float dt) {
   const float sine = std::clamp(spin / inertia * dt, -1.0f, 1.0f);
   if (!(std::abs(sine) > SoftBodySolver::kRingTurnMin)) return;
   const float cosineLess1 = std::sqrt(1.0f - sine * sine) - 1.0f;
+  turned = true;
   for (int id : vertexIDs) {
     Vertex* v = vertices[id];
     const Vec3 u = v->Velocity - hubVelocity;
@@ -170,7 +172,7 @@ double WheelRing::Spin(const std::vector<Vertex*>& vertices, const std::vector<f
 
 void WheelRing::BeforeSpringPass(const std::vector<Vertex*>& vertices, const std::vector<float>& massShares) {
   spin = sbm::YawBalance{};
-  if (airSteps < SoftBodySolver::kRingAirSteps) return;
+  if (turned) return;
   const Vertex* a = vertices[pointA];
   const Vertex* b = vertices[pointB];
   spin.axis = sbm::Normalized(b->SavedPosition - a->SavedPosition);
@@ -215,6 +217,10 @@ void Solver::FindIslands() {
   }
   islandCount = static_cast<int>(label.size());
   islandOwed.assign(islandCount, 0.0);
+  std::vector<int> holding;
+  for (int k : island)
+    if (k >= 0 && std::find(holding.begin(), holding.end(), k) == holding.end()) holding.push_back(k);
+  islandsApart = holding.size() > 1;
 }
 
 void Solver::IslandYawsBeforeSpringPass() {
@@ -224,6 +230,7 @@ void Solver::IslandYawsBeforeSpringPass() {
     islandBrokenGroups = broken;
     FindIslands();
   }
+  if (!islandsApart) return;
   islandYaws.assign(islandCount, sbm::YawBalance{});
   std::vector<float> mass(islandCount, 0.0f);
   for (sbm::YawBalance& b : islandYaws) b.axis = sbm::Normalized(g);
@@ -241,6 +248,7 @@ void Solver::IslandYawsBeforeSpringPass() {
 }
 
 void Solver::CancelSpringPassIslandYaws() {
+  if (!islandsApart) return;
   std::vector<double> after(islandCount, 0.0);
   for (size_t i = 0; i < vertices.size(); ++i)
     if (island[i] >= 0)

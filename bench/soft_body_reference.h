@@ -85,8 +85,9 @@ class WheelRing {
   int airSteps = SoftBodySolver::kRingAirSteps;  // steps since a vertex touched the world
   int Contact(const std::vector<Vertex*>& vertices) const;  // surface of the first touch, -1 none
   void Turn(std::vector<Vertex*>& vertices, float dt);
-  // Its spin about the axle through the hub is kept by the spring pass while it is in the air
+  // Its spin about the axle through the hub is kept by the spring pass while Turn leaves it alone
   // (SoftBodySolver::RingSpinsBeforeSpringPass).
+  bool turned = false;  // by Turn, this step
   sbm::YawBalance spin;
   double spinOwed = 0;
   double Spin(const std::vector<Vertex*>& vertices, const std::vector<float>& massShares) const;
@@ -121,6 +122,7 @@ class Solver {
   std::vector<int> island;  // per vertex, -1 immovable
   int islandCount = 0;
   int islandBrokenGroups = -1;
+  bool islandsApart = false;  // more than one island holds movable vertices (else the frame's balance is theirs)
   std::vector<sbm::YawBalance> islandYaws;
   std::vector<double> islandOwed;
   void FindIslands();

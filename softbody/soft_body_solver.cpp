@@ -247,6 +247,7 @@ void SoftBodySolver::Build(const SoftBodyVertexList& inVertices, const SoftBodyS
   ringAirSteps_.assign(ringA_.size(), kRingAirSteps);
   ringSpin_.assign(ringA_.size(), sbm::YawBalance{});
   ringSpinOwed_.assign(ringA_.size(), 0.0);
+  ringTurned_.assign(ringA_.size(), 0);
   island_.assign(n, -1);
   islandParent_.assign(n, 0);
   islandYaw_.assign(n, sbm::YawBalance{});
@@ -255,6 +256,7 @@ void SoftBodySolver::Build(const SoftBodyVertexList& inVertices, const SoftBodyS
   islandAfter_.assign(n, 0.0);
   islandTurn_.assign(n, 0.0f);
   islandBrokenGroups_ = -1;
+  islandsApart_ = false;
   yieldSlot_.clear();
   yieldAbove_.clear();
   yieldBelow_.clear();
@@ -641,6 +643,7 @@ void SoftBodySolver::TurnWheelRings() {
   const SV* saved = SavedPosition.data();
   const SV* vel = Velocity.data();
   for (size_t r = 0; r < ringA_.size(); ++r) {
+    ringTurned_[r] = 0;
     if (ringAirSteps_[r] >= kRingAirSteps) continue;
     const int a = ringA_[r], b = ringB_[r];
     const Vec3 axle = sbm::Normalized(saved[b] - saved[a]);
@@ -658,6 +661,7 @@ void SoftBodySolver::TurnWheelRings() {
     const float sine = std::clamp(spin / inertia * dt, -1.0f, 1.0f);
     if (!(std::abs(sine) > kRingTurnMin)) continue;
     const float cosineLess1 = std::sqrt(1.0f - sine * sine) - 1.0f;
+    ringTurned_[r] = 1;
     for (int32_t k = ringStart_[r]; k < ringStart_[r + 1]; ++k) {
       const int i = ringVertex_[k];
       const Vec3 u = vel[i] - hubVelocity;
@@ -764,12 +768,15 @@ void SoftBodySolver::RingSpinsBeforeSpringPass() {
   for (size_t r = 0; r < ringA_.size(); ++r) {
     sbm::YawBalance& b = ringSpin_[r];
     b = sbm::YawBalance{};
-    if (ringAirSteps_[r] < kRingAirSteps) continue;
+    if (ringTurned_[r]) continue;  // left to TurnWheelRings and the contact
     b.axis = sbm::Normalized(saved[ringB_[r]] - saved[ringA_[r]]);
     b.centre = Mul(saved[ringA_[r]] + saved[ringB_[r]], 0.5f);
+    const Vec3 hubMove = HubMove(r);
     for (int32_t k = ringStart_[r]; k < ringStart_[r + 1]; ++k)
-      if (const int i = ringVertex_[k]; massShare_[i] > 0) b.inertia += sbm::YawInertiaOf(b, Mass[i], saved[i]);
-    b.momentum = RingSpin(r, b);
+      if (const int i = ringVertex_[k]; massShare_[i] > 0) {
+        b.momentum += sbm::YawMomentumOf(b, Mass[i], saved[i], Position[i] - hubMove);
+        b.inertia += sbm::YawInertiaOf(b, Mass[i], saved[i]);
+      }
   }
 }
 
@@ -813,8 +820,16 @@ void SoftBodySolver::FindIslands() {
   for (int32_t i = 0; i < n; ++i) parent[i] = parent[parent[i]];
   islandCount_ = 0;
   for (int32_t i = 0; i < n; ++i) island_[i] = parent[i] == i ? islandCount_++ : island_[parent[i]];
-  for (int32_t i = 0; i < n; ++i)
-    if (!(massShare_[i] > 0)) island_[i] = -1;
+  islandsApart_ = false;
+  int32_t first = -1;
+  for (int32_t i = 0; i < n; ++i) {
+    if (!(massShare_[i] > 0)) {
+      island_[i] = -1;
+      continue;
+    }
+    if (first < 0) first = island_[i];
+    islandsApart_ = islandsApart_ || island_[i] != first;
+  }
   std::fill(islandOwed_.begin(), islandOwed_.end(), 0.0);
 }
 
@@ -827,6 +842,7 @@ void SoftBodySolver::IslandYawsBeforeSpringPass() {
     islandBrokenGroups_ = broken;
     FindIslands();
   }
+  if (!islandsApart_) return;  // one island: the whole frame's balance keeps it
   const size_t n = Position.size();
   const SV* saved = SavedPosition.data();
   const SV* pos = Position.data();
@@ -848,6 +864,7 @@ void SoftBodySolver::IslandYawsBeforeSpringPass() {
 }
 
 void SoftBodySolver::CancelSpringPassIslandYaws() {
+  if (!islandsApart_) return;
   const size_t n = Position.size();
   const SV* saved = SavedPosition.data();
   SV* pos = Position.data();
