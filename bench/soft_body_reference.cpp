@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "softbody/soft_body_math.h"
@@ -129,6 +130,7 @@ int WheelRing::Contact(const std::vector<Vertex*>& vertices) const {
 }
 
 void WheelRing::Turn(std::vector<Vertex*>& vertices, float dt) {
+  turned = false;
   if (airSteps >= SoftBodySolver::kRingAirSteps) return;
   const Vertex* a = vertices[pointA];
   const Vertex* b = vertices[pointB];
@@ -147,12 +149,124 @@ void WheelRing::Turn(std::vector<Vertex*>& vertices, float dt) {
   const float sine = std::clamp(spin / inertia * dt, -1.0f, 1.0f);
   if (!(std::abs(sine) > SoftBodySolver::kRingTurnMin)) return;
   const float cosineLess1 = std::sqrt(1.0f - sine * sine) - 1.0f;
+  turned = true;
   for (int id : vertexIDs) {
     Vertex* v = vertices[id];
     const Vec3 u = v->Velocity - hubVelocity;
     const Vec3 across = u - Mul(axle, Dot(axle, u));
     const Vec3 turn = Mul(across, cosineLess1) + Mul(sbm::Cross(axle, u), sine);
     v->Position += Mul(turn, dt);
+  }
+}
+
+double WheelRing::Spin(const std::vector<Vertex*>& vertices, const std::vector<float>& massShares) const {
+  const Vertex* a = vertices[pointA];
+  const Vertex* b = vertices[pointB];
+  const Vec3 hubMove = Mul(a->Position + b->Position, 0.5f) - Mul(a->SavedPosition + b->SavedPosition, 0.5f);
+  double s = 0;
+  for (int id : vertexIDs)
+    if (massShares[id] > 0)
+      s += sbm::YawMomentumOf(spin, vertices[id]->Mass, vertices[id]->SavedPosition, vertices[id]->Position - hubMove);
+  return s;
+}
+
+void WheelRing::BeforeSpringPass(const std::vector<Vertex*>& vertices, const std::vector<float>& massShares) {
+  spin = sbm::YawBalance{};
+  if (turned) return;
+  const Vertex* a = vertices[pointA];
+  const Vertex* b = vertices[pointB];
+  spin.axis = sbm::Normalized(b->SavedPosition - a->SavedPosition);
+  spin.centre = Mul(a->SavedPosition + b->SavedPosition, 0.5f);
+  for (int id : vertexIDs)
+    if (massShares[id] > 0) spin.inertia += sbm::YawInertiaOf(spin, vertices[id]->Mass, vertices[id]->SavedPosition);
+  spin.momentum = Spin(vertices, massShares);
+}
+
+void WheelRing::CancelSpringPassSpin(std::vector<Vertex*>& vertices, const std::vector<float>& massShares) {
+  if (!(spin.inertia > 0)) return;
+  spinOwed = sbm::YawExcess(spin, Spin(vertices, massShares), spinOwed);
+  const float turn = sbm::YawTurn(spin, spinOwed);
+  if (turn == 0) return;
+  for (int id : vertexIDs)
+    if (massShares[id] > 0) {
+      Vertex* v = vertices[id];
+      const Vec3 from = v->Position;
+      v->Position += sbm::YawMove(spin, turn, v->SavedPosition);
+      spinOwed += sbm::YawMomentumOfMove(spin, v->Mass, v->SavedPosition, from, v->Position);
+    }
+}
+
+void Solver::FindIslands() {
+  const int n = static_cast<int>(vertices.size());
+  std::vector<int> parent(n);
+  for (int i = 0; i < n; ++i) parent[i] = i;
+  std::function<int(int)> root = [&](int x) { return parent[x] == x ? x : parent[x] = root(parent[x]); };
+  for (const SpringConstraint* s : springConstraints) {
+    if (s->w == 0) continue;
+    if (s->BreakGroup >= 0 && s->BreakGroup < static_cast<int>(breakEdgesGroupConstraints.size()) &&
+        breakEdgesGroupConstraints[s->BreakGroup]->IsBroke)
+      continue;
+    parent[root(s->Vertex1ID)] = root(s->Vertex2ID);
+  }
+  std::map<int, int> label;
+  island.assign(n, -1);
+  for (int i = 0; i < n; ++i) {
+    const int r = root(i);
+    if (!label.count(r)) label[r] = static_cast<int>(label.size());
+    if (massShares[i] > 0) island[i] = label[r];
+  }
+  islandCount = static_cast<int>(label.size());
+  islandOwed.assign(islandCount, 0.0);
+  std::vector<int> holding;
+  for (int k : island)
+    if (k >= 0 && std::find(holding.begin(), holding.end(), k) == holding.end()) holding.push_back(k);
+  islandsApart = holding.size() > 1;
+}
+
+void Solver::IslandYawsBeforeSpringPass() {
+  int broken = 0;
+  for (const BreakEdgesGroupConstraint* g : breakEdgesGroupConstraints) broken += g->IsBroke ? 1 : 0;
+  if (broken != islandBrokenGroups) {
+    islandBrokenGroups = broken;
+    FindIslands();
+  }
+  if (!islandsApart) return;
+  islandYaws.assign(islandCount, sbm::YawBalance{});
+  std::vector<float> mass(islandCount, 0.0f);
+  for (sbm::YawBalance& b : islandYaws) b.axis = sbm::Normalized(g);
+  for (size_t i = 0; i < vertices.size(); ++i)
+    if (island[i] >= 0) mass[island[i]] += vertices[i]->Mass;
+  for (size_t i = 0; i < vertices.size(); ++i)
+    if (island[i] >= 0)
+      sbm::AddToCentre(islandYaws[island[i]], vertices[i]->Mass / mass[island[i]], vertices[i]->SavedPosition);
+  for (size_t i = 0; i < vertices.size(); ++i)
+    if (island[i] >= 0) {
+      sbm::YawBalance& b = islandYaws[island[i]];
+      b.momentum += sbm::YawMomentumOf(b, vertices[i]->Mass, vertices[i]->SavedPosition, vertices[i]->Position);
+      b.inertia += sbm::YawInertiaOf(b, vertices[i]->Mass, vertices[i]->SavedPosition);
+    }
+}
+
+void Solver::CancelSpringPassIslandYaws() {
+  if (!islandsApart) return;
+  std::vector<double> after(islandCount, 0.0);
+  for (size_t i = 0; i < vertices.size(); ++i)
+    if (island[i] >= 0)
+      after[island[i]] += sbm::YawMomentumOf(islandYaws[island[i]], vertices[i]->Mass, vertices[i]->SavedPosition,
+                                             vertices[i]->Position);
+  std::vector<float> turn(islandCount, 0.0f);
+  for (int k = 0; k < islandCount; ++k) {
+    if (!(islandYaws[k].inertia > 0)) continue;
+    islandOwed[k] = sbm::YawExcess(islandYaws[k], after[k], islandOwed[k]);
+    turn[k] = sbm::YawTurn(islandYaws[k], islandOwed[k]);
+  }
+  for (size_t i = 0; i < vertices.size(); ++i) {
+    const int k = island[i];
+    if (k < 0 || turn[k] == 0) continue;
+    Vertex* v = vertices[i];
+    const Vec3 from = v->Position;
+    v->Position += sbm::YawMove(islandYaws[k], turn[k], v->SavedPosition);
+    islandOwed[k] += sbm::YawMomentumOfMove(islandYaws[k], v->Mass, v->SavedPosition, from, v->Position);
   }
 }
 
@@ -282,7 +396,11 @@ void Solver::Step() {
       yaw.momentum += sbm::YawMomentumOf(yaw, vertices[i]->Mass, vertices[i]->SavedPosition, vertices[i]->Position);
       yaw.inertia += sbm::YawInertiaOf(yaw, vertices[i]->Mass, vertices[i]->SavedPosition);
     }
+  IslandYawsBeforeSpringPass();
+  for (WheelRing& ring : rings) ring.BeforeSpringPass(vertices, massShares);
   for (SpringConstraint* s : springConstraints) s->Solve(ControlH, breakEdgesGroupConstraints, breakGroupByBreakGroupsConstraint);
+  for (WheelRing& ring : rings) ring.CancelSpringPassSpin(vertices, massShares);
+  CancelSpringPassIslandYaws();
   if (yaw.inertia > 0) {
     double after = 0;
     for (size_t i = 0; i < vertices.size(); ++i)

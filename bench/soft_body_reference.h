@@ -12,6 +12,7 @@
 #include "engine/core/math.h"
 #include "softbody/soft_body_records.h"
 #include "softbody/soft_body_solver.h"
+#include "softbody/yaw_balance.h"
 
 namespace reference {
 
@@ -84,6 +85,14 @@ class WheelRing {
   int airSteps = SoftBodySolver::kRingAirSteps;  // steps since a vertex touched the world
   int Contact(const std::vector<Vertex*>& vertices) const;  // surface of the first touch, -1 none
   void Turn(std::vector<Vertex*>& vertices, float dt);
+  // Its spin about the axle through the hub is kept by the spring pass while Turn leaves it alone
+  // (SoftBodySolver::RingSpinsBeforeSpringPass).
+  bool turned = false;  // by Turn, this step
+  sbm::YawBalance spin;
+  double spinOwed = 0;
+  double Spin(const std::vector<Vertex*>& vertices, const std::vector<float>& massShares) const;
+  void BeforeSpringPass(const std::vector<Vertex*>& vertices, const std::vector<float>& massShares);
+  void CancelSpringPassSpin(std::vector<Vertex*>& vertices, const std::vector<float>& massShares);
 };
 
 class Solver {
@@ -108,6 +117,17 @@ class Solver {
   void Build(const SoftBodyVertexList& vertices, const SoftBodySpringList& springs, int breakGroupCount,
              const std::vector<const SoftBodyWheelDef*>& wheels);
   void Step();
+  // Yaw of each island (vertices joined by unbroken springs) kept by the spring pass
+  // (SoftBodySolver::IslandYawsBeforeSpringPass).
+  std::vector<int> island;  // per vertex, -1 immovable
+  int islandCount = 0;
+  int islandBrokenGroups = -1;
+  bool islandsApart = false;  // more than one island holds movable vertices (else the frame's balance is theirs)
+  std::vector<sbm::YawBalance> islandYaws;
+  std::vector<double> islandOwed;
+  void FindIslands();
+  void IslandYawsBeforeSpringPass();
+  void CancelSpringPassIslandYaws();
   // The car's driving resistance (air drag and rolling) as an acceleration of its centre of mass.
   Vec3 Resistance() const;
 };

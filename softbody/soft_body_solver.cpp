@@ -245,6 +245,18 @@ void SoftBodySolver::Build(const SoftBodyVertexList& inVertices, const SoftBodyS
     ringStart_.push_back(static_cast<int32_t>(ringVertex_.size()));
   }
   ringAirSteps_.assign(ringA_.size(), kRingAirSteps);
+  ringSpin_.assign(ringA_.size(), sbm::YawBalance{});
+  ringSpinOwed_.assign(ringA_.size(), 0.0);
+  ringTurned_.assign(ringA_.size(), 0);
+  island_.assign(n, -1);
+  islandParent_.assign(n, 0);
+  islandYaw_.assign(n, sbm::YawBalance{});
+  islandMass_.assign(n, 0.0f);
+  islandOwed_.assign(n, 0.0);
+  islandAfter_.assign(n, 0.0);
+  islandTurn_.assign(n, 0.0f);
+  islandBrokenGroups_ = -1;
+  islandsApart_ = false;
   yieldSlot_.clear();
   yieldAbove_.clear();
   yieldBelow_.clear();
@@ -445,7 +457,11 @@ void SoftBodySolver::Step() {
   Integrate();
   YieldOverstrainedSprings();
   const sbm::YawBalance yaw = YawBeforeSpringPass();
+  IslandYawsBeforeSpringPass();
+  RingSpinsBeforeSpringPass();
   SolveSprings();
+  CancelSpringPassRingSpins();
+  CancelSpringPassIslandYaws();
   CancelSpringPassYaw(yaw);
   Collide();
   PlayCrashSound();
@@ -627,6 +643,7 @@ void SoftBodySolver::TurnWheelRings() {
   const SV* saved = SavedPosition.data();
   const SV* vel = Velocity.data();
   for (size_t r = 0; r < ringA_.size(); ++r) {
+    ringTurned_[r] = 0;
     if (ringAirSteps_[r] >= kRingAirSteps) continue;
     const int a = ringA_[r], b = ringB_[r];
     const Vec3 axle = sbm::Normalized(saved[b] - saved[a]);
@@ -644,6 +661,7 @@ void SoftBodySolver::TurnWheelRings() {
     const float sine = std::clamp(spin / inertia * dt, -1.0f, 1.0f);
     if (!(std::abs(sine) > kRingTurnMin)) continue;
     const float cosineLess1 = std::sqrt(1.0f - sine * sine) - 1.0f;
+    ringTurned_[r] = 1;
     for (int32_t k = ringStart_[r]; k < ringStart_[r + 1]; ++k) {
       const int i = ringVertex_[k];
       const Vec3 u = vel[i] - hubVelocity;
@@ -725,6 +743,146 @@ void SoftBodySolver::CancelSpringPassYaw(const sbm::YawBalance& b) {
       const Vec3 from = Position[i];
       Position[i] += sbm::YawMove(b, turn, SavedPosition[i]);
       yawOwed_ += sbm::YawMomentumOfMove(b, Mass[i], SavedPosition[i], from, Position[i]);
+    }
+}
+
+// A ring's spin: the yaw balance's helpers about the axle line through the hub (the axle points'
+// midpoint, where the springs holding the ring have no moment), with the moves taken relative to the
+// hub's, so a ring carried along by its axle has no spin.
+Vec3 SoftBodySolver::HubMove(size_t r) const {
+  const int a = ringA_[r], b = ringB_[r];
+  return Mul(Position[a] + Position[b], 0.5f) - Mul(SavedPosition[a] + SavedPosition[b], 0.5f);
+}
+
+double SoftBodySolver::RingSpin(size_t r, const sbm::YawBalance& b) const {
+  const Vec3 hubMove = HubMove(r);
+  double spin = 0;
+  for (int32_t k = ringStart_[r]; k < ringStart_[r + 1]; ++k)
+    if (const int i = ringVertex_[k]; massShare_[i] > 0)
+      spin += sbm::YawMomentumOf(b, Mass[i], SavedPosition[i], Position[i] - hubMove);
+  return spin;
+}
+
+void SoftBodySolver::RingSpinsBeforeSpringPass() {
+  const SV* saved = SavedPosition.data();
+  for (size_t r = 0; r < ringA_.size(); ++r) {
+    sbm::YawBalance& b = ringSpin_[r];
+    b = sbm::YawBalance{};
+    if (ringTurned_[r]) continue;  // left to TurnWheelRings and the contact
+    b.axis = sbm::Normalized(saved[ringB_[r]] - saved[ringA_[r]]);
+    b.centre = Mul(saved[ringA_[r]] + saved[ringB_[r]], 0.5f);
+    const Vec3 hubMove = HubMove(r);
+    for (int32_t k = ringStart_[r]; k < ringStart_[r + 1]; ++k)
+      if (const int i = ringVertex_[k]; massShare_[i] > 0) {
+        b.momentum += sbm::YawMomentumOf(b, Mass[i], saved[i], Position[i] - hubMove);
+        b.inertia += sbm::YawInertiaOf(b, Mass[i], saved[i]);
+      }
+  }
+}
+
+void SoftBodySolver::CancelSpringPassRingSpins() {
+  const SV* saved = SavedPosition.data();
+  SV* pos = Position.data();
+  for (size_t r = 0; r < ringA_.size(); ++r) {
+    const sbm::YawBalance& b = ringSpin_[r];
+    if (!(b.inertia > 0)) continue;
+    double& owed = ringSpinOwed_[r];
+    owed = sbm::YawExcess(b, RingSpin(r, b), owed);
+    const float turn = sbm::YawTurn(b, owed);
+    if (turn == 0) continue;
+    for (int32_t k = ringStart_[r]; k < ringStart_[r + 1]; ++k)
+      if (const int i = ringVertex_[k]; massShare_[i] > 0) {
+        const Vec3 from = pos[i];
+        pos[i] += sbm::YawMove(b, turn, saved[i]);
+        owed += sbm::YawMomentumOfMove(b, Mass[i], saved[i], from, pos[i]);
+      }
+  }
+}
+
+// Islands: vertices joined by springs that are not broken, numbered in order of their first vertex, so
+// the numbering depends on the frame alone. Union-find over the scratch array, nothing allocated.
+void SoftBodySolver::FindIslands() {
+  const int32_t n = vertexCount();
+  int32_t* parent = islandParent_.data();
+  for (int32_t i = 0; i < n; ++i) parent[i] = i;
+  auto root = [parent](int32_t x) {
+    while (parent[x] != x) x = parent[x] = parent[parent[x]];
+    return x;
+  };
+  for (size_t k = 0; k < list_.size(); ++k) {
+    if (list_[k] < 0 || (flags_[k] & kInert)) continue;
+    if (group_[k] >= 0 && breakGroupBroken[group_[k]]) continue;
+    const int32_t a = root(v1_[k]), b = root(v2_[k]);
+    if (a != b) parent[std::max(a, b)] = std::min(a, b);
+  }
+  // A parent is never above its child, so a pass in index order points every vertex at its root and
+  // the next numbers each root before its members.
+  for (int32_t i = 0; i < n; ++i) parent[i] = parent[parent[i]];
+  islandCount_ = 0;
+  for (int32_t i = 0; i < n; ++i) island_[i] = parent[i] == i ? islandCount_++ : island_[parent[i]];
+  islandsApart_ = false;
+  int32_t first = -1;
+  for (int32_t i = 0; i < n; ++i) {
+    if (!(massShare_[i] > 0)) {
+      island_[i] = -1;
+      continue;
+    }
+    if (first < 0) first = island_[i];
+    islandsApart_ = islandsApart_ || island_[i] != first;
+  }
+  std::fill(islandOwed_.begin(), islandOwed_.end(), 0.0);
+}
+
+void SoftBodySolver::IslandYawsBeforeSpringPass() {
+  // Islands change only when a group breaks (or a reset mends them all): counted, so whatever broke or
+  // mended them, they are found again.
+  int32_t broken = 0;
+  for (uint8_t b : breakGroupBroken) broken += b != 0;
+  if (broken != islandBrokenGroups_) {
+    islandBrokenGroups_ = broken;
+    FindIslands();
+  }
+  if (!islandsApart_) return;  // one island: the whole frame's balance keeps it
+  const size_t n = Position.size();
+  const SV* saved = SavedPosition.data();
+  const SV* pos = Position.data();
+  const Vec3 axis = sbm::Normalized(settings.g);
+  for (int32_t k = 0; k < islandCount_; ++k) {
+    islandYaw_[k] = sbm::YawBalance{};
+    islandYaw_[k].axis = axis;
+    islandMass_[k] = 0;
+  }
+  for (size_t i = 0; i < n; ++i)
+    if (island_[i] >= 0) islandMass_[island_[i]] += Mass[i];
+  for (size_t i = 0; i < n; ++i)
+    if (const int32_t k = island_[i]; k >= 0) sbm::AddToCentre(islandYaw_[k], Mass[i] / islandMass_[k], saved[i]);
+  for (size_t i = 0; i < n; ++i)
+    if (const int32_t k = island_[i]; k >= 0) {
+      islandYaw_[k].momentum += sbm::YawMomentumOf(islandYaw_[k], Mass[i], saved[i], pos[i]);
+      islandYaw_[k].inertia += sbm::YawInertiaOf(islandYaw_[k], Mass[i], saved[i]);
+    }
+}
+
+void SoftBodySolver::CancelSpringPassIslandYaws() {
+  if (!islandsApart_) return;
+  const size_t n = Position.size();
+  const SV* saved = SavedPosition.data();
+  SV* pos = Position.data();
+  std::fill(islandAfter_.begin(), islandAfter_.begin() + islandCount_, 0.0);
+  for (size_t i = 0; i < n; ++i)
+    if (const int32_t k = island_[i]; k >= 0) islandAfter_[k] += sbm::YawMomentumOf(islandYaw_[k], Mass[i], saved[i], pos[i]);
+  for (int32_t k = 0; k < islandCount_; ++k) {
+    const sbm::YawBalance& b = islandYaw_[k];
+    islandTurn_[k] = 0;
+    if (!(b.inertia > 0)) continue;
+    islandOwed_[k] = sbm::YawExcess(b, islandAfter_[k], islandOwed_[k]);
+    islandTurn_[k] = sbm::YawTurn(b, islandOwed_[k]);
+  }
+  for (size_t i = 0; i < n; ++i)
+    if (const int32_t k = island_[i]; k >= 0 && islandTurn_[k] != 0) {
+      const Vec3 from = pos[i];
+      pos[i] += sbm::YawMove(islandYaw_[k], islandTurn_[k], saved[i]);
+      islandOwed_[k] += sbm::YawMomentumOfMove(islandYaw_[k], Mass[i], saved[i], from, pos[i]);
     }
 }
 
@@ -1265,6 +1423,7 @@ void SoftBodySolver::ApplyOffsetChange() {
 
 void SoftBodySolver::ResetToDefault(const eng::Mat4& localToWorld) {
   yawOwed_ = 0;
+  std::fill(ringSpinOwed_.begin(), ringSpinOwed_.end(), 0.0);
   for (size_t i = 0; i < Position.size(); ++i) {
     Position[i] = eng::TransformPoint(localToWorld, DefaultPosition[i]) + OffsetVector;
     Velocity[i] = Vec3(0);

@@ -219,6 +219,19 @@ class SoftBodySolver {
   // before it, and the frame turned back by what the pass changed.
   sbm::YawBalance YawBeforeSpringPass() const;
   void CancelSpringPassYaw(const sbm::YawBalance& before);
+  // The same rule for each island (vertices joined by unbroken springs) and each wheel ring that
+  // TurnWheelRings leaves alone this step (in the air, or turning slower than kRingTurnMin).
+  // No spring joins two islands, so the pass must not move yaw from one to another: turning the whole
+  // frame back let a broken-off part lying on the ground spin by itself at rest (23 deg/s measured) while
+  // the wreck turned the other way. A ring hangs on its two axle points by springs through the axle, so
+  // no spring turns it about the axle; a pass over a bent ring's fighting springs spun it all the same,
+  // and the brakes, which take a ring's spin out against nothing, turned that into a turn of the wreck;
+  // on the ground the contact turned it into a creep. A ring that TurnWheelRings turns is left to it and
+  // to the contact (kept there as well, the rolling car lost 18 km/h of its top speed).
+  void IslandYawsBeforeSpringPass();
+  void CancelSpringPassIslandYaws();
+  void RingSpinsBeforeSpringPass();
+  void CancelSpringPassRingSpins();
   void Collide();
   void PlayCrashSound();
   void UpdateVelocities();
@@ -296,6 +309,21 @@ class SoftBodySolver {
   std::vector<int32_t> ringA_, ringB_, ringStart_, ringVertex_;
   std::vector<int32_t> ringAirSteps_;  // steps since a tyre vertex touched the world, up to kRingAirSteps
   int RingContact(size_t ring) const;  // surface type of the ring's first contact, -1 none
+  eng::Vec3 HubMove(size_t ring) const;                         // this step's move of its hub so far
+  double RingSpin(size_t ring, const sbm::YawBalance& b) const;  // YawMomentumOf summed, moves less the hub's
+  std::vector<sbm::YawBalance> ringSpin_;                        // per ring, before this step's spring pass
+  std::vector<double> ringSpinOwed_;                             // per ring, as yawOwed_
+  std::vector<uint8_t> ringTurned_;                              // per ring: TurnWheelRings turned it this step
+  void FindIslands();
+  std::vector<int32_t> island_;             // per vertex: its island, -1 immovable
+  std::vector<int32_t> islandParent_;       // union-find scratch
+  int32_t islandCount_ = 0;
+  int32_t islandBrokenGroups_ = -1;         // broken groups when the islands were found; -1 not yet
+  bool islandsApart_ = false;               // more than one island holds movable vertices
+  std::vector<sbm::YawBalance> islandYaw_;  // per island (room for one per vertex), before the pass
+  std::vector<float> islandMass_;
+  std::vector<double> islandOwed_, islandAfter_;  // as yawOwed_; momentum after the pass
+  std::vector<float> islandTurn_;
   // Springs that may yield (YieldOverstrainedSprings): slot and strain ratios of their limit.
   std::vector<int32_t> yieldSlot_;
   std::vector<float> yieldAbove_, yieldBelow_;
