@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/component_index.h"
 #include "engine/core/frame_loop.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -15,6 +16,9 @@ bool g_pause = false;
 float g_volume = 1;
 HookId g_hook = 0;
 }  // namespace
+
+void AudioListener::Awake() { ComponentIndex<AudioListener>::Add(this); }
+void AudioListener::OnDestroy() { ComponentIndex<AudioListener>::Remove(this); }
 
 bool AudioListener::pause() { return g_pause; }
 void AudioListener::SetPause(bool paused) {
@@ -46,11 +50,11 @@ void AudioSystem::Shutdown() {
 void AudioSystem::Update(float realDelta) {
   AudioDevice& d = AudioDevice::Current();
   if (World* w = World::Current()) {
-    if (auto* l = w->FindObjectOfType<AudioListener>(); l && l->enabled()) {
+    if (auto* l = ComponentIndex<AudioListener>::FirstActive(*w); l && l->enabled()) {
       const Transform* t = l->transform();
       d.SetListener(t->position(), t->forward(), t->up());
     }
-    for (AudioSource* s : w->FindObjectsOfType<AudioSource>()) s->Sync();
+    ComponentIndex<AudioSource>::ForEachActive(*w, [](AudioSource* s) { s->Sync(); });
   }
   d.Update(realDelta);
 }

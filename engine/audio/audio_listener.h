@@ -13,6 +13,9 @@ class AudioListener : public Component {
   static void SetPause(bool paused);
   static float volume();
   static void SetVolume(float v);
+
+  void Awake() override;
+  void OnDestroy() override;
 };
 
 // Installs the audio device for the run and the per-frame update (sources, listener, device), and

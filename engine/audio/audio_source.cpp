@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/component_index.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -88,11 +89,14 @@ GameObject* AudioSource::PlayClipAtPoint(const AudioClipPtr& clip, const Vec3& p
   return go;
 }
 
+void AudioSource::Awake() { ComponentIndex<AudioSource>::Add(this); }
+
 void AudioSource::Start() {
   if (playOnAwake && clip) Play();
 }
 
 void AudioSource::OnDestroy() {
+  ComponentIndex<AudioSource>::Remove(this);
   AudioDevice& d = AudioDevice::Current();
   for (VoiceId v : oneShots_) d.Stop(v);
   oneShots_.clear();

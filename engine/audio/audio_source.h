@@ -43,6 +43,7 @@ class AudioSource : public Component {
   // Plays `clip` once at `position` from a temporary object that is destroyed when the clip ends.
   static GameObject* PlayClipAtPoint(const AudioClipPtr& clip, const Vec3& position, float volume = 1);
 
+  void Awake() override;
   void Start() override;
   void OnDisable() override { Stop(); }
   void OnDestroy() override;

@@ -1,10 +1,17 @@
 #include "engine/core/game_object.h"
 
+#include <atomic>
+
 #include "engine/core/world.h"
 
 namespace eng {
 
-GameObject::GameObject(World* world, std::string name) : world_(world), name_(std::move(name)), transform_(this) {}
+namespace {
+std::atomic<uint64_t> g_nextSerial{0};
+}
+
+GameObject::GameObject(World* world, std::string name)
+    : world_(world), serial_(g_nextSerial++), name_(std::move(name)), transform_(this) {}
 
 GameObject::~GameObject() = default;
 

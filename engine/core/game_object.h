@@ -2,6 +2,7 @@
 // Objects are owned by the World; game code keeps raw pointers for the frame or Handle<> across frames.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -34,6 +35,8 @@ class GameObject : public Object {
   Transform* transform() { return &transform_; }
   const Transform* transform() const { return &transform_; }
   World* world() const { return world_; }
+  // Creation order: a world lists its objects in it.
+  uint64_t serial() const { return serial_; }
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const;
@@ -112,6 +115,7 @@ class GameObject : public Object {
   }
 
   World* world_;
+  uint64_t serial_;
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;

@@ -202,20 +202,22 @@ std::vector<GameObject*> World::AllObjects(bool includeInactive) const {
   return out;
 }
 
+// A component is live while OnEnable has run without its OnDisable: the flag NotifyActivity keeps in step
+// with isActiveAndEnabled, read without walking the hierarchy (the frame loops visit every component).
 template <class F>
-static void ForEachLive(std::vector<Component*>& list, F&& f) {
+void World::ForEachLive(std::vector<Component*>& list, F&& f) {
   // Index loop: hooks may append components (run next frame) or destroy them (entries turn null).
   const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = list[i];
-    if (c && c->isActiveAndEnabled()) f(c);
+    if (c && c->enabledNotified_) f(c);
   }
 }
 
 void World::RunFixedUpdate() {
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i];
-    if (c && !c->startCalled_ && c->isActiveAndEnabled()) {
+    if (c && !c->startCalled_ && c->enabledNotified_) {
       c->startCalled_ = true;
       c->Start();
     }
@@ -226,7 +228,7 @@ void World::RunFixedUpdate() {
 void World::RunUpdate() {
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i];
-    if (c && !c->startCalled_ && c->isActiveAndEnabled()) {
+    if (c && !c->startCalled_ && c->enabledNotified_) {
       c->startCalled_ = true;
       c->Start();
     }

@@ -111,6 +111,8 @@ class World {
   void NotifyActivity(Component* c);
   void DestroyTree(GameObject* go);
   void Compact();
+  template <class F>
+  static void ForEachLive(std::vector<Component*>& list, F&& f);
   GameObject* CloneTree(const GameObject* src, Transform* parent, CloneMap& map, std::vector<Component*>& made);
 
   // First member: destroyed last, after the destructor has cleared the objects.

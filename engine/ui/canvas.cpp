@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/component_index.h"
 #include "engine/core/input.h"
 #include "engine/core/world.h"
 #include "engine/ui/event_system.h"
@@ -52,9 +53,12 @@ void Walk(Transform* t, const Mat3& parentM, const Rect& parentRect, bool clippe
 }  // namespace
 
 void Canvas::Awake() {
+  ComponentIndex<Canvas>::Add(this);
   if (!gameObject()->GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
   EventSystem::InstallHooks();
 }
+
+void Canvas::OnDestroy() { ComponentIndex<Canvas>::Remove(this); }
 
 Vec2 Canvas::screenSize() const {
   return {static_cast<float>(Input::screenWidth()), static_cast<float>(Input::screenHeight())};
@@ -111,8 +115,9 @@ GameObject* Canvas::Raycast(Vec2 screen) const {
 
 std::vector<Canvas*> Canvas::RootCanvases(World& world) {
   std::vector<Canvas*> out;
-  for (Canvas* c : world.FindObjectsOfType<Canvas>())
+  ComponentIndex<Canvas>::ForEachActive(world, [&](Canvas* c) {
     if (c->enabled() && !c->transform()->parent()) out.push_back(c);
+  });
   std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   return out;
 }

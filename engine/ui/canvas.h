@@ -26,6 +26,7 @@ class Canvas : public Component {
   int sortingOrder = 0;
 
   void Awake() override;
+  void OnDestroy() override;
 
   // Screen size in pixels the canvas covers (the input's screen size).
   Vec2 screenSize() const;

@@ -1,9 +1,11 @@
 // Component lifecycle and frame order, destruction, instantiation and scene loads.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/core/component_index.h"
 #include "engine/core/frame_loop.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -67,6 +69,63 @@ TEST_F(LifecycleTest, InactiveObjectWaitsForAwake) {
   events.clear();
   go->SetActive(false);
   EXPECT_EQ(events, (std::vector<std::string>{"r:OnDisable"}));
+}
+
+// The frame loops skip a component from its OnDisable to its next OnEnable, whichever way its object
+// left the hierarchy's active part: its own flag, a parent's, a new inactive parent, its own switch.
+TEST_F(LifecycleTest, UpdatesStopAndResumeWithEveryWayOfDeactivating) {
+  GameObject* parent = world.CreateObject("parent");
+  GameObject* other = world.CreateObject("other");
+  other->SetActive(false);
+  GameObject* go = world.CreateObject("a", parent->transform());
+  auto* r = go->AddComponent<Recorder>();
+  const std::vector<std::function<void(bool)>> ways = {
+      [&](bool on) { go->SetActive(on); },
+      [&](bool on) { parent->SetActive(on); },
+      [&](bool on) { go->transform()->SetParent(on ? parent->transform() : other->transform(), false); },
+      [&](bool on) { r->SetEnabled(on); },
+  };
+  Frame();
+  for (size_t k = 0; k < ways.size(); ++k) {
+    ways[k](false);
+    events.clear();
+    Frame();
+    EXPECT_TRUE(events.empty()) << k;
+    ways[k](true);
+    Frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"r:OnEnable", "r:Update", "r:LateUpdate"})) << k;
+  }
+}
+
+// Objects listed in creation order, whenever their components woke; inactive ones skipped; destroyed
+// ones gone.
+TEST_F(LifecycleTest, ComponentIndexListsLikeASceneScan) {
+  struct Indexed : Component {
+    void Awake() override { ComponentIndex<Indexed>::Add(this); }
+    void OnDestroy() override { ComponentIndex<Indexed>::Remove(this); }
+  };
+  GameObject* late = world.CreateObject("late");
+  late->SetActive(false);
+  late->AddComponent<Indexed>();
+  GameObject* a = world.CreateObject("a");
+  a->AddComponent<Indexed>();
+  GameObject* b = world.CreateObject("b");
+  b->AddComponent<Indexed>();
+  auto listed = [&] {
+    std::vector<std::string> names;
+    ComponentIndex<Indexed>::ForEachActive(world, [&](Indexed* c) { names.push_back(c->name()); });
+    std::vector<std::string> scanned;
+    for (Indexed* c : world.FindObjectsOfType<Indexed>()) scanned.push_back(c->name());
+    EXPECT_EQ(names, scanned);
+    return names;
+  };
+  EXPECT_EQ(listed(), (std::vector<std::string>{"a", "b"}));
+  late->SetActive(true);
+  EXPECT_EQ(listed(), (std::vector<std::string>{"late", "a", "b"}));
+  world.DestroyImmediate(a);
+  b->SetActive(false);
+  EXPECT_EQ(listed(), (std::vector<std::string>{"late"}));
+  EXPECT_EQ(ComponentIndex<Indexed>::FirstActive(world)->name(), "late");
 }
 
 TEST_F(LifecycleTest, FixedStepsFollowTimeScale) {
