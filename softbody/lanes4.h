@@ -1,6 +1,6 @@
-// Four float lanes (and two double lanes for sums) with one back end per instruction set (SSE2 on x86-64,
-// NEON on AArch64), so the
-// solver's four-lane kernels are written once and round alike on every processor.
+// Four float lanes (and two double lanes, for sums) with one back end per instruction set (SSE2 on
+// x86-64, NEON on AArch64), so the solver's four-lane kernels are written once and round alike on every
+// processor.
 //
 // Every arithmetic function is the single IEEE-754 operation of its name, correctly rounded in each
 // lane: division and square root are the exact instructions (never reciprocal estimates), and nothing
