@@ -389,31 +389,40 @@ void Solver::Step() {
   // The spring pass keeps the angular momentum about the vertical (softbody/yaw_balance.h).
   sbm::YawBalance yaw;
   yaw.axis = sbm::Normalized(g);
+  sbm::YawLanes<Vec3> centre;
   for (size_t i = 0; i < vertices.size(); ++i)
-    if (massShares[i] > 0) sbm::AddToCentre(yaw, massShares[i], vertices[i]->SavedPosition);
+    if (massShares[i] > 0) sbm::AddToCentre(centre, i, massShares[i], vertices[i]->SavedPosition);
+  yaw.centre = centre.Sum();
+  sbm::YawLanes<double> momentum, inertia;
   for (size_t i = 0; i < vertices.size(); ++i)
     if (massShares[i] > 0) {
-      yaw.momentum += sbm::YawMomentumOf(yaw, vertices[i]->Mass, vertices[i]->SavedPosition, vertices[i]->Position);
-      yaw.inertia += sbm::YawInertiaOf(yaw, vertices[i]->Mass, vertices[i]->SavedPosition);
+      momentum.Add(i, sbm::YawMomentumOf(yaw, vertices[i]->Mass, vertices[i]->SavedPosition, vertices[i]->Position));
+      inertia.Add(i, sbm::YawInertiaOf(yaw, vertices[i]->Mass, vertices[i]->SavedPosition));
     }
+  yaw.momentum = momentum.Sum();
+  yaw.inertia = inertia.Sum();
   IslandYawsBeforeSpringPass();
   for (WheelRing& ring : rings) ring.BeforeSpringPass(vertices, massShares);
   for (SpringConstraint* s : springConstraints) s->Solve(ControlH, breakEdgesGroupConstraints, breakGroupByBreakGroupsConstraint);
   for (WheelRing& ring : rings) ring.CancelSpringPassSpin(vertices, massShares);
   CancelSpringPassIslandYaws();
   if (yaw.inertia > 0) {
-    double after = 0;
+    sbm::YawLanes<double> after;
     for (size_t i = 0; i < vertices.size(); ++i)
-      if (massShares[i] > 0) after += sbm::YawMomentumOf(yaw, vertices[i]->Mass, vertices[i]->SavedPosition, vertices[i]->Position);
-    yawOwed = sbm::YawExcess(yaw, after, yawOwed);
+      if (massShares[i] > 0) after.Add(i, sbm::YawMomentumOf(yaw, vertices[i]->Mass, vertices[i]->SavedPosition, vertices[i]->Position));
+    yawOwed = sbm::YawExcess(yaw, after.Sum(), yawOwed);
     const float turn = sbm::YawTurn(yaw, yawOwed);
-    for (size_t i = 0; i < vertices.size() && turn != 0; ++i)
-      if (massShares[i] > 0) {
-        Vertex* v = vertices[i];
-        const Vec3 from = v->Position;
-        v->Position += sbm::YawMove(yaw, turn, v->SavedPosition);
-        yawOwed += sbm::YawMomentumOfMove(yaw, v->Mass, v->SavedPosition, from, v->Position);
-      }
+    if (turn != 0) {
+      sbm::YawLanes<double> moved;
+      for (size_t i = 0; i < vertices.size(); ++i)
+        if (massShares[i] > 0) {
+          Vertex* v = vertices[i];
+          const Vec3 from = v->Position;
+          v->Position += sbm::YawMove(yaw, turn, v->SavedPosition);
+          moved.Add(i, sbm::YawMomentumOfMove(yaw, v->Mass, v->SavedPosition, from, v->Position));
+        }
+      yawOwed += moved.Sum();
+    }
   }
   for (Vertex* v : vertices) v->Velocity = Mul(v->Position - v->SavedPosition, static_cast<float>(PhysicIterationsPerSecondCount));
 }

@@ -1,5 +1,6 @@
-// Four float lanes with one back end per instruction set (SSE2 on x86-64, NEON on AArch64), so the
-// solver's four-lane kernels are written once and round alike on every processor.
+// Four float lanes (and two double lanes, for sums) with one back end per instruction set (SSE2 on
+// x86-64, NEON on AArch64), so the solver's four-lane kernels are written once and round alike on every
+// processor.
 //
 // Every arithmetic function is the single IEEE-754 operation of its name, correctly rounded in each
 // lane: division and square root are the exact instructions (never reciprocal estimates), and nothing
@@ -56,6 +57,15 @@ inline int SignBits(F4 a) { return _mm_movemask_ps(a); }
 
 inline void Transpose(F4& r0, F4& r1, F4& r2, F4& r3) { _MM_TRANSPOSE4_PS(r0, r1, r2, r3); }
 
+// Two double lanes, for sums that floats would round away: lanes 0 and 1 or 2 and 3 of a float vector.
+using D2 = __m128d;
+inline D2 LowToDouble(F4 a) { return _mm_cvtps_pd(a); }
+inline D2 HighToDouble(F4 a) { return _mm_cvtps_pd(_mm_movehl_ps(a, a)); }
+inline D2 ZeroD() { return _mm_setzero_pd(); }
+inline D2 AddD(D2 a, D2 b) { return _mm_add_pd(a, b); }
+inline D2 MulD(D2 a, D2 b) { return _mm_mul_pd(a, b); }
+inline void StoreD(double* p, D2 a) { _mm_storeu_pd(p, a); }
+
 #else  // NEON
 
 using F4 = float32x4_t;
@@ -101,6 +111,14 @@ inline int SignBits(F4 a) {
   const int32x4_t place = {0, 1, 2, 3};
   return static_cast<int>(vaddvq_u32(vshlq_u32(vshrq_n_u32(Bits(a), 31), place)));
 }
+
+using D2 = float64x2_t;
+inline D2 LowToDouble(F4 a) { return vcvt_f64_f32(vget_low_f32(a)); }
+inline D2 HighToDouble(F4 a) { return vcvt_high_f64_f32(a); }
+inline D2 ZeroD() { return vdupq_n_f64(0.0); }
+inline D2 AddD(D2 a, D2 b) { return vaddq_f64(a, b); }
+inline D2 MulD(D2 a, D2 b) { return vmulq_f64(a, b); }
+inline void StoreD(double* p, D2 a) { vst1q_f64(p, a); }
 
 inline void Transpose(F4& r0, F4& r1, F4& r2, F4& r3) {
   using detail::FromPairs;

@@ -715,37 +715,6 @@ void SoftBodySolver::YieldOverstrainedSprings() {
   }
 }
 
-sbm::YawBalance SoftBodySolver::YawBeforeSpringPass() const {
-  sbm::YawBalance b;
-  b.axis = sbm::Normalized(settings.g);
-  const size_t n = Position.size();
-  for (size_t i = 0; i < n; ++i)
-    if (massShare_[i] > 0) sbm::AddToCentre(b, massShare_[i], SavedPosition[i]);
-  for (size_t i = 0; i < n; ++i)
-    if (massShare_[i] > 0) {
-      b.momentum += sbm::YawMomentumOf(b, Mass[i], SavedPosition[i], Position[i]);
-      b.inertia += sbm::YawInertiaOf(b, Mass[i], SavedPosition[i]);
-    }
-  return b;
-}
-
-void SoftBodySolver::CancelSpringPassYaw(const sbm::YawBalance& b) {
-  if (!(b.inertia > 0)) return;
-  const size_t n = Position.size();
-  double after = 0;
-  for (size_t i = 0; i < n; ++i)
-    if (massShare_[i] > 0) after += sbm::YawMomentumOf(b, Mass[i], SavedPosition[i], Position[i]);
-  yawOwed_ = sbm::YawExcess(b, after, yawOwed_);
-  const float turn = sbm::YawTurn(b, yawOwed_);
-  if (turn == 0) return;
-  for (size_t i = 0; i < n; ++i)
-    if (massShare_[i] > 0) {
-      const Vec3 from = Position[i];
-      Position[i] += sbm::YawMove(b, turn, SavedPosition[i]);
-      yawOwed_ += sbm::YawMomentumOfMove(b, Mass[i], SavedPosition[i], from, Position[i]);
-    }
-}
-
 // A ring's spin: the yaw balance's helpers about the axle line through the hub (the axle points'
 // midpoint, where the springs holding the ring have no moment), with the moves taken relative to the
 // hub's, so a ring carried along by its axle has no spin.

@@ -9,11 +9,15 @@
 // there the ground holds a resting wreck anyway, and a spinning wheel's spin lives there.
 //
 // Momentum of a step, as the solver's velocities are chords: sum of m (saved - centre) x (position -
-// saved), per second, about the axis. The solver and the benchmark's reference both use these helpers,
-// vertex by vertex in index order, so the two stay bit-identical.
+// saved), per second, about the axis. The whole frame's sums run in four lanes, vertex i in lane i % 4,
+// added up as (0 + 1) + (2 + 3): the solver takes four vertices at a time in vector lanes, the benchmark's
+// reference adds the same terms one by one with these helpers, and the two stay bit-identical. The few
+// vertices of a broken-off part or of a wheel ring are summed one by one in index order.
+// A vertex of no mass share (immovable) adds nothing and is not turned.
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 
 #include "softbody/soft_body_math.h"
 
@@ -26,18 +30,35 @@ struct YawBalance {
   double inertia = 0;    // sum of m |saved - centre|^2 across the axis
 };
 
-// The centre is accumulated first (share = the vertex's part of the car's mass, 0 for immovable ones).
+template <class T>
+struct YawLanes {
+  T lane[4] = {T(0), T(0), T(0), T(0)};
+  void Add(size_t vertex, const T& term) { lane[vertex & 3] += term; }
+  T Sum() const { return (lane[0] + lane[1]) + (lane[2] + lane[3]); }
+};
+
+// A vertex's term of a momentum or inertia sum, from its mass and the float factor measured for it.
+inline double Weighted(float mass, float factor) { return static_cast<double>(mass) * static_cast<double>(factor); }
+
+// The float factors, as the vector lanes compute them.
+inline float YawFactor(const Vec3& r, const Vec3& move, const Vec3& axis) { return Dot(Cross(r, move), axis); }
+inline float InertiaFactor(const Vec3& r, const Vec3& axis) {
+  const float along = Dot(r, axis);
+  return Dot(r, r) - along * along;
+}
+
+// The centre is summed first (share = the vertex's part of the mass).
+inline void AddToCentre(YawLanes<Vec3>& centre, size_t vertex, float share, const Vec3& saved) {
+  centre.Add(vertex, Mul(saved, share));
+}
 inline void AddToCentre(YawBalance& b, float share, const Vec3& saved) { b.centre += Mul(saved, share); }
 
 inline double YawMomentumOf(const YawBalance& b, float mass, const Vec3& saved, const Vec3& position) {
-  const Vec3 r = saved - b.centre;
-  return static_cast<double>(mass) * static_cast<double>(Dot(Cross(r, position - saved), b.axis));
+  return Weighted(mass, YawFactor(saved - b.centre, position - saved, b.axis));
 }
 
 inline double YawInertiaOf(const YawBalance& b, float mass, const Vec3& saved) {
-  const Vec3 r = saved - b.centre;
-  const float along = Dot(r, b.axis);
-  return static_cast<double>(mass) * static_cast<double>(Dot(r, r) - along * along);
+  return Weighted(mass, InertiaFactor(saved - b.centre, b.axis));
 }
 
 // Momentum (as YawMomentumOf) the turn has to take back this step, given the momentum `after` the pass
@@ -61,7 +82,7 @@ inline Vec3 YawMove(const YawBalance& b, float turn, const Vec3& saved) {
 // step, always the same way, and a crushed wreck still turned at rest. What the moves really took back is
 // summed here and the rest stays owed to the next step, so the turns add up exactly.
 inline double YawMomentumOfMove(const YawBalance& b, float mass, const Vec3& saved, const Vec3& from, const Vec3& to) {
-  return static_cast<double>(mass) * static_cast<double>(Dot(Cross(saved - b.centre, to - from), b.axis));
+  return Weighted(mass, YawFactor(saved - b.centre, to - from, b.axis));
 }
 
 }  // namespace sbm

@@ -177,13 +177,20 @@ TEST(SpringPass, FightingSpringsNeitherTurnNorMoveTheFrame) {
 
 // Long after the start, a frame that fights at rest a few metres from the origin: each step's turn-back
 // is about a float position's rounding step there, and what rounding kept must not add up to a turn.
+// Without the carry of what rounding kept, the frame at 40 m ends at -0.016. The momentum read from float
+// velocities is itself only so fine: at 40 m a position's step is 3.8e-6 m, a velocity's 3.8e-3 m/s,
+// which makes about 1e-3 of noise in this frame's momentum.
 TEST(SpringPass, FightingSpringsAwayFromTheOriginDoNotTurnTheFrameOverTime) {
-  for (float x : {0.0f, 3.0f, 40.0f}) {
-    FightingFrame f(12, x);
+  const struct {
+    float x;
+    double limit;
+  } cases[] = {{0.0f, 1e-3}, {3.0f, 1e-3}, {40.0f, 3e-3}};
+  for (const auto& c : cases) {
+    FightingFrame f(12, c.x);
     for (int step = 0; step < 3000; ++step) f.solver.Step();
     double yaw = 0, horizontal = 0;
     f.Momentum(yaw, horizontal);
-    EXPECT_NEAR(yaw, 0, 1e-3) << x;
+    EXPECT_NEAR(yaw, 0, c.limit) << c.x;
   }
 }
 

@@ -1,0 +1,198 @@
+// The spring pass's turn taken back (yaw_balance.h): four vertices at a time in vector lanes, the
+// vertices after the last whole four one by one, each term into the lane of its vertex.
+#include "softbody/lanes4.h"
+#include "softbody/soft_body_solver.h"
+
+using eng::Vec3;
+using SV = SoftBodyVec3;
+
+namespace {
+#if SOFTBODY_SIMD
+constexpr bool kVectorLanes = true;
+#else
+constexpr bool kVectorLanes = false;
+#endif
+}  // namespace
+
+#if SOFTBODY_SIMD
+namespace {
+
+namespace l4 = lanes4;
+using lanes4::F4;
+
+struct Lanes3 {
+  F4 x, y, z, w;  // w: the vertices' padding, kept for the store
+};
+
+inline Lanes3 Load4(const SV* v) {
+  Lanes3 r{l4::Load(&v[0].x), l4::Load(&v[1].x), l4::Load(&v[2].x), l4::Load(&v[3].x)};
+  l4::Transpose(r.x, r.y, r.z, r.w);
+  return r;
+}
+
+inline void Store4(SV* v, Lanes3 r) {
+  l4::Transpose(r.x, r.y, r.z, r.w);
+  l4::Store(&v[0].x, r.x);
+  l4::Store(&v[1].x, r.y);
+  l4::Store(&v[2].x, r.z);
+  l4::Store(&v[3].x, r.w);
+}
+
+struct Axis4 {
+  F4 x, y, z;
+  explicit Axis4(const Vec3& a) : x(l4::Splat(a.x)), y(l4::Splat(a.y)), z(l4::Splat(a.z)) {}
+};
+
+// sbm::YawFactor lane by lane: (r x move) . axis.
+inline F4 YawFactor4(const Lanes3& r, const Lanes3& m, const Axis4& a) {
+  const F4 cx = l4::Sub(l4::Mul(r.y, m.z), l4::Mul(r.z, m.y));
+  const F4 cy = l4::Sub(l4::Mul(r.z, m.x), l4::Mul(r.x, m.z));
+  const F4 cz = l4::Sub(l4::Mul(r.x, m.y), l4::Mul(r.y, m.x));
+  return l4::Add(l4::Add(l4::Mul(cx, a.x), l4::Mul(cy, a.y)), l4::Mul(cz, a.z));
+}
+
+// sbm::InertiaFactor lane by lane.
+inline F4 InertiaFactor4(const Lanes3& r, const Axis4& a) {
+  const F4 along = l4::Add(l4::Add(l4::Mul(r.x, a.x), l4::Mul(r.y, a.y)), l4::Mul(r.z, a.z));
+  const F4 rr = l4::Add(l4::Add(l4::Mul(r.x, r.x), l4::Mul(r.y, r.y)), l4::Mul(r.z, r.z));
+  return l4::Sub(rr, l4::Mul(along, along));
+}
+
+inline Lanes3 Minus(const Lanes3& a, const Lanes3& b) {
+  return {l4::Sub(a.x, b.x), l4::Sub(a.y, b.y), l4::Sub(a.z, b.z), a.w};
+}
+
+inline Lanes3 MinusCentre(const Lanes3& a, const Axis4& c) {
+  return {l4::Sub(a.x, c.x), l4::Sub(a.y, c.y), l4::Sub(a.z, c.z), a.w};
+}
+
+// Sums of mass x factor in four double lanes (lanes 0 and 1 in `low`, 2 and 3 in `high`). A vertex of no
+// mass share weighs 0 and adds +-0, which changes no sum, as the scalar code's skipping it.
+struct WeightedSum4 {
+  lanes4::D2 low = lanes4::ZeroD(), high = lanes4::ZeroD();
+  void Add(F4 factor, F4 mass) {
+    low = l4::AddD(low, l4::MulD(l4::LowToDouble(mass), l4::LowToDouble(factor)));
+    high = l4::AddD(high, l4::MulD(l4::HighToDouble(mass), l4::HighToDouble(factor)));
+  }
+  void Into(sbm::YawLanes<double>& sum) const {
+    l4::StoreD(&sum.lane[0], low);
+    l4::StoreD(&sum.lane[2], high);
+  }
+};
+
+inline F4 MassOfMovable(const float* share, const float* mass) {
+  return l4::And(l4::Greater(l4::LoadU(share), l4::Zero()), l4::LoadU(mass));
+}
+
+}  // namespace
+#endif
+
+sbm::YawBalance SoftBodySolver::YawBeforeSpringPass() const {
+  sbm::YawBalance b;
+  b.axis = sbm::Normalized(settings.g);
+  const size_t n = Position.size();
+  const SV* saved = SavedPosition.data();
+  const SV* pos = Position.data();
+  const float* share = massShare_.data();
+  const float* mass = Mass.data();
+  const size_t whole = kVectorLanes ? n & ~size_t{3} : 0;
+
+  sbm::YawLanes<Vec3> centre;
+#if SOFTBODY_SIMD
+  {
+    // A vertex of no share adds 0 x its position: +-0, which changes no sum.
+    F4 lane[4] = {l4::Zero(), l4::Zero(), l4::Zero(), l4::Zero()};
+    for (size_t i = 0; i < whole; i += 4)
+      for (int k = 0; k < 4; ++k)
+        lane[k] = l4::Add(lane[k], l4::Mul(l4::Load(&saved[i + k].x), l4::Splat(share[i + k])));
+    for (int k = 0; k < 4; ++k) {
+      alignas(16) float v[4];
+      l4::Store(v, lane[k]);
+      centre.lane[k] = Vec3(v[0], v[1], v[2]);
+    }
+  }
+#endif
+  for (size_t i = whole; i < n; ++i)
+    if (share[i] > 0) sbm::AddToCentre(centre, i, share[i], saved[i]);
+  b.centre = centre.Sum();
+
+  sbm::YawLanes<double> momentum, inertia;
+#if SOFTBODY_SIMD
+  {
+    const Axis4 c(b.centre), a(b.axis);
+    WeightedSum4 m4, i4;
+    for (size_t i = 0; i < whole; i += 4) {
+      const Lanes3 s = Load4(saved + i), r = MinusCentre(s, c);
+      const F4 m = MassOfMovable(share + i, mass + i);
+      m4.Add(YawFactor4(r, Minus(Load4(pos + i), s), a), m);
+      i4.Add(InertiaFactor4(r, a), m);
+    }
+    m4.Into(momentum);
+    i4.Into(inertia);
+  }
+#endif
+  for (size_t i = whole; i < n; ++i)
+    if (share[i] > 0) {
+      momentum.Add(i, sbm::YawMomentumOf(b, mass[i], saved[i], pos[i]));
+      inertia.Add(i, sbm::YawInertiaOf(b, mass[i], saved[i]));
+    }
+  b.momentum = momentum.Sum();
+  b.inertia = inertia.Sum();
+  return b;
+}
+
+void SoftBodySolver::CancelSpringPassYaw(const sbm::YawBalance& b) {
+  if (!(b.inertia > 0)) return;
+  const size_t n = Position.size();
+  const SV* saved = SavedPosition.data();
+  SV* pos = Position.data();
+  const float* share = massShare_.data();
+  const float* mass = Mass.data();
+  const size_t whole = kVectorLanes ? n & ~size_t{3} : 0;
+
+  sbm::YawLanes<double> after;
+#if SOFTBODY_SIMD
+  const Axis4 c(b.centre), a(b.axis);
+  {
+    WeightedSum4 a4;
+    for (size_t i = 0; i < whole; i += 4) {
+      const Lanes3 s = Load4(saved + i);
+      a4.Add(YawFactor4(MinusCentre(s, c), Minus(Load4(pos + i), s), a), MassOfMovable(share + i, mass + i));
+    }
+    a4.Into(after);
+  }
+#endif
+  for (size_t i = whole; i < n; ++i)
+    if (share[i] > 0) after.Add(i, sbm::YawMomentumOf(b, mass[i], saved[i], pos[i]));
+  const double excess = sbm::YawExcess(b, after.Sum(), yawOwed_);
+  const float turn = sbm::YawTurn(b, excess);
+  yawOwed_ = excess;
+  if (turn == 0) return;
+
+  sbm::YawLanes<double> moved;
+#if SOFTBODY_SIMD
+  WeightedSum4 moved4;
+  const F4 minusTurn = l4::Splat(-turn);
+  for (size_t i = 0; i < whole; i += 4) {
+    const Lanes3 r = MinusCentre(Load4(saved + i), c), from = Load4(pos + i);
+    // sbm::YawMove: (axis x r) x -turn; a vertex of no share keeps its bits.
+    const F4 mx = l4::Mul(l4::Sub(l4::Mul(a.y, r.z), l4::Mul(a.z, r.y)), minusTurn);
+    const F4 my = l4::Mul(l4::Sub(l4::Mul(a.z, r.x), l4::Mul(a.x, r.z)), minusTurn);
+    const F4 mz = l4::Mul(l4::Sub(l4::Mul(a.x, r.y), l4::Mul(a.y, r.x)), minusTurn);
+    const F4 movable = l4::Greater(l4::LoadU(share + i), l4::Zero());
+    const Lanes3 to{l4::Select(movable, l4::Add(from.x, mx), from.x), l4::Select(movable, l4::Add(from.y, my), from.y),
+                    l4::Select(movable, l4::Add(from.z, mz), from.z), from.w};
+    Store4(pos + i, to);
+    moved4.Add(YawFactor4(r, Minus(to, from), a), l4::And(movable, l4::LoadU(mass + i)));
+  }
+  moved4.Into(moved);
+#endif
+  for (size_t i = whole; i < n; ++i)
+    if (share[i] > 0) {
+      const Vec3 from = pos[i];
+      pos[i] += sbm::YawMove(b, turn, saved[i]);
+      moved.Add(i, sbm::YawMomentumOfMove(b, mass[i], saved[i], from, pos[i]));
+    }
+  // What the moves, rounded to float positions, did not take back stays owed to the next step.
+  yawOwed_ = excess + moved.Sum();
+}
