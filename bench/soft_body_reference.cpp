@@ -221,6 +221,20 @@ void Solver::FindIslands() {
   for (int k : island)
     if (k >= 0 && std::find(holding.begin(), holding.end(), k) == holding.end()) holding.push_back(k);
   islandsApart = holding.size() > 1;
+  // As the solver: the heaviest island in the frame's balance, the others one by one.
+  yawShares = massShares;
+  minorVertices.clear();
+  if (!islandsApart) return;
+  std::vector<double> mass(islandCount, 0.0);
+  for (int i = 0; i < n; ++i)
+    if (island[i] >= 0) mass[island[i]] += vertices[i]->Mass;
+  int main = 0;
+  for (int k = 1; k < islandCount; ++k)
+    if (mass[k] > mass[main]) main = k;
+  for (int i = 0; i < n; ++i) {
+    yawShares[i] = island[i] == main ? static_cast<float>(vertices[i]->Mass / mass[main]) : 0.0f;
+    if (island[i] >= 0 && island[i] != main) minorVertices.push_back(i);
+  }
 }
 
 void Solver::IslandYawsBeforeSpringPass() {
@@ -230,39 +244,35 @@ void Solver::IslandYawsBeforeSpringPass() {
     islandBrokenGroups = broken;
     FindIslands();
   }
-  if (!islandsApart) return;
+  if (minorVertices.empty()) return;
   islandYaws.assign(islandCount, sbm::YawBalance{});
   std::vector<float> mass(islandCount, 0.0f);
   for (sbm::YawBalance& b : islandYaws) b.axis = sbm::Normalized(g);
-  for (size_t i = 0; i < vertices.size(); ++i)
-    if (island[i] >= 0) mass[island[i]] += vertices[i]->Mass;
-  for (size_t i = 0; i < vertices.size(); ++i)
-    if (island[i] >= 0)
-      sbm::AddToCentre(islandYaws[island[i]], vertices[i]->Mass / mass[island[i]], vertices[i]->SavedPosition);
-  for (size_t i = 0; i < vertices.size(); ++i)
-    if (island[i] >= 0) {
-      sbm::YawBalance& b = islandYaws[island[i]];
-      b.momentum += sbm::YawMomentumOf(b, vertices[i]->Mass, vertices[i]->SavedPosition, vertices[i]->Position);
-      b.inertia += sbm::YawInertiaOf(b, vertices[i]->Mass, vertices[i]->SavedPosition);
-    }
+  for (int i : minorVertices) mass[island[i]] += vertices[i]->Mass;
+  for (int i : minorVertices)
+    sbm::AddToCentre(islandYaws[island[i]], vertices[i]->Mass / mass[island[i]], vertices[i]->SavedPosition);
+  for (int i : minorVertices) {
+    sbm::YawBalance& b = islandYaws[island[i]];
+    b.momentum += sbm::YawMomentumOf(b, vertices[i]->Mass, vertices[i]->SavedPosition, vertices[i]->Position);
+    b.inertia += sbm::YawInertiaOf(b, vertices[i]->Mass, vertices[i]->SavedPosition);
+  }
 }
 
 void Solver::CancelSpringPassIslandYaws() {
-  if (!islandsApart) return;
+  if (minorVertices.empty()) return;
   std::vector<double> after(islandCount, 0.0);
-  for (size_t i = 0; i < vertices.size(); ++i)
-    if (island[i] >= 0)
-      after[island[i]] += sbm::YawMomentumOf(islandYaws[island[i]], vertices[i]->Mass, vertices[i]->SavedPosition,
-                                             vertices[i]->Position);
+  for (int i : minorVertices)
+    after[island[i]] += sbm::YawMomentumOf(islandYaws[island[i]], vertices[i]->Mass, vertices[i]->SavedPosition,
+                                           vertices[i]->Position);
   std::vector<float> turn(islandCount, 0.0f);
   for (int k = 0; k < islandCount; ++k) {
     if (!(islandYaws[k].inertia > 0)) continue;
     islandOwed[k] = sbm::YawExcess(islandYaws[k], after[k], islandOwed[k]);
     turn[k] = sbm::YawTurn(islandYaws[k], islandOwed[k]);
   }
-  for (size_t i = 0; i < vertices.size(); ++i) {
+  for (int i : minorVertices) {
     const int k = island[i];
-    if (k < 0 || turn[k] == 0) continue;
+    if (turn[k] == 0) continue;
     Vertex* v = vertices[i];
     const Vec3 from = v->Position;
     v->Position += sbm::YawMove(islandYaws[k], turn[k], v->SavedPosition);
@@ -386,22 +396,23 @@ void Solver::Step() {
     yieldClock = 0;
     for (SpringConstraint* s : springConstraints) s->Yield();
   }
-  // The spring pass keeps the angular momentum about the vertical (softbody/yaw_balance.h).
+  // The spring pass keeps the angular momentum about the vertical (softbody/yaw_balance.h): of the
+  // heaviest island in four lanes, of any other island one by one.
+  IslandYawsBeforeSpringPass();
   sbm::YawBalance yaw;
   yaw.axis = sbm::Normalized(g);
   sbm::YawLanes<Vec3> centre;
   for (size_t i = 0; i < vertices.size(); ++i)
-    if (massShares[i] > 0) sbm::AddToCentre(centre, i, massShares[i], vertices[i]->SavedPosition);
+    if (yawShares[i] > 0) sbm::AddToCentre(centre, i, yawShares[i], vertices[i]->SavedPosition);
   yaw.centre = centre.Sum();
   sbm::YawLanes<double> momentum, inertia;
   for (size_t i = 0; i < vertices.size(); ++i)
-    if (massShares[i] > 0) {
+    if (yawShares[i] > 0) {
       momentum.Add(i, sbm::YawMomentumOf(yaw, vertices[i]->Mass, vertices[i]->SavedPosition, vertices[i]->Position));
       inertia.Add(i, sbm::YawInertiaOf(yaw, vertices[i]->Mass, vertices[i]->SavedPosition));
     }
   yaw.momentum = momentum.Sum();
   yaw.inertia = inertia.Sum();
-  IslandYawsBeforeSpringPass();
   for (WheelRing& ring : rings) ring.BeforeSpringPass(vertices, massShares);
   for (SpringConstraint* s : springConstraints) s->Solve(ControlH, breakEdgesGroupConstraints, breakGroupByBreakGroupsConstraint);
   for (WheelRing& ring : rings) ring.CancelSpringPassSpin(vertices, massShares);
@@ -409,13 +420,13 @@ void Solver::Step() {
   if (yaw.inertia > 0) {
     sbm::YawLanes<double> after;
     for (size_t i = 0; i < vertices.size(); ++i)
-      if (massShares[i] > 0) after.Add(i, sbm::YawMomentumOf(yaw, vertices[i]->Mass, vertices[i]->SavedPosition, vertices[i]->Position));
+      if (yawShares[i] > 0) after.Add(i, sbm::YawMomentumOf(yaw, vertices[i]->Mass, vertices[i]->SavedPosition, vertices[i]->Position));
     yawOwed = sbm::YawExcess(yaw, after.Sum(), yawOwed);
     const float turn = sbm::YawTurn(yaw, yawOwed);
     if (turn != 0) {
       sbm::YawLanes<double> moved;
       for (size_t i = 0; i < vertices.size(); ++i)
-        if (massShares[i] > 0) {
+        if (yawShares[i] > 0) {
           Vertex* v = vertices[i];
           const Vec3 from = v->Position;
           v->Position += sbm::YawMove(yaw, turn, v->SavedPosition);

@@ -125,6 +125,8 @@ class Solver {
   bool islandsApart = false;  // more than one island holds movable vertices (else the frame's balance is theirs)
   std::vector<sbm::YawBalance> islandYaws;
   std::vector<double> islandOwed;
+  std::vector<float> yawShares;    // as SoftBodySolver::yawShare_
+  std::vector<int> minorVertices;  // as SoftBodySolver::minorVertex_
   void FindIslands();
   void IslandYawsBeforeSpringPass();
   void CancelSpringPassIslandYaws();

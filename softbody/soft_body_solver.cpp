@@ -308,6 +308,9 @@ void SoftBodySolver::Build(const SoftBodyVertexList& inVertices, const SoftBodyS
   massShare_.assign(n, 0.0f);
   for (size_t v = 0; v < n; ++v)
     if (std::isfinite(Mass[v]) && Mass[v] > 0) massShare_[v] = static_cast<float>(Mass[v] / totalMass);
+  yawShare_ = massShare_;
+  minorVertex_.clear();
+  minorVertex_.reserve(n);  // found again on every break: nothing allocated then
   bigCollisionVerticesCount = 0;
 }
 
@@ -456,8 +459,8 @@ void SoftBodySolver::Step() {
   DampSprings();
   Integrate();
   YieldOverstrainedSprings();
-  const sbm::YawBalance yaw = YawBeforeSpringPass();
   IslandYawsBeforeSpringPass();
+  const sbm::YawBalance yaw = YawBeforeSpringPass();
   RingSpinsBeforeSpringPass();
   SolveSprings();
   CancelSpringPassRingSpins();
@@ -800,6 +803,24 @@ void SoftBodySolver::FindIslands() {
     islandsApart_ = islandsApart_ || island_[i] != first;
   }
   std::fill(islandOwed_.begin(), islandOwed_.end(), 0.0);
+  minorVertex_.clear();
+  if (!islandsApart_) {
+    yawShare_ = massShare_;
+    return;
+  }
+  // The heaviest island (the first of equals) keeps the frame's four-lane balance; the rest are few
+  // vertices, balanced island by island.
+  std::vector<double>& mass = islandAfter_;  // scratch until the step's passes use it
+  std::fill(mass.begin(), mass.begin() + islandCount_, 0.0);
+  for (int32_t i = 0; i < n; ++i)
+    if (island_[i] >= 0) mass[island_[i]] += Mass[i];
+  int32_t main = 0;
+  for (int32_t k = 1; k < islandCount_; ++k)
+    if (mass[k] > mass[main]) main = k;
+  for (int32_t i = 0; i < n; ++i) {
+    yawShare_[i] = island_[i] == main ? static_cast<float>(Mass[i] / mass[main]) : 0.0f;
+    if (island_[i] >= 0 && island_[i] != main) minorVertex_.push_back(i);
+  }
 }
 
 void SoftBodySolver::IslandYawsBeforeSpringPass() {
@@ -811,8 +832,7 @@ void SoftBodySolver::IslandYawsBeforeSpringPass() {
     islandBrokenGroups_ = broken;
     FindIslands();
   }
-  if (!islandsApart_) return;  // one island: the whole frame's balance keeps it
-  const size_t n = Position.size();
+  if (minorVertex_.empty()) return;  // one island: the frame's balance keeps it
   const SV* saved = SavedPosition.data();
   const SV* pos = Position.data();
   const Vec3 axis = sbm::Normalized(settings.g);
@@ -821,25 +841,27 @@ void SoftBodySolver::IslandYawsBeforeSpringPass() {
     islandYaw_[k].axis = axis;
     islandMass_[k] = 0;
   }
-  for (size_t i = 0; i < n; ++i)
-    if (island_[i] >= 0) islandMass_[island_[i]] += Mass[i];
-  for (size_t i = 0; i < n; ++i)
-    if (const int32_t k = island_[i]; k >= 0) sbm::AddToCentre(islandYaw_[k], Mass[i] / islandMass_[k], saved[i]);
-  for (size_t i = 0; i < n; ++i)
-    if (const int32_t k = island_[i]; k >= 0) {
-      islandYaw_[k].momentum += sbm::YawMomentumOf(islandYaw_[k], Mass[i], saved[i], pos[i]);
-      islandYaw_[k].inertia += sbm::YawInertiaOf(islandYaw_[k], Mass[i], saved[i]);
-    }
+  for (int32_t i : minorVertex_) islandMass_[island_[i]] += Mass[i];
+  for (int32_t i : minorVertex_) {
+    const int32_t k = island_[i];
+    sbm::AddToCentre(islandYaw_[k], Mass[i] / islandMass_[k], saved[i]);
+  }
+  for (int32_t i : minorVertex_) {
+    sbm::YawBalance& b = islandYaw_[island_[i]];
+    b.momentum += sbm::YawMomentumOf(b, Mass[i], saved[i], pos[i]);
+    b.inertia += sbm::YawInertiaOf(b, Mass[i], saved[i]);
+  }
 }
 
 void SoftBodySolver::CancelSpringPassIslandYaws() {
-  if (!islandsApart_) return;
-  const size_t n = Position.size();
+  if (minorVertex_.empty()) return;
   const SV* saved = SavedPosition.data();
   SV* pos = Position.data();
   std::fill(islandAfter_.begin(), islandAfter_.begin() + islandCount_, 0.0);
-  for (size_t i = 0; i < n; ++i)
-    if (const int32_t k = island_[i]; k >= 0) islandAfter_[k] += sbm::YawMomentumOf(islandYaw_[k], Mass[i], saved[i], pos[i]);
+  for (int32_t i : minorVertex_) {
+    const int32_t k = island_[i];
+    islandAfter_[k] += sbm::YawMomentumOf(islandYaw_[k], Mass[i], saved[i], pos[i]);
+  }
   for (int32_t k = 0; k < islandCount_; ++k) {
     const sbm::YawBalance& b = islandYaw_[k];
     islandTurn_[k] = 0;
@@ -847,8 +869,8 @@ void SoftBodySolver::CancelSpringPassIslandYaws() {
     islandOwed_[k] = sbm::YawExcess(b, islandAfter_[k], islandOwed_[k]);
     islandTurn_[k] = sbm::YawTurn(b, islandOwed_[k]);
   }
-  for (size_t i = 0; i < n; ++i)
-    if (const int32_t k = island_[i]; k >= 0 && islandTurn_[k] != 0) {
+  for (int32_t i : minorVertex_)
+    if (const int32_t k = island_[i]; islandTurn_[k] != 0) {
       const Vec3 from = pos[i];
       pos[i] += sbm::YawMove(islandYaw_[k], islandTurn_[k], saved[i]);
       islandOwed_[k] += sbm::YawMomentumOfMove(islandYaw_[k], Mass[i], saved[i], from, pos[i]);

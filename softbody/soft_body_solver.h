@@ -324,6 +324,10 @@ class SoftBodySolver {
   std::vector<float> islandMass_;
   std::vector<double> islandOwed_, islandAfter_;  // as yawOwed_; momentum after the pass
   std::vector<float> islandTurn_;
+  // The frame's balance (YawBeforeSpringPass) covers the heaviest island: per vertex its share of that
+  // island's mass, 0 elsewhere (massShare_ while the frame is whole). The other islands' vertices:
+  std::vector<float> yawShare_;
+  std::vector<int32_t> minorVertex_;
   // Springs that may yield (YieldOverstrainedSprings): slot and strain ratios of their limit.
   std::vector<int32_t> yieldSlot_;
   std::vector<float> yieldAbove_, yieldBelow_;

@@ -93,7 +93,7 @@ sbm::YawBalance SoftBodySolver::YawBeforeSpringPass() const {
   const size_t n = Position.size();
   const SV* saved = SavedPosition.data();
   const SV* pos = Position.data();
-  const float* share = massShare_.data();
+  const float* share = yawShare_.data();
   const float* mass = Mass.data();
   const size_t whole = kVectorLanes ? n & ~size_t{3} : 0;
 
@@ -146,7 +146,7 @@ void SoftBodySolver::CancelSpringPassYaw(const sbm::YawBalance& b) {
   const size_t n = Position.size();
   const SV* saved = SavedPosition.data();
   SV* pos = Position.data();
-  const float* share = massShare_.data();
+  const float* share = yawShare_.data();
   const float* mass = Mass.data();
   const size_t whole = kVectorLanes ? n & ~size_t{3} : 0;
 

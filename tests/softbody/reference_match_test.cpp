@@ -2,6 +2,7 @@
 // 1000 steps from the same start every position must match bit for bit, with every kind of spring in use.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "bench/soft_body_reference.h"
@@ -46,6 +47,25 @@ TEST_P(ReferenceMatch, PositionsBitIdenticalAfter1000Steps) {
     }
     if (i % 5 == 0) s.IsCheckGlassBreak = true;
   }
+  // A loose part beside the car whose springs fight (its chords built too long): the frame's balance
+  // then keeps the car's island in four lanes and the part's on its own.
+  const size_t loose = car.vertices.size();
+  for (int i = 0; i < 5; ++i) {
+    auto v = std::make_shared<SoftBodyVertex2>();
+    const float a = 6.2831853f * static_cast<float>(i) / 5.0f;
+    v->Position = {3.0f + 0.4f * std::cos(a), 0.6f, 0.4f * std::sin(a)};
+    v->Mass = 0.3f + 0.1f * static_cast<float>(i % 2);
+    car.vertices.push_back(v);
+  }
+  for (int i = 0; i < 5; ++i)
+    for (int step : {1, 2}) {
+      auto s = std::make_shared<SoftBodySpring2>();
+      s->VertexA = car.vertices[loose + i].get();
+      s->VertexB = car.vertices[loose + (i + step) % 5].get();
+      s->IsDeform = false;
+      s->StartScale = step == 2 ? 1.15f : 1.0f;
+      car.springs.push_back(s);
+    }
   std::vector<const SoftBodyWheelDef*> wheels;
   for (auto& w : car.wheels) wheels.push_back(w.get());
 
