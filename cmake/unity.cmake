@@ -6,6 +6,7 @@
 # named in the error here.
 set(SOFTCAR_UNITY_EXCLUDED
   app/garage_scene.cpp
+  bench/softbody_contact/collision_bench.cpp
   carmods/parameters_sections.cpp
   engine/core/world.cpp
   engine/ui/navigation.cpp
