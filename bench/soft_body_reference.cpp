@@ -163,11 +163,11 @@ double WheelRing::Spin(const std::vector<Vertex*>& vertices, const std::vector<f
   const Vertex* a = vertices[pointA];
   const Vertex* b = vertices[pointB];
   const Vec3 hubMove = Mul(a->Position + b->Position, 0.5f) - Mul(a->SavedPosition + b->SavedPosition, 0.5f);
-  double s = 0;
-  for (int id : vertexIDs)
-    if (massShares[id] > 0)
-      s += sbm::YawMomentumOf(spin, vertices[id]->Mass, vertices[id]->SavedPosition, vertices[id]->Position - hubMove);
-  return s;
+  sbm::YawLanes<double> s;  // lanes by the vertex's place in the ring, as the solver's
+  for (size_t j = 0; j < vertexIDs.size(); ++j)
+    if (const int id = vertexIDs[j]; massShares[id] > 0)
+      s.Add(j, sbm::YawMomentumOf(spin, vertices[id]->Mass, vertices[id]->SavedPosition, vertices[id]->Position - hubMove));
+  return s.Sum();
 }
 
 void WheelRing::BeforeSpringPass(const std::vector<Vertex*>& vertices, const std::vector<float>& massShares) {
@@ -177,8 +177,11 @@ void WheelRing::BeforeSpringPass(const std::vector<Vertex*>& vertices, const std
   const Vertex* b = vertices[pointB];
   spin.axis = sbm::Normalized(b->SavedPosition - a->SavedPosition);
   spin.centre = Mul(a->SavedPosition + b->SavedPosition, 0.5f);
-  for (int id : vertexIDs)
-    if (massShares[id] > 0) spin.inertia += sbm::YawInertiaOf(spin, vertices[id]->Mass, vertices[id]->SavedPosition);
+  sbm::YawLanes<double> inertia;
+  for (size_t j = 0; j < vertexIDs.size(); ++j)
+    if (const int id = vertexIDs[j]; massShares[id] > 0)
+      inertia.Add(j, sbm::YawInertiaOf(spin, vertices[id]->Mass, vertices[id]->SavedPosition));
+  spin.inertia = inertia.Sum();
   spin.momentum = Spin(vertices, massShares);
 }
 
@@ -187,13 +190,15 @@ void WheelRing::CancelSpringPassSpin(std::vector<Vertex*>& vertices, const std::
   spinOwed = sbm::YawExcess(spin, Spin(vertices, massShares), spinOwed);
   const float turn = sbm::YawTurn(spin, spinOwed);
   if (turn == 0) return;
-  for (int id : vertexIDs)
-    if (massShares[id] > 0) {
+  sbm::YawLanes<double> moved;
+  for (size_t j = 0; j < vertexIDs.size(); ++j)
+    if (const int id = vertexIDs[j]; massShares[id] > 0) {
       Vertex* v = vertices[id];
       const Vec3 from = v->Position;
       v->Position += sbm::YawMove(spin, turn, v->SavedPosition);
-      spinOwed += sbm::YawMomentumOfMove(spin, v->Mass, v->SavedPosition, from, v->Position);
+      moved.Add(j, sbm::YawMomentumOfMove(spin, v->Mass, v->SavedPosition, from, v->Position));
     }
+  spinOwed += moved.Sum();
 }
 
 void Solver::FindIslands() {

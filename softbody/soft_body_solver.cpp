@@ -248,6 +248,12 @@ void SoftBodySolver::Build(const SoftBodyVertexList& inVertices, const SoftBodyS
   ringSpin_.assign(ringA_.size(), sbm::YawBalance{});
   ringSpinOwed_.assign(ringA_.size(), 0.0);
   ringTurned_.assign(ringA_.size(), 0);
+  ringDistinct_.assign(ringA_.size(), 1);
+  for (size_t r = 0; r < ringA_.size(); ++r) {
+    std::vector<int32_t> ids(ringVertex_.begin() + ringStart_[r], ringVertex_.begin() + ringStart_[r + 1]);
+    std::sort(ids.begin(), ids.end());
+    ringDistinct_[r] = std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+  }
   island_.assign(n, -1);
   islandParent_.assign(n, 0);
   islandYaw_.assign(n, sbm::YawBalance{});
@@ -715,59 +721,6 @@ void SoftBodySolver::YieldOverstrainedSprings() {
     const float len = std::sqrt(sq);
     const float start = springsCold[list_[k]].startLength;
     length = std::clamp(stretched ? len * deformValue : len * deformValueReverse, 0.5f * start, 2.0f * start);
-  }
-}
-
-// A ring's spin: the yaw balance's helpers about the axle line through the hub (the axle points'
-// midpoint, where the springs holding the ring have no moment), with the moves taken relative to the
-// hub's, so a ring carried along by its axle has no spin.
-Vec3 SoftBodySolver::HubMove(size_t r) const {
-  const int a = ringA_[r], b = ringB_[r];
-  return Mul(Position[a] + Position[b], 0.5f) - Mul(SavedPosition[a] + SavedPosition[b], 0.5f);
-}
-
-double SoftBodySolver::RingSpin(size_t r, const sbm::YawBalance& b) const {
-  const Vec3 hubMove = HubMove(r);
-  double spin = 0;
-  for (int32_t k = ringStart_[r]; k < ringStart_[r + 1]; ++k)
-    if (const int i = ringVertex_[k]; massShare_[i] > 0)
-      spin += sbm::YawMomentumOf(b, Mass[i], SavedPosition[i], Position[i] - hubMove);
-  return spin;
-}
-
-void SoftBodySolver::RingSpinsBeforeSpringPass() {
-  const SV* saved = SavedPosition.data();
-  for (size_t r = 0; r < ringA_.size(); ++r) {
-    sbm::YawBalance& b = ringSpin_[r];
-    b = sbm::YawBalance{};
-    if (ringTurned_[r]) continue;  // left to TurnWheelRings and the contact
-    b.axis = sbm::Normalized(saved[ringB_[r]] - saved[ringA_[r]]);
-    b.centre = Mul(saved[ringA_[r]] + saved[ringB_[r]], 0.5f);
-    const Vec3 hubMove = HubMove(r);
-    for (int32_t k = ringStart_[r]; k < ringStart_[r + 1]; ++k)
-      if (const int i = ringVertex_[k]; massShare_[i] > 0) {
-        b.momentum += sbm::YawMomentumOf(b, Mass[i], saved[i], Position[i] - hubMove);
-        b.inertia += sbm::YawInertiaOf(b, Mass[i], saved[i]);
-      }
-  }
-}
-
-void SoftBodySolver::CancelSpringPassRingSpins() {
-  const SV* saved = SavedPosition.data();
-  SV* pos = Position.data();
-  for (size_t r = 0; r < ringA_.size(); ++r) {
-    const sbm::YawBalance& b = ringSpin_[r];
-    if (!(b.inertia > 0)) continue;
-    double& owed = ringSpinOwed_[r];
-    owed = sbm::YawExcess(b, RingSpin(r, b), owed);
-    const float turn = sbm::YawTurn(b, owed);
-    if (turn == 0) continue;
-    for (int32_t k = ringStart_[r]; k < ringStart_[r + 1]; ++k)
-      if (const int i = ringVertex_[k]; massShare_[i] > 0) {
-        const Vec3 from = pos[i];
-        pos[i] += sbm::YawMove(b, turn, saved[i]);
-        owed += sbm::YawMomentumOfMove(b, Mass[i], saved[i], from, pos[i]);
-      }
   }
 }
 

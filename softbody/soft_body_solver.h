@@ -313,6 +313,7 @@ class SoftBodySolver {
   double RingSpin(size_t ring, const sbm::YawBalance& b) const;  // YawMomentumOf summed, moves less the hub's
   std::vector<sbm::YawBalance> ringSpin_;                        // per ring, before this step's spring pass
   std::vector<double> ringSpinOwed_;                             // per ring, as yawOwed_
+  std::vector<uint8_t> ringDistinct_;  // per ring: no vertex listed twice (its turn may go four at a time)
   std::vector<uint8_t> ringTurned_;                              // per ring: TurnWheelRings turned it this step
   void FindIslands();
   std::vector<int32_t> island_;             // per vertex: its island, -1 immovable

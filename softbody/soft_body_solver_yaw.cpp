@@ -30,6 +30,22 @@ inline Lanes3 Load4(const SV* v) {
   return r;
 }
 
+inline Lanes3 Gather4(const SV* v, const int32_t* idx) {
+  Lanes3 r{l4::Load(&v[idx[0]].x), l4::Load(&v[idx[1]].x), l4::Load(&v[idx[2]].x), l4::Load(&v[idx[3]].x)};
+  l4::Transpose(r.x, r.y, r.z, r.w);
+  return r;
+}
+
+inline void Scatter4(SV* v, const int32_t* idx, Lanes3 r) {
+  l4::Transpose(r.x, r.y, r.z, r.w);
+  l4::Store(&v[idx[0]].x, r.x);
+  l4::Store(&v[idx[1]].x, r.y);
+  l4::Store(&v[idx[2]].x, r.z);
+  l4::Store(&v[idx[3]].x, r.w);
+}
+
+inline F4 Gather1(const float* a, const int32_t* idx) { return l4::Make(a[idx[0]], a[idx[1]], a[idx[2]], a[idx[3]]); }
+
 inline void Store4(SV* v, Lanes3 r) {
   l4::Transpose(r.x, r.y, r.z, r.w);
   l4::Store(&v[0].x, r.x);
@@ -82,6 +98,15 @@ struct WeightedSum4 {
 
 inline F4 MassOfMovable(const float* share, const float* mass) {
   return l4::And(l4::Greater(l4::LoadU(share), l4::Zero()), l4::LoadU(mass));
+}
+
+// The turn's move (sbm::YawMove: (axis x r) x -turn) added where `movable`; elsewhere `from` keeps its bits.
+inline Lanes3 Turned(const Lanes3& from, const Lanes3& r, const Axis4& a, F4 minusTurn, F4 movable) {
+  const F4 mx = l4::Mul(l4::Sub(l4::Mul(a.y, r.z), l4::Mul(a.z, r.y)), minusTurn);
+  const F4 my = l4::Mul(l4::Sub(l4::Mul(a.z, r.x), l4::Mul(a.x, r.z)), minusTurn);
+  const F4 mz = l4::Mul(l4::Sub(l4::Mul(a.x, r.y), l4::Mul(a.y, r.x)), minusTurn);
+  return {l4::Select(movable, l4::Add(from.x, mx), from.x), l4::Select(movable, l4::Add(from.y, my), from.y),
+          l4::Select(movable, l4::Add(from.z, mz), from.z), from.w};
 }
 
 }  // namespace
@@ -175,13 +200,8 @@ void SoftBodySolver::CancelSpringPassYaw(const sbm::YawBalance& b) {
   const F4 minusTurn = l4::Splat(-turn);
   for (size_t i = 0; i < whole; i += 4) {
     const Lanes3 r = MinusCentre(Load4(saved + i), c), from = Load4(pos + i);
-    // sbm::YawMove: (axis x r) x -turn; a vertex of no share keeps its bits.
-    const F4 mx = l4::Mul(l4::Sub(l4::Mul(a.y, r.z), l4::Mul(a.z, r.y)), minusTurn);
-    const F4 my = l4::Mul(l4::Sub(l4::Mul(a.z, r.x), l4::Mul(a.x, r.z)), minusTurn);
-    const F4 mz = l4::Mul(l4::Sub(l4::Mul(a.x, r.y), l4::Mul(a.y, r.x)), minusTurn);
     const F4 movable = l4::Greater(l4::LoadU(share + i), l4::Zero());
-    const Lanes3 to{l4::Select(movable, l4::Add(from.x, mx), from.x), l4::Select(movable, l4::Add(from.y, my), from.y),
-                    l4::Select(movable, l4::Add(from.z, mz), from.z), from.w};
+    const Lanes3 to = Turned(from, r, a, minusTurn, movable);
     Store4(pos + i, to);
     moved4.Add(YawFactor4(r, Minus(to, from), a), l4::And(movable, l4::LoadU(mass + i)));
   }
@@ -195,4 +215,107 @@ void SoftBodySolver::CancelSpringPassYaw(const sbm::YawBalance& b) {
     }
   // What the moves, rounded to float positions, did not take back stays owed to the next step.
   yawOwed_ = excess + moved.Sum();
+}
+
+// A ring's spin: the same balance about the axle line through the hub (the axle points' midpoint, where
+// the springs holding the ring have no moment), with the moves taken relative to the hub's, so a ring
+// carried along by its axle has no spin. Its sums run in four lanes by the vertex's place in the ring.
+Vec3 SoftBodySolver::HubMove(size_t r) const {
+  const int a = ringA_[r], b = ringB_[r];
+  return sbm::Mul(Position[a] + Position[b], 0.5f) - sbm::Mul(SavedPosition[a] + SavedPosition[b], 0.5f);
+}
+
+double SoftBodySolver::RingSpin(size_t r, const sbm::YawBalance& b) const {
+  const Vec3 hubMove = HubMove(r);
+  const SV* saved = SavedPosition.data();
+  const SV* pos = Position.data();
+  const int32_t begin = ringStart_[r], end = ringStart_[r + 1];
+  sbm::YawLanes<double> spin;
+  int32_t k = begin;
+#if SOFTBODY_SIMD
+  {
+    const Axis4 c(b.centre), a(b.axis), hub(hubMove);
+    WeightedSum4 s4;
+    for (; k + 4 <= end; k += 4) {
+      const int32_t* idx = &ringVertex_[k];
+      const Lanes3 s = Gather4(saved, idx);
+      const F4 m = l4::And(l4::Greater(Gather1(massShare_.data(), idx), l4::Zero()), Gather1(Mass.data(), idx));
+      s4.Add(YawFactor4(MinusCentre(s, c), Minus(MinusCentre(Gather4(pos, idx), hub), s), a), m);
+    }
+    s4.Into(spin);
+  }
+#endif
+  for (; k < end; ++k)
+    if (const int i = ringVertex_[k]; massShare_[i] > 0)
+      spin.Add(k - begin, sbm::YawMomentumOf(b, Mass[i], saved[i], pos[i] - hubMove));
+  return spin.Sum();
+}
+
+void SoftBodySolver::RingSpinsBeforeSpringPass() {
+  const SV* saved = SavedPosition.data();
+  for (size_t r = 0; r < ringA_.size(); ++r) {
+    sbm::YawBalance& b = ringSpin_[r];
+    b = sbm::YawBalance{};
+    if (ringTurned_[r]) continue;  // left to TurnWheelRings and the contact
+    b.axis = sbm::Normalized(saved[ringB_[r]] - saved[ringA_[r]]);
+    b.centre = sbm::Mul(saved[ringA_[r]] + saved[ringB_[r]], 0.5f);
+    const int32_t begin = ringStart_[r], end = ringStart_[r + 1];
+    sbm::YawLanes<double> inertia;
+    int32_t k = begin;
+#if SOFTBODY_SIMD
+    {
+      const Axis4 c(b.centre), a(b.axis);
+      WeightedSum4 i4;
+      for (; k + 4 <= end; k += 4) {
+        const int32_t* idx = &ringVertex_[k];
+        const F4 m = l4::And(l4::Greater(Gather1(massShare_.data(), idx), l4::Zero()), Gather1(Mass.data(), idx));
+        i4.Add(InertiaFactor4(MinusCentre(Gather4(saved, idx), c), a), m);
+      }
+      i4.Into(inertia);
+    }
+#endif
+    for (; k < end; ++k)
+      if (const int i = ringVertex_[k]; massShare_[i] > 0) inertia.Add(k - begin, sbm::YawInertiaOf(b, Mass[i], saved[i]));
+    b.inertia = inertia.Sum();
+    b.momentum = RingSpin(r, b);
+  }
+}
+
+void SoftBodySolver::CancelSpringPassRingSpins() {
+  const SV* saved = SavedPosition.data();
+  SV* pos = Position.data();
+  for (size_t r = 0; r < ringA_.size(); ++r) {
+    const sbm::YawBalance& b = ringSpin_[r];
+    if (!(b.inertia > 0)) continue;
+    double& owed = ringSpinOwed_[r];
+    owed = sbm::YawExcess(b, RingSpin(r, b), owed);
+    const float turn = sbm::YawTurn(b, owed);
+    if (turn == 0) continue;
+    const int32_t begin = ringStart_[r], end = ringStart_[r + 1];
+    sbm::YawLanes<double> moved;
+    int32_t k = begin;
+#if SOFTBODY_SIMD
+    if (ringDistinct_[r]) {  // four at a time writes each vertex once
+      const Axis4 c(b.centre), a(b.axis);
+      const F4 minusTurn = l4::Splat(-turn);
+      WeightedSum4 moved4;
+      for (; k + 4 <= end; k += 4) {
+        const int32_t* idx = &ringVertex_[k];
+        const Lanes3 r4 = MinusCentre(Gather4(saved, idx), c), from = Gather4(pos, idx);
+        const F4 movable = l4::Greater(Gather1(massShare_.data(), idx), l4::Zero());
+        const Lanes3 to = Turned(from, r4, a, minusTurn, movable);
+        Scatter4(pos, idx, to);
+        moved4.Add(YawFactor4(r4, Minus(to, from), a), l4::And(movable, Gather1(Mass.data(), idx)));
+      }
+      moved4.Into(moved);
+    }
+#endif
+    for (; k < end; ++k)
+      if (const int i = ringVertex_[k]; massShare_[i] > 0) {
+        const Vec3 from = pos[i];
+        pos[i] += sbm::YawMove(b, turn, saved[i]);
+        moved.Add(k - begin, sbm::YawMomentumOfMove(b, Mass[i], saved[i], from, pos[i]));
+      }
+    owed += moved.Sum();
+  }
 }
