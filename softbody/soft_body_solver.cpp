@@ -6,6 +6,7 @@
 
 #include "softbody/lanes4.h"
 #include "softbody/soft_body_math.h"
+#include "softbody/vertex_rows.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -884,23 +885,9 @@ namespace {
 
 using lanes4::Select;
 
-// The four vertices at the given indices as x, y and z lanes (w: their padding, kept for the store).
-struct Rows {
-  F4 x, y, z, w;
-};
-inline Rows Gather(const SV* v, const int32_t* idx) {
-  Rows r{l4::Load(&v[idx[0]].x), l4::Load(&v[idx[1]].x), l4::Load(&v[idx[2]].x), l4::Load(&v[idx[3]].x)};
-  l4::Transpose(r.x, r.y, r.z, r.w);
-  return r;
-}
-
-inline void Scatter(SV* v, const int32_t* idx, Rows r) {
-  l4::Transpose(r.x, r.y, r.z, r.w);
-  l4::Store(&v[idx[0]].x, r.x);
-  l4::Store(&v[idx[1]].x, r.y);
-  l4::Store(&v[idx[2]].x, r.z);
-  l4::Store(&v[idx[3]].x, r.w);
-}
+using vertex_rows::Gather;
+using vertex_rows::Rows;
+using vertex_rows::Scatter;
 
 struct Lanes {
   F4 x, y, z;

@@ -2,6 +2,7 @@
 // vertices after the last whole four one by one, each term into the lane of its vertex.
 #include "softbody/lanes4.h"
 #include "softbody/soft_body_solver.h"
+#include "softbody/vertex_rows.h"
 
 using eng::Vec3;
 using SV = SoftBodyVec3;
@@ -20,39 +21,11 @@ namespace {
 namespace l4 = lanes4;
 using lanes4::F4;
 
-struct Lanes3 {
-  F4 x, y, z, w;  // w: the vertices' padding, kept for the store
-};
-
-inline Lanes3 Load4(const SV* v) {
-  Lanes3 r{l4::Load(&v[0].x), l4::Load(&v[1].x), l4::Load(&v[2].x), l4::Load(&v[3].x)};
-  l4::Transpose(r.x, r.y, r.z, r.w);
-  return r;
-}
-
-inline Lanes3 Gather4(const SV* v, const int32_t* idx) {
-  Lanes3 r{l4::Load(&v[idx[0]].x), l4::Load(&v[idx[1]].x), l4::Load(&v[idx[2]].x), l4::Load(&v[idx[3]].x)};
-  l4::Transpose(r.x, r.y, r.z, r.w);
-  return r;
-}
-
-inline void Scatter4(SV* v, const int32_t* idx, Lanes3 r) {
-  l4::Transpose(r.x, r.y, r.z, r.w);
-  l4::Store(&v[idx[0]].x, r.x);
-  l4::Store(&v[idx[1]].x, r.y);
-  l4::Store(&v[idx[2]].x, r.z);
-  l4::Store(&v[idx[3]].x, r.w);
-}
+using Lanes3 = vertex_rows::Rows;
+using vertex_rows::Gather;
+using vertex_rows::Scatter;
 
 inline F4 Gather1(const float* a, const int32_t* idx) { return l4::Make(a[idx[0]], a[idx[1]], a[idx[2]], a[idx[3]]); }
-
-inline void Store4(SV* v, Lanes3 r) {
-  l4::Transpose(r.x, r.y, r.z, r.w);
-  l4::Store(&v[0].x, r.x);
-  l4::Store(&v[1].x, r.y);
-  l4::Store(&v[2].x, r.z);
-  l4::Store(&v[3].x, r.w);
-}
 
 struct Axis4 {
   F4 x, y, z;
@@ -147,9 +120,9 @@ sbm::YawBalance SoftBodySolver::YawBeforeSpringPass() const {
     const Axis4 c(b.centre), a(b.axis);
     WeightedSum4 m4, i4;
     for (size_t i = 0; i < whole; i += 4) {
-      const Lanes3 s = Load4(saved + i), r = MinusCentre(s, c);
+      const Lanes3 s = vertex_rows::Load(saved + i), r = MinusCentre(s, c);
       const F4 m = MassOfMovable(share + i, mass + i);
-      m4.Add(YawFactor4(r, Minus(Load4(pos + i), s), a), m);
+      m4.Add(YawFactor4(r, Minus(vertex_rows::Load(pos + i), s), a), m);
       i4.Add(InertiaFactor4(r, a), m);
     }
     m4.Into(momentum);
@@ -181,8 +154,8 @@ void SoftBodySolver::CancelSpringPassYaw(const sbm::YawBalance& b) {
   {
     WeightedSum4 a4;
     for (size_t i = 0; i < whole; i += 4) {
-      const Lanes3 s = Load4(saved + i);
-      a4.Add(YawFactor4(MinusCentre(s, c), Minus(Load4(pos + i), s), a), MassOfMovable(share + i, mass + i));
+      const Lanes3 s = vertex_rows::Load(saved + i);
+      a4.Add(YawFactor4(MinusCentre(s, c), Minus(vertex_rows::Load(pos + i), s), a), MassOfMovable(share + i, mass + i));
     }
     a4.Into(after);
   }
@@ -199,10 +172,10 @@ void SoftBodySolver::CancelSpringPassYaw(const sbm::YawBalance& b) {
   WeightedSum4 moved4;
   const F4 minusTurn = l4::Splat(-turn);
   for (size_t i = 0; i < whole; i += 4) {
-    const Lanes3 r = MinusCentre(Load4(saved + i), c), from = Load4(pos + i);
+    const Lanes3 r = MinusCentre(vertex_rows::Load(saved + i), c), from = vertex_rows::Load(pos + i);
     const F4 movable = l4::Greater(l4::LoadU(share + i), l4::Zero());
     const Lanes3 to = Turned(from, r, a, minusTurn, movable);
-    Store4(pos + i, to);
+    vertex_rows::Store(pos + i, to);
     moved4.Add(YawFactor4(r, Minus(to, from), a), l4::And(movable, l4::LoadU(mass + i)));
   }
   moved4.Into(moved);
@@ -238,9 +211,9 @@ double SoftBodySolver::RingSpin(size_t r, const sbm::YawBalance& b) const {
     WeightedSum4 s4;
     for (; k + 4 <= end; k += 4) {
       const int32_t* idx = &ringVertex_[k];
-      const Lanes3 s = Gather4(saved, idx);
+      const Lanes3 s = Gather(saved, idx);
       const F4 m = l4::And(l4::Greater(Gather1(massShare_.data(), idx), l4::Zero()), Gather1(Mass.data(), idx));
-      s4.Add(YawFactor4(MinusCentre(s, c), Minus(MinusCentre(Gather4(pos, idx), hub), s), a), m);
+      s4.Add(YawFactor4(MinusCentre(s, c), Minus(MinusCentre(Gather(pos, idx), hub), s), a), m);
     }
     s4.Into(spin);
   }
@@ -269,7 +242,7 @@ void SoftBodySolver::RingSpinsBeforeSpringPass() {
       for (; k + 4 <= end; k += 4) {
         const int32_t* idx = &ringVertex_[k];
         const F4 m = l4::And(l4::Greater(Gather1(massShare_.data(), idx), l4::Zero()), Gather1(Mass.data(), idx));
-        i4.Add(InertiaFactor4(MinusCentre(Gather4(saved, idx), c), a), m);
+        i4.Add(InertiaFactor4(MinusCentre(Gather(saved, idx), c), a), m);
       }
       i4.Into(inertia);
     }
@@ -301,10 +274,10 @@ void SoftBodySolver::CancelSpringPassRingSpins() {
       WeightedSum4 moved4;
       for (; k + 4 <= end; k += 4) {
         const int32_t* idx = &ringVertex_[k];
-        const Lanes3 r4 = MinusCentre(Gather4(saved, idx), c), from = Gather4(pos, idx);
+        const Lanes3 r4 = MinusCentre(Gather(saved, idx), c), from = Gather(pos, idx);
         const F4 movable = l4::Greater(Gather1(massShare_.data(), idx), l4::Zero());
         const Lanes3 to = Turned(from, r4, a, minusTurn, movable);
-        Scatter4(pos, idx, to);
+        Scatter(pos, idx, to);
         moved4.Add(YawFactor4(r4, Minus(to, from), a), l4::And(movable, Gather1(Mass.data(), idx)));
       }
       moved4.Into(moved);
