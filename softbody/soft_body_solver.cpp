@@ -775,6 +775,8 @@ void SoftBodySolver::FindIslands() {
     yawShare_[i] = island_[i] == main ? static_cast<float>(Mass[i] / mass[main]) : 0.0f;
     if (island_[i] >= 0 && island_[i] != main) minorVertex_.push_back(i);
   }
+  std::fill(islandMass_.begin(), islandMass_.begin() + islandCount_, 0.0f);
+  for (int32_t i : minorVertex_) islandMass_[island_[i]] += Mass[i];
 }
 
 void SoftBodySolver::IslandYawsBeforeSpringPass() {
@@ -793,9 +795,7 @@ void SoftBodySolver::IslandYawsBeforeSpringPass() {
   for (int32_t k = 0; k < islandCount_; ++k) {
     islandYaw_[k] = sbm::YawBalance{};
     islandYaw_[k].axis = axis;
-    islandMass_[k] = 0;
   }
-  for (int32_t i : minorVertex_) islandMass_[island_[i]] += Mass[i];
   for (int32_t i : minorVertex_) {
     const int32_t k = island_[i];
     sbm::AddToCentre(islandYaw_[k], Mass[i] / islandMass_[k], saved[i]);

@@ -322,7 +322,7 @@ class SoftBodySolver {
   int32_t islandBrokenGroups_ = -1;         // broken groups when the islands were found; -1 not yet
   bool islandsApart_ = false;               // more than one island holds movable vertices
   std::vector<sbm::YawBalance> islandYaw_;  // per island (room for one per vertex), before the pass
-  std::vector<float> islandMass_;
+  std::vector<float> islandMass_;           // per island apart from the heaviest, found with the islands
   std::vector<double> islandOwed_, islandAfter_;  // as yawOwed_; momentum after the pass
   std::vector<float> islandTurn_;
   // The frame's balance (YawBeforeSpringPass) covers the heaviest island: per vertex its share of that

@@ -25,7 +25,9 @@ using Lanes3 = vertex_rows::Rows;
 using vertex_rows::Gather;
 using vertex_rows::Scatter;
 
-inline F4 Gather1(const float* a, const int32_t* idx) { return l4::Make(a[idx[0]], a[idx[1]], a[idx[2]], a[idx[3]]); }
+inline F4 Gather1(const float* a, const int32_t* idx) {
+  return l4::Make(a[idx[0]], a[idx[1]], a[idx[2]], a[idx[3]]);
+}
 
 struct Axis4 {
   F4 x, y, z;
@@ -71,6 +73,11 @@ struct WeightedSum4 {
 
 inline F4 MassOfMovable(const float* share, const float* mass) {
   return l4::And(l4::Greater(l4::LoadU(share), l4::Zero()), l4::LoadU(mass));
+}
+
+// The same for the four vertices at `idx`.
+inline F4 MassOfMovableAt(const float* share, const float* mass, const int32_t* idx) {
+  return l4::And(l4::Greater(Gather1(share, idx), l4::Zero()), Gather1(mass, idx));
 }
 
 // The turn's move (sbm::YawMove: (axis x r) x -turn) added where `movable`; elsewhere `from` keeps its bits.
@@ -212,7 +219,7 @@ double SoftBodySolver::RingSpin(size_t r, const sbm::YawBalance& b) const {
     for (; k + 4 <= end; k += 4) {
       const int32_t* idx = &ringVertex_[k];
       const Lanes3 s = Gather(saved, idx);
-      const F4 m = l4::And(l4::Greater(Gather1(massShare_.data(), idx), l4::Zero()), Gather1(Mass.data(), idx));
+      const F4 m = MassOfMovableAt(massShare_.data(), Mass.data(), idx);
       s4.Add(YawFactor4(MinusCentre(s, c), Minus(MinusCentre(Gather(pos, idx), hub), s), a), m);
     }
     s4.Into(spin);
@@ -241,7 +248,7 @@ void SoftBodySolver::RingSpinsBeforeSpringPass() {
       WeightedSum4 i4;
       for (; k + 4 <= end; k += 4) {
         const int32_t* idx = &ringVertex_[k];
-        const F4 m = l4::And(l4::Greater(Gather1(massShare_.data(), idx), l4::Zero()), Gather1(Mass.data(), idx));
+        const F4 m = MassOfMovableAt(massShare_.data(), Mass.data(), idx);
         i4.Add(InertiaFactor4(MinusCentre(Gather(saved, idx), c), a), m);
       }
       i4.Into(inertia);
